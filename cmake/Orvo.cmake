@@ -1,0 +1,25 @@
+# Project-wide helpers: warnings as errors for our own targets, tests beside the code.
+include(GoogleTest)
+
+function(orvo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+endfunction()
+
+# orvo_library(name SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
+function(orvo_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
+    orvo_warnings(${name})
+endfunction()
+
+# orvo_test(name SOURCES ... [LIBS ...] [LABELS ...])
+# Label "machine" marks the tests that CI also runs under the sanitizers.
+function(orvo_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    orvo_warnings(${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
