@@ -1,0 +1,3 @@
+#include "platform/pc/machine.h"
+
+#include <gtest/gtest.h>

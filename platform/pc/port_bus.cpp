@@ -1,0 +1,52 @@
+#include "platform/pc/port_bus.h"
+
+#include <algorithm>
+
+namespace pc {
+
+uint16_t PortDevice::in16(Port port) {
+    const uint8_t low = in8(port);
+    return static_cast<uint16_t>(low | (in8(static_cast<Port>(port + 1)) << 8));
+}
+
+void PortDevice::out16(Port port, uint16_t value) {
+    out8(port, static_cast<uint8_t>(value));
+    out8(static_cast<Port>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void PortBus::map(Port first, Port last, PortDevice* device) {
+    std::lock_guard lock(mutex_);
+    ranges_.insert(ranges_.begin(), Range{first, last, device});
+}
+
+void PortBus::unmap(PortDevice* device) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(ranges_, [device](const Range& r) { return r.device == device; });
+}
+
+PortDevice* PortBus::find(Port port) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(ranges_.begin(), ranges_.end(),
+                           [port](const Range& r) { return port >= r.first && port <= r.last; });
+    return it == ranges_.end() ? nullptr : it->device;
+}
+
+uint8_t PortBus::in8(Port port) {
+    PortDevice* device = find(port);
+    return device ? device->in8(port) : kOpenBus8;
+}
+
+void PortBus::out8(Port port, uint8_t value) {
+    if (PortDevice* device = find(port)) device->out8(port, value);
+}
+
+uint16_t PortBus::in16(Port port) {
+    PortDevice* device = find(port);
+    return device ? device->in16(port) : kOpenBus16;
+}
+
+void PortBus::out16(Port port, uint16_t value) {
+    if (PortDevice* device = find(port)) device->out16(port, value);
+}
+
+}  // namespace pc
