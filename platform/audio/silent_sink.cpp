@@ -1,0 +1,76 @@
+#include "platform/audio/silent_sink.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace audio {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One clock tick; stop() returns within about this long.
+constexpr std::chrono::milliseconds kPeriod{5};
+constexpr size_t kChunkFrames = 512;
+
+// Frames that fall due in `elapsed` at `rate_hz`, exact and free of overflow for any run time.
+uint64_t FramesDue(Clock::duration elapsed, int rate_hz) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    constexpr int64_t kNsPerSecond = 1'000'000'000;
+    const auto whole_s = static_cast<uint64_t>(ns / kNsPerSecond);
+    const auto rest_ns = static_cast<uint64_t>(ns % kNsPerSecond);
+    const auto rate = static_cast<uint64_t>(rate_hz);
+    return whole_s * rate + rest_ns * rate / kNsPerSecond;
+}
+
+}  // namespace
+
+SilentSink::~SilentSink() {
+    stop();
+}
+
+bool SilentSink::start(FrameFifo& source, int rate_hz) {
+    if (rate_hz <= 0 || thread_.joinable()) return false;
+    running_.store(true, std::memory_order_relaxed);
+    frames_played_.store(0, std::memory_order_relaxed);
+    thread_ = std::thread([this, &source, rate_hz] { run(source, rate_hz); });
+    return true;
+}
+
+void SilentSink::stop() {
+    if (!thread_.joinable()) return;
+    running_.store(false, std::memory_order_relaxed);
+    thread_.join();
+}
+
+void SilentSink::run(FrameFifo& source, int rate_hz) {
+    std::array<Frame, kChunkFrames> scratch;
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point wake = begin;
+    uint64_t played = 0;
+    while (running_.load(std::memory_order_relaxed)) {
+        wake += kPeriod;
+        std::this_thread::sleep_until(wake);
+        const uint64_t due = FramesDue(Clock::now() - begin, rate_hz);
+        uint64_t owed = due - played;
+        bool short_period = false;
+        while (owed > 0) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(owed, scratch.size()));
+            const size_t got = source.pop(scratch.data(), want);
+            if (got < want) {
+                short_period = true;
+                break;
+            }
+            owed -= got;
+        }
+        if (short_period) underruns_.fetch_add(1, std::memory_order_relaxed);
+        played = due;
+        frames_played_.store(played, std::memory_order_relaxed);
+        // After a long stall (a suspended process) resume from now rather than sleeping in a
+        // burst of zero-length periods.
+        const Clock::time_point now = Clock::now();
+        if (now - wake > 4 * kPeriod) wake = now;
+    }
+}
+
+}  // namespace audio

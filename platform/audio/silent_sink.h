@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/audio/sink.h"
+
+namespace audio {
+
+// A sink without a device: a thread that takes frames from the FIFO at real-time pace by the
+// steady clock and discards them, so the card's producer sees the same demand as from a sound
+// card. Time that has passed is owed to the clock: if the FIFO cannot supply a period's frames,
+// the period is short (an underrun) and the missing frames are not made up later.
+class SilentSink final : public Sink {
+  public:
+    SilentSink() = default;
+    ~SilentSink() override;
+    SilentSink(const SilentSink&) = delete;
+    SilentSink& operator=(const SilentSink&) = delete;
+
+    bool start(FrameFifo& source, int rate_hz) override;
+    void stop() override;
+    uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+    const char* name() const override { return "silent"; }
+
+    // Frames of playing time that have passed since start() (taken or owed as silence).
+    uint64_t frames_played() const { return frames_played_.load(std::memory_order_relaxed); }
+
+  private:
+    void run(FrameFifo& source, int rate_hz);
+
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<uint64_t> underruns_{0};
+    std::atomic<uint64_t> frames_played_{0};
+};
+
+}  // namespace audio

@@ -1,0 +1,85 @@
+#include "platform/audio/silent_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace audio {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRateHz = 44100;
+
+// Polls `done` until it holds or a deadline far beyond any plausible scheduling delay passes.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Fill(FrameFifo& fifo, size_t n) {
+    const std::vector<Frame> frames(n, Frame{100, -100});
+    ASSERT_EQ(fifo.push(frames.data(), n), n);
+}
+
+TEST(SilentSinkTest, ConsumesQueuedFramesAndStopsCleanly) {
+    FrameFifo fifo(4096);
+    Fill(fifo, 2205);  // 50 ms
+    SilentSink sink;
+    EXPECT_STREQ(sink.name(), "silent");
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    EXPECT_FALSE(sink.start(fifo, kRateHz)) << "a running sink refuses a second start";
+    EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return sink.frames_played() >= 2205; }));
+    sink.stop();
+    sink.stop();
+
+    // Once stopped, the sink leaves the FIFO alone.
+    Fill(fifo, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(fifo.size(), 100u);
+
+    // It can be started again.
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
+    sink.stop();
+}
+
+// The sink takes frames no faster than the clock allows, however the thread is scheduled.
+TEST(SilentSinkTest, NeverRunsAheadOfTheClock) {
+    FrameFifo fifo(65536);
+    Fill(fifo, 44100);  // one second
+    SilentSink sink;
+    const Clock::time_point before_start = Clock::now();
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const size_t taken = 44100 - fifo.size();
+    const double elapsed_s = std::chrono::duration<double>(Clock::now() - before_start).count();
+    sink.stop();
+    EXPECT_LE(static_cast<double>(taken), elapsed_s * kRateHz + 1.0);
+}
+
+TEST(SilentSinkTest, EmptyFifoCountsUnderruns) {
+    FrameFifo fifo(1024);
+    SilentSink sink;
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    EXPECT_TRUE(WaitFor([&] { return sink.underruns() >= 2; }));
+    sink.stop();
+}
+
+TEST(SilentSinkTest, RefusesARateOfZero) {
+    FrameFifo fifo(16);
+    SilentSink sink;
+    EXPECT_FALSE(sink.start(fifo, 0));
+    EXPECT_FALSE(sink.start(fifo, -44100));
+    sink.stop();
+}
+
+}  // namespace
+}  // namespace audio

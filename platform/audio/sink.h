@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/audio/frame_fifo.h"
+
+namespace audio {
+
+// An audio output that pulls frames from a FrameFifo at its own pace (the device's, or the
+// steady clock's). The sink is the FIFO's only consumer while it runs. When the FIFO holds fewer
+// frames than a period needs, the sink plays what there is, fills the rest with silence and
+// counts one underrun for that period. The pull path takes no lock.
+class Sink {
+  public:
+    virtual ~Sink() = default;
+
+    // Starts pulling from `source` at `rate_hz` frames per second. `source` must outlive the
+    // sink's running time. Returns false if the output cannot run (or is already running).
+    virtual bool start(FrameFifo& source, int rate_hz) = 0;
+    // Stops pulling; when it returns the sink no longer touches the FIFO. Safe to call twice.
+    virtual void stop() = 0;
+    // Periods (device callbacks or clock ticks) that found the FIFO short, since construction.
+    virtual uint64_t underruns() const = 0;
+    // Short name for messages and tests: "sdl" or "silent".
+    virtual const char* name() const = 0;
+};
+
+}  // namespace audio
