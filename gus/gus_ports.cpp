@@ -1,0 +1,226 @@
+#include "gus/gus_ports.h"
+
+#include "gus/gus_registers.h"
+#include "platform/pc/machine.h"
+
+GusPortSet GusPorts;
+int32_t CardMemorySize = 0;
+
+const std::array<uint8_t, 16> IrqVectorTable = {0, 0, 0x0A, 0x0B, 0, 0x0D, 0, 0x0F,
+                                                0, 0, 0,    0x73, 0x74, 0, 0, 0x77};
+const std::array<uint8_t, 16> IrqLatchTable = {0, 0, 1, 3, 0, 2, 0, 4, 0, 0, 0, 5, 6, 0, 0, 7};
+
+namespace {
+
+constexpr uint16_t kDelayPort = 0x300;
+constexpr int kDelayReads = 7;
+constexpr uint16_t kPicMasterCommand = 0x20;
+constexpr uint16_t kPicMasterMask = 0x21;
+constexpr uint16_t kPicSlaveCommand = 0xA0;
+constexpr uint16_t kPicSlaveMask = 0xA1;
+constexpr uint8_t kPicEoi = 0x20;
+constexpr uint8_t kAllLinesOpen = 0x00;
+
+constexpr uint8_t kPanEven = 0x04;
+constexpr uint8_t kPanOdd = 0xFB;  // the chip keeps the low four bits: pan 11
+constexpr uint8_t kResetVoices = 13;
+
+uint8_t g_saved_master_mask = 0;
+uint8_t g_saved_slave_mask = 0;
+void (*g_timer_start_hook)() = nullptr;
+
+void SetDramAddress(int32_t address) {
+    GusWrite16(gus_reg::kDramAddressLow, static_cast<uint16_t>(address));
+    GusWrite8(gus_reg::kDramAddressHigh, static_cast<uint8_t>(address >> 16));
+}
+
+// The block transfers send the high part first, as the original driver does.
+void SetDramAddressHighFirst(int32_t address) {
+    GusWrite8(gus_reg::kDramAddressHigh, static_cast<uint8_t>(address >> 16));
+    GusWrite16(gus_reg::kDramAddressLow, static_cast<uint16_t>(address));
+}
+
+void ReadAcknowledgeRegisters() {
+    GusRead8(gus_reg::kDramDmaControl);
+    GusRead8(gus_reg::kSamplingControl);
+    GusRead8(gus_reg::kReadForm | gus_reg::kIrqSource);
+}
+
+void ClearGlobalControls() {
+    GusWrite8(gus_reg::kDramDmaControl, 0);
+    GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOff);
+    GusWrite8(gus_reg::kSamplingControl, 0);
+}
+
+}  // namespace
+
+bool IrqSupported(uint8_t irq) { return irq < IrqVectorTable.size() && IrqVectorTable[irq] != 0; }
+
+void ComputeGusPorts(uint16_t base_port, uint8_t irq) {
+    GusPorts.base = base_port;
+    GusPorts.mix_control = base_port;
+    GusPorts.irq_status = static_cast<uint16_t>(base_port + 0x006);
+    GusPorts.timer_control = static_cast<uint16_t>(base_port + 0x008);
+    GusPorts.timer_data = static_cast<uint16_t>(base_port + 0x009);
+    GusPorts.irq_dma_control = static_cast<uint16_t>(base_port + 0x00B);
+    GusPorts.voice_select = static_cast<uint16_t>(base_port + 0x102);
+    GusPorts.register_select = static_cast<uint16_t>(base_port + 0x103);
+    GusPorts.data_low = static_cast<uint16_t>(base_port + 0x104);
+    GusPorts.data_high = static_cast<uint16_t>(base_port + 0x105);
+    GusPorts.dram_data = static_cast<uint16_t>(base_port + 0x107);
+    GusPorts.irq = irq;
+}
+
+void GusSelectVoice(uint8_t voice) { pc::outb(GusPorts.voice_select, voice); }
+
+void GusWrite8(uint8_t reg, uint8_t value) {
+    pc::outb(GusPorts.register_select, reg);
+    pc::outb(GusPorts.data_high, value);
+}
+
+void GusWrite16(uint8_t reg, uint16_t value) {
+    pc::outb(GusPorts.register_select, reg);
+    pc::outw(GusPorts.data_low, value);
+}
+
+uint8_t GusRead8(uint8_t reg) {
+    pc::outb(GusPorts.register_select, reg);
+    return pc::inb(GusPorts.data_high);
+}
+
+uint16_t GusRead16(uint8_t reg) {
+    pc::outb(GusPorts.register_select, reg);
+    return pc::inw(GusPorts.data_low);
+}
+
+void GusDelay() {
+    for (int i = 0; i < kDelayReads; ++i) pc::inb(kDelayPort);
+}
+
+uint8_t GusPeek(int32_t address) {
+    SetDramAddress(address);
+    return pc::inb(GusPorts.dram_data);
+}
+
+void GusPoke(int32_t address, uint8_t value) {
+    SetDramAddress(address);
+    pc::outb(GusPorts.dram_data, value);
+}
+
+bool GusProbe() {
+    GusWrite8(gus_reg::kReset, gus_reg::kResetHold);
+    GusDelay();
+    GusDelay();
+    GusWrite8(gus_reg::kReset, gus_reg::kResetRun);
+    GusPoke(0x00000, 0xAA);
+    GusPoke(0x00100, 0x55);
+    const uint8_t value = GusPeek(0x00000);
+    GusWrite8(gus_reg::kReset, gus_reg::kResetRun);
+    return value == 0xAA;
+}
+
+void GusSizeMemory() {
+    static constexpr std::array<int32_t, 6> kSizes = {0, 262144, 524288, 786432, 1048576, 1048576};
+    constexpr int32_t kTestOffset = 1000;
+    constexpr uint8_t kTestByte = 0xAA;
+    int n = 0;
+    for (int k = 1; k <= 5; ++k) {
+        const int32_t address = kSizes[static_cast<size_t>(k)] - kTestOffset;
+        GusPoke(address, kTestByte);
+        // Gives the DRAM time to settle on the real card.
+        volatile int settle = 0;
+        for (int round = 0; round < 65535; ++round) settle = round;
+        if (GusPeek(address) != kTestByte) break;
+        ++n;
+    }
+    CardMemorySize = kSizes[static_cast<size_t>(n)];
+}
+
+void SavePicMasks() {
+    pc::InterruptsOff off;
+    g_saved_master_mask = pc::inb(kPicMasterMask);
+    g_saved_slave_mask = pc::inb(kPicSlaveMask);
+}
+
+void RestorePicMasks() {
+    pc::InterruptsOff off;
+    pc::outb(kPicMasterMask, g_saved_master_mask);
+    pc::outb(kPicSlaveMask, g_saved_slave_mask);
+}
+
+void GusReset() {
+    pc::InterruptsOff off;
+    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
+    GusWrite8(gus_reg::kReset, gus_reg::kResetHold);
+    GusDelay();
+    GusDelay();
+    GusWrite8(gus_reg::kReset, gus_reg::kResetRun);
+    GusDelay();
+    GusDelay();
+    ClearGlobalControls();
+    GusWrite8(gus_reg::kActiveVoices, gus_reg::kFourteenVoices);
+    pc::inb(GusPorts.irq_status);
+    ReadAcknowledgeRegisters();
+    for (uint8_t voice = 0; voice < kResetVoices; ++voice) {
+        GusSelectVoice(voice);
+        GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceStopped);
+        GusWrite8(gus_reg::kVolumeControl, gus_reg::kRampStopped);
+        GusWrite8(gus_reg::kPan, voice % 2 == 0 ? kPanEven : kPanOdd);
+    }
+    ReadAcknowledgeRegisters();
+    GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
+    GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
+    pc::outb(GusPorts.mix_control, gus_reg::kMixSelectIrqLatch);
+    pc::outb(GusPorts.irq_dma_control, IrqLatchTable[GusPorts.irq & 0x0F]);
+    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
+    ClearGlobalControls();
+    pc::outb(GusPorts.timer_data, gus_reg::kTimerClearFlags);
+    pc::outb(GusPorts.timer_data, 0x00);
+    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
+}
+
+void SetGusTimerStartHook(void (*hook)()) { g_timer_start_hook = hook; }
+
+void GusStartTimer() {
+    pc::cli();
+    GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOffPreset);
+    pc::outb(kPicMasterMask, kAllLinesOpen);
+    pc::outb(kPicSlaveMask, kAllLinesOpen);
+    pc::outb(kPicMasterCommand, kPicEoi);
+    pc::outb(kPicSlaveCommand, kPicEoi);
+    GusWrite8(gus_reg::kTimer2Count, gus_reg::kTimer2Period);
+    GusWrite8(gus_reg::kTimerControl, gus_reg::kTimer2IrqOn);
+    pc::outb(GusPorts.timer_control, gus_reg::kTimerSelectControl);
+    pc::outb(GusPorts.timer_data, gus_reg::kTimerStart2);
+    pc::outb(GusPorts.mix_control, gus_reg::kMixOutputOn);
+    pc::sti();
+    if (g_timer_start_hook) g_timer_start_hook();
+}
+
+void GusUpload(const uint8_t* source, int32_t card_address, uint16_t count) {
+    pc::InterruptsOff off;
+    for (uint16_t i = 0; i < count; ++i) {
+        SetDramAddressHighFirst(card_address + i);
+        pc::outb(GusPorts.dram_data, static_cast<uint8_t>(source[i] ^ 0x80));
+    }
+}
+
+void GusDownload(int32_t card_address, uint8_t* destination, uint16_t count) {
+    pc::InterruptsOff off;
+    for (uint16_t i = 0; i < count; ++i) {
+        SetDramAddressHighFirst(card_address + i);
+        destination[i] = static_cast<uint8_t>(pc::inb(GusPorts.dram_data) ^ 0x80);
+    }
+}
+
+void GusStopVoice(uint8_t voice) {
+    pc::InterruptsOff off;
+    GusSelectVoice(voice);
+    GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceStopped);
+}
+
+uint8_t GusReadPan(uint8_t voice) {
+    pc::InterruptsOff off;
+    GusSelectVoice(voice);
+    return GusRead8(gus_reg::kReadForm | gus_reg::kPan) & 0x0F;
+}
