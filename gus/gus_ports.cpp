@@ -128,7 +128,7 @@ void GusSizeMemory() {
         const int32_t address = kSizes[static_cast<size_t>(k)] - kTestOffset;
         GusPoke(address, kTestByte);
         // Gives the DRAM time to settle on the real card.
-        volatile int settle = 0;
+        [[maybe_unused]] volatile int settle = 0;
         for (int round = 0; round < 65535; ++round) settle = round;
         if (GusPeek(address) != kTestByte) break;
         ++n;
