@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/audio/frame_fifo.h"
+
+struct sf_private_tag;  // libsndfile's SNDFILE; its header stays private to this folder
+
+namespace audio {
+
+// Writes 16-bit stereo frames to a sound file through libsndfile. The container follows the
+// file name's extension, without regard to case: ".wav" (PCM) or ".flac". The file is written
+// in place at the given path; writing to a temporary name and renaming is the caller's choice.
+class FileWriter {
+  public:
+    FileWriter() = default;
+    // Closes a file still open; call close() to learn whether it was completed.
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // True for a path whose extension names a format this writer produces.
+    static bool supported_extension(const std::string& path);
+
+    // Creates (or truncates) the file. False for an unsupported extension, a bad rate, a file
+    // that cannot be created, or while another file is still open; error() says why.
+    bool open(const std::string& path, int rate_hz);
+    // Appends n frames. False if no file is open, after an earlier failure, or if the write
+    // comes up short; a failed writer refuses further writes until it is closed.
+    bool write(const Frame* frames, size_t n);
+    // Finishes the file (headers, FLAC encoder flush). False if nothing was open, if any write
+    // failed or if finishing failed; the file is closed either way.
+    bool close();
+
+    const std::string& error() const { return error_; }
+
+  private:
+    sf_private_tag* file_ = nullptr;
+    bool failed_ = false;
+    std::string error_;
+};
+
+}  // namespace audio

@@ -1,0 +1,136 @@
+#include "platform/audio/file_writer.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace audio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileWriterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("file_writer_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+
+    fs::path dir_;
+};
+
+// A ramp through the whole 16-bit range with the sides mirrored, ending on both extremes.
+std::vector<Frame> TestSignal(size_t n) {
+    std::vector<Frame> frames;
+    for (size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<int16_t>(static_cast<int32_t>(i * 37 % 65536) - 32768);
+        frames.push_back(Frame{v, static_cast<int16_t>(-1 - v)});
+    }
+    frames.push_back(Frame{32767, -32768});
+    frames.push_back(Frame{-32768, 32767});
+    return frames;
+}
+
+TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
+    const struct {
+        const char* leaf;
+        int major_format;
+        int rate_hz;
+    } cases[] = {
+        {"song.wav", SF_FORMAT_WAV, 44100},
+        {"SONG.WAV", SF_FORMAT_WAV, 22050},
+        {"song.flac", SF_FORMAT_FLAC, 44100},
+        {"Song.Flac", SF_FORMAT_FLAC, 32000},
+    };
+    // More than one internal chunk, and not a multiple of it.
+    const std::vector<Frame> signal = TestSignal(3000);
+    for (const auto& c : cases) {
+        const std::string path = Path(c.leaf);
+        FileWriter writer;
+        ASSERT_TRUE(writer.open(path, c.rate_hz)) << c.leaf << ": " << writer.error();
+        ASSERT_TRUE(writer.write(signal.data(), 1000)) << c.leaf;
+        ASSERT_TRUE(writer.write(signal.data() + 1000, signal.size() - 1000)) << c.leaf;
+        ASSERT_TRUE(writer.close()) << c.leaf << ": " << writer.error();
+
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << c.leaf << ": " << sf_strerror(nullptr);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, c.major_format) << c.leaf;
+        EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << c.leaf;
+        EXPECT_EQ(info.channels, 2) << c.leaf;
+        EXPECT_EQ(info.samplerate, c.rate_hz) << c.leaf;
+        ASSERT_EQ(info.frames, static_cast<sf_count_t>(signal.size())) << c.leaf;
+        std::vector<short> samples(signal.size() * 2 + 2);
+        EXPECT_EQ(sf_readf_short(file, samples.data(), info.frames + 1), info.frames) << c.leaf;
+        sf_close(file);
+        size_t mismatches = 0;
+        for (size_t i = 0; i < signal.size(); ++i) {
+            if (samples[2 * i] != signal[i].left || samples[2 * i + 1] != signal[i].right) {
+                ++mismatches;
+            }
+        }
+        EXPECT_EQ(mismatches, 0u) << c.leaf;
+    }
+}
+
+TEST_F(FileWriterTest, OnlyWavAndFlacExtensionsAreSupported) {
+    const struct {
+        const char* path;
+        bool supported;
+    } cases[] = {
+        {"a.wav", true},      {"a.WAV", true},   {"dir/a.FlAc", true}, {"a.b.flac", true},
+        {"a.mp3", false},     {"a.669", false},  {"a", false},         {"a.wav.txt", false},
+        {"dir.wav/a", false}, {"a.wave", false}, {"a.", false},        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileWriter::supported_extension(c.path), c.supported) << '"' << c.path << '"';
+    }
+    FileWriter writer;
+    EXPECT_FALSE(writer.open(Path("song.mp3"), 44100));
+    EXPECT_FALSE(writer.error().empty());
+    EXPECT_FALSE(fs::exists(Path("song.mp3")));
+}
+
+TEST_F(FileWriterTest, MisuseIsRefused) {
+    const Frame frame{1, 2};
+    FileWriter writer;
+    EXPECT_FALSE(writer.write(&frame, 1)) << "write before open";
+    EXPECT_FALSE(writer.close()) << "close before open";
+    EXPECT_FALSE(writer.open(Path("song.wav"), 0)) << "rate 0";
+    ASSERT_TRUE(writer.open(Path("song.wav"), 44100)) << writer.error();
+    EXPECT_FALSE(writer.open(Path("other.wav"), 44100)) << "second open while open";
+    EXPECT_TRUE(writer.write(&frame, 1));
+    EXPECT_TRUE(writer.close());
+    EXPECT_FALSE(writer.close()) << "second close";
+}
+
+TEST_F(FileWriterTest, FileThatCannotBeCreatedFails) {
+    FileWriter writer;
+    EXPECT_FALSE(writer.open(Path("missing/song.wav"), 44100));
+    EXPECT_FALSE(writer.error().empty());
+}
+
+// A device that takes no data: the failure surfaces at open, a write or close, never as success.
+TEST_F(FileWriterTest, FullDiskIsReportedAsFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::vector<Frame> signal = TestSignal(20000);
+    for (const char* leaf : {"full.wav", "full.flac"}) {
+        fs::create_symlink("/dev/full", Path(leaf));
+        FileWriter writer;
+        const bool ok = writer.open(Path(leaf), 44100) &&
+                        writer.write(signal.data(), signal.size()) && writer.close();
+        EXPECT_FALSE(ok) << leaf;
+        EXPECT_FALSE(writer.error().empty()) << leaf;
+    }
+}
+
+}  // namespace
+}  // namespace audio

@@ -1,0 +1,45 @@
+#include "platform/audio/open_output.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+#include "platform/audio/sdl_sink.h"
+#include "platform/audio/silent_sink.h"
+
+namespace audio {
+namespace {
+
+bool SameWord(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+void Say(std::string* console_line, std::string text) {
+    if (console_line != nullptr) *console_line = std::move(text);
+}
+
+}  // namespace
+
+std::unique_ptr<Sink> OpenOutput(const char* orvo_audio_setting, std::string* console_line) {
+    const std::string_view setting = orvo_audio_setting != nullptr ? orvo_audio_setting : "";
+    if (setting.empty() || SameWord(setting, "sdl")) {
+        auto device = std::make_unique<SdlSink>();
+        if (device->open(kOutputRateHz)) {
+            Say(console_line, "");
+            return device;
+        }
+        Say(console_line, "No audio device could be opened: playback is silent.");
+    } else if (SameWord(setting, "none")) {
+        Say(console_line, "Audio output is off (ORVO_AUDIO=none): playback is silent.");
+    } else {
+        Say(console_line, "ORVO_AUDIO=" + std::string(setting) +
+                              " is not a known setting (use sdl or none): playback is silent.");
+    }
+    return std::make_unique<SilentSink>();
+}
+
+}  // namespace audio

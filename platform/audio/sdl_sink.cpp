@@ -1,0 +1,97 @@
+#include "platform/audio/sdl_sink.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/audio/alsa_errors.h"
+
+namespace audio {
+
+// The device buffer is interleaved left/right signed 16-bit in host order, which is Frame.
+static_assert(sizeof(Frame) == 2 * sizeof(int16_t));
+
+SdlSink::~SdlSink() {
+    close();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSink::open(int rate_hz) {
+    close();
+    error_.clear();
+    if (rate_hz <= 0) {
+        error_ = "invalid rate";
+        return false;
+    }
+    if (!subsystem_) {
+        SilenceAlsaErrors();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error_ = SDL_GetError();
+            return false;
+        }
+        subsystem_ = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = rate_hz;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kPeriodFrames;
+    want.callback = &SdlSink::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the hardware takes.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    device_ = device;
+    rate_hz_ = rate_hz;
+    return true;
+}
+
+bool SdlSink::start(FrameFifo& source, int rate_hz) {
+    if (source_.load(std::memory_order_relaxed) != nullptr) return false;
+    if (device_ == 0 || rate_hz != rate_hz_) {
+        if (!open(rate_hz)) return false;
+    }
+    source_.store(&source, std::memory_order_release);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSink::stop() {
+    close();
+}
+
+void SdlSink::close() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    rate_hz_ = 0;
+    source_.store(nullptr, std::memory_order_relaxed);
+}
+
+void SdlSink::Callback(void* user_data, uint8_t* stream, int len_bytes) {
+    auto* self = static_cast<SdlSink*>(user_data);
+    FrameFifo* source = self->source_.load(std::memory_order_acquire);
+    const size_t len = static_cast<size_t>(std::max(len_bytes, 0));
+    const size_t wanted = len / sizeof(Frame);
+    size_t filled = 0;
+    if (source != nullptr) {
+        std::array<Frame, kPeriodFrames> chunk;
+        while (filled < wanted) {
+            const size_t n = std::min(chunk.size(), wanted - filled);
+            const size_t got = source->pop(chunk.data(), n);
+            std::memcpy(stream + filled * sizeof(Frame), chunk.data(), got * sizeof(Frame));
+            filled += got;
+            if (got < n) break;
+        }
+    }
+    // Signed 16-bit silence is all zero bytes.
+    std::memset(stream + filled * sizeof(Frame), 0, len - filled * sizeof(Frame));
+    if (filled < wanted) self->underruns_.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace audio
