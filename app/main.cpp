@@ -1,0 +1,66 @@
+// orvo669: the composer. Builds the virtual PC with the card the host setting describes, then
+// runs start-up, the application and shutdown on it.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/startup.h"
+#include "platform/audio/frame_fifo.h"
+#include "platform/audio/open_output.h"
+#include "platform/gf1/card.h"
+#include "platform/gf1/card_clock.h"
+#include "platform/pc/machine.h"
+
+namespace {
+
+constexpr size_t kFifoFrames = 16384;
+
+std::optional<std::string> Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+class HostRun : public StartupHost {
+  public:
+    HostRun(pc::Machine& machine, gf1::Card& card) : machine_(machine), clock_(machine, card) {}
+
+    void StartClock() override {
+        std::string line;
+        const std::optional<std::string> setting = Environment("ORVO_AUDIO");
+        sink_ = audio::OpenOutput(setting ? setting->c_str() : nullptr, &line);
+        if (!line.empty()) machine_.dos().print_line(line);
+        clock_.start(*sink_);
+    }
+
+    void StopClock() override {
+        clock_.stop();
+        sink_.reset();
+    }
+
+    void RunApplication() override {}
+
+  private:
+    pc::Machine& machine_;
+    gf1::CardClock clock_;
+    std::unique_ptr<audio::Sink> sink_;
+};
+
+}  // namespace
+
+int main() {
+    gf1::CardSetting setting;
+    std::string error;
+    if (!gf1::ParseCardSetting(Environment("ORVO_GUS"), &setting, &error)) {
+        std::printf("%s\n", error.c_str());
+        return 0;
+    }
+    pc::HostDos dos;
+    pc::Machine machine(dos);
+    pc::UseMachine(&machine);
+    audio::FrameFifo fifo(kFifoFrames);
+    gf1::Card card(machine, setting, fifo);
+    HostRun host(machine, card);
+    return RunComposer(host);
+}

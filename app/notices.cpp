@@ -1,0 +1,38 @@
+#include "app/notices.h"
+
+#include "app/stderr_notices.h"
+
+namespace {
+
+StderrNotices fallback_notices;
+Notices* installed_notices = &fallback_notices;
+WaitText* innermost_wait_text = nullptr;
+
+}  // namespace
+
+void InstallNotices(Notices* notices) {
+    installed_notices = notices != nullptr ? notices : &fallback_notices;
+}
+
+void ErrorBox(std::string_view text) {
+    installed_notices->ShowError(text);
+}
+
+void WarningBox(std::string_view text) {
+    installed_notices->ShowWarning(text);
+}
+
+bool ConfirmBox(std::string_view text) {
+    return installed_notices->AskConfirm(text);
+}
+
+WaitText::WaitText(std::string_view text) : text_(text), outer_(innermost_wait_text) {
+    innermost_wait_text = this;
+    installed_notices->ShowWaitText(text_);
+}
+
+WaitText::~WaitText() {
+    innermost_wait_text = outer_;
+    installed_notices->RemoveWaitText();
+    if (outer_ != nullptr) installed_notices->ShowWaitText(outer_->text_);
+}

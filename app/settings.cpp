@@ -1,0 +1,10 @@
+#include "app/settings.h"
+
+SettingValues Settings;
+
+void SetStartupDefaults() {
+    const SettingValues defaults;
+    const uint16_t screen_mode = Settings.screen_mode;
+    Settings = defaults;
+    Settings.screen_mode = screen_mode;
+}

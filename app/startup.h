@@ -1,0 +1,21 @@
+#pragma once
+// Start-up and shutdown of the composer: the console phase before the text screen exists and
+// after it is gone. Everything goes through the current virtual PC (pc::CurrentMachine()).
+#include <cstdint>
+
+// Reads ULTRASND, prints what it found; true when it is present and not empty.
+bool CheckEnvironment(uint16_t* base_port, uint8_t* irq);
+
+// What start-up needs from its host besides the virtual PC: the card's clock, which must run
+// from the timer start until the card is reset at shutdown, and the application phase.
+class StartupHost {
+  public:
+    virtual ~StartupHost() = default;
+    virtual void StartClock() = 0;
+    virtual void StopClock() = 0;
+    // Creates and runs the application object until the user quits.
+    virtual void RunApplication() = 0;
+};
+
+// The whole run: start-up, the application phase, shutdown. Always returns exit code 0.
+int RunComposer(StartupHost& host);

@@ -1,0 +1,27 @@
+#include "app/stderr_notices.h"
+
+#include <string>
+
+void StderrNotices::ShowError(std::string_view text) {
+    Print("error: ", text);
+}
+
+void StderrNotices::ShowWarning(std::string_view text) {
+    Print("warning: ", text);
+}
+
+bool StderrNotices::AskConfirm(std::string_view text) {
+    Print(confirm_answer_ ? "confirm (yes): " : "confirm (no): ", text);
+    return confirm_answer_;
+}
+
+void StderrNotices::Print(std::string_view prefix, std::string_view text) {
+    std::string out(prefix);
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') out += "  ";
+    }
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stream_);
+    std::fflush(stream_);
+}
