@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,17 +121,50 @@ TEST_F(FileWriterTest, FileThatCannotBeCreatedFails) {
     EXPECT_FALSE(writer.error().empty());
 }
 
-// A device that takes no data: the failure surfaces at open, a write or close, never as success.
-TEST_F(FileWriterTest, FullDiskIsReportedAsFailure) {
+// Runs open, write and close; true only if all three succeeded.
+bool WriteWholeFile(FileWriter& writer, const std::string& path, const std::vector<Frame>& signal) {
+    return writer.open(path, 44100) && writer.write(signal.data(), signal.size()) && writer.close();
+}
+
+// A device that takes no data: the failure surfaces at open or at the first write.
+TEST_F(FileWriterTest, DeviceWithoutSpaceIsReportedAsFailure) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::vector<Frame> signal = TestSignal(20000);
     for (const char* leaf : {"full.wav", "full.flac"}) {
         fs::create_symlink("/dev/full", Path(leaf));
         FileWriter writer;
-        const bool ok = writer.open(Path(leaf), 44100) &&
-                        writer.write(signal.data(), signal.size()) && writer.close();
-        EXPECT_FALSE(ok) << leaf;
+        EXPECT_FALSE(WriteWholeFile(writer, Path(leaf), signal)) << leaf;
         EXPECT_FALSE(writer.error().empty()) << leaf;
+    }
+}
+
+// The disk fills up part way: a later write (or the final flush) fails and says so.
+TEST_F(FileWriterTest, DiskFullingUpMidStreamIsReportedAsFailure) {
+    constexpr rlim_t kLimitBytes = 64 * 1024;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = kLimitBytes;
+    const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    // One second of white noise: 176 KB as WAV, and FLAC cannot compress it much either.
+    std::vector<Frame> noise(44100);
+    uint32_t lcg = 1;
+    for (Frame& frame : noise) {
+        lcg = lcg * 1664525u + 1013904223u;
+        frame = Frame{static_cast<int16_t>(lcg >> 16), static_cast<int16_t>(lcg)};
+    }
+    bool ok[2] = {};
+    FileWriter writers[2];
+    const char* leaves[2] = {"big.wav", "big.flac"};
+    for (int i = 0; i < 2; ++i) ok[i] = WriteWholeFile(writers[i], Path(leaves[i]), noise);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(ok[i]) << leaves[i];
+        EXPECT_FALSE(writers[i].error().empty()) << leaves[i];
     }
 }
 

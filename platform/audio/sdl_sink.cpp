@@ -14,12 +14,12 @@ namespace audio {
 static_assert(sizeof(Frame) == 2 * sizeof(int16_t));
 
 SdlSink::~SdlSink() {
-    close();
+    stop();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSink::open(int rate_hz) {
-    close();
+    stop();
     error_.clear();
     if (rate_hz <= 0) {
         error_ = "invalid rate";
@@ -63,10 +63,6 @@ bool SdlSink::start(FrameFifo& source, int rate_hz) {
 }
 
 void SdlSink::stop() {
-    close();
-}
-
-void SdlSink::close() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
     rate_hz_ = 0;

@@ -22,8 +22,8 @@ class SdlSink final : public Sink {
     SdlSink(const SdlSink&) = delete;
     SdlSink& operator=(const SdlSink&) = delete;
 
-    // Opens the default device, paused, at rate_hz. ALSA's own error messages are kept off
-    // stderr. On failure returns false and error() says why in SDL's words.
+    // Opens the default device, paused, at rate_hz (closing one already open). ALSA's own error
+    // messages are kept off stderr. On failure returns false and error() says why in SDL's words.
     bool open(int rate_hz);
     // Unpauses the device (reopening it first if it is closed or open at another rate).
     bool start(FrameFifo& source, int rate_hz) override;
@@ -36,7 +36,6 @@ class SdlSink final : public Sink {
 
   private:
     static void Callback(void* user_data, uint8_t* stream, int len_bytes);
-    void close();
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when closed
     int rate_hz_ = 0;
