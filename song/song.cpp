@@ -1,0 +1,139 @@
+#include "song/song.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/notices.h"
+#include "app/settings.h"
+#include "app/text_helpers.h"
+
+SongModel Song;
+bool SongModified = false;
+int32_t UsedBytes = kEmptyUsedBytes;
+
+bool SampleEntry::HasName() const {
+    return std::any_of(name.begin(), name.end(), [](uint8_t c) { return c != 0; });
+}
+
+SlotKind KindOf(const Slot& slot) {
+    if (slot.byte0 == kNullSlot) return SlotKind::kNull;
+    if (slot.byte0 == kVolumeOnlySlot) return SlotKind::kVolumeOnly;
+    return SlotKind::kNote;
+}
+
+void SetSlotNote(Slot& slot, uint8_t note, uint8_t sample, uint8_t volume) {
+    slot.byte0 = static_cast<uint8_t>(((note & 0x3F) << 2) | ((sample >> 4) & 0x03));
+    slot.byte1 = static_cast<uint8_t>(((sample & 0x0F) << 4) | (volume & 0x0F));
+}
+
+void SetSlotCommand(Slot& slot, uint8_t command, uint8_t parameter) {
+    slot.byte2 = static_cast<uint8_t>(((command & 0x0F) << 4) | (parameter & 0x0F));
+}
+
+void AllocatePatterns() {
+    for (Pattern*& block : Song.patterns) block = new Pattern;
+}
+
+void FreePatterns() {
+    for (Pattern*& block : Song.patterns) {
+        delete block;
+        block = nullptr;
+    }
+}
+
+void ClearSamples() {
+    Song.samples.fill(SampleEntry{});
+    UsedBytes = kEmptyUsedBytes;
+    SongModified = true;
+}
+
+void ClearSequence() {
+    Song.sequence.fill(kEndOfSequence);
+    SongModified = true;
+}
+
+void ClearPatterns() {
+    const WaitText wait("Clearing patterns please wait...");
+    Song.tempo.fill(kDefaultTempo);
+    Song.break_row.fill(kLastRow);
+    for (Pattern* block : Song.patterns) block->slots.fill(Slot{});
+    SongModified = true;
+}
+
+void ClearSong() {
+    Song.signature = {'i', 'f'};
+    Song.message.fill(0);
+    Song.loop_order = 0;
+    ClearSequence();
+    ClearPatterns();
+    ClearSamples();
+    SongModified = false;
+}
+
+uint8_t FindLastOrder() {
+    int i = 0;
+    while (Song.sequence[i] != kEndOfSequence && i < kSequenceLength - 1) ++i;
+    return static_cast<uint8_t>(i - 1);
+}
+
+int CountSamples() {
+    for (int i = kSampleCount - 1; i >= 0; --i) {
+        if (Song.samples[i].HoldsSample() || Song.samples[i].HasName()) return i + 1;
+    }
+    return 0;
+}
+
+int CountPatterns() {
+    int count = 0;
+    for (const uint8_t entry : Song.sequence) {
+        if (entry < kPatternCount) count = std::max(count, entry + 1);
+    }
+    return count;
+}
+
+bool SanityCheck() {
+    if (!Settings.sanity_checking) return true;
+    if (CountPatterns() == 0) {
+        ErrorBox("You have nothing in the sequence list.");
+        return false;
+    }
+    int first = -1;
+    int last = -1;
+    for (int p = 0; p < kPatternCount; ++p) {
+        for (const Slot& slot : Song.patterns[p]->slots) {
+            if (KindOf(slot) != SlotKind::kNote) continue;
+            if (Song.samples[SlotSample(slot)].HoldsSample()) continue;
+            if (first < 0) first = p;
+            last = p;
+            break;
+        }
+    }
+    if (first < 0) return true;
+    WarningBox("You`ve got some samples in your rippp that do not exist.\nPattern Range:" +
+               FormatByte3(static_cast<uint8_t>(first)) + "-" +
+               FormatByte3(static_cast<uint8_t>(last)));
+    return false;
+}
+
+bool SamplesPresent() {
+    if (Settings.sanity_checking && CountSamples() == 0) {
+        WarningBox("You`ve got no samples loaded.");
+        return false;
+    }
+    return true;
+}
+
+void InsertOrder(int index, uint8_t pattern) {
+    if (index < 0 || index >= kSequenceLength) return;
+    std::copy_backward(Song.sequence.begin() + index, Song.sequence.end() - 1, Song.sequence.end());
+    Song.sequence[index] = pattern;
+    SongModified = true;
+}
+
+void DeleteOrder(int index) {
+    if (index < 0 || index >= kSequenceLength) return;
+    std::copy(Song.sequence.begin() + index + 1, Song.sequence.end(),
+              Song.sequence.begin() + index);
+    Song.sequence[kSequenceLength - 1] = kEndOfSequence;
+    SongModified = true;
+}

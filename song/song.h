@@ -1,0 +1,170 @@
+#pragma once
+// The module being edited: the Song with its sample table, pattern store and sequence, the
+// three-byte slot encoding, and the operations that clear and check it.
+//
+// Concurrency: the player reads sequence, tempo, break_row, loop_order, samples and the
+// patterns from the card's timer interrupt. The event loop writes them one byte at a time, and
+// only while the player is stopped or with interrupts off.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kSampleCount = 64;      // entries in the sample table
+constexpr int kPatternCount = 128;    // patterns in the store
+constexpr int kSequenceLength = 128;  // entries in the sequence list
+constexpr int kRowCount = 64;         // rows of a pattern
+constexpr int kChannelCount = 8;      // channels of a pattern
+constexpr int kMessageBytes = 108;    // three lines of 36 characters
+constexpr int kMessageLineBytes = 36;
+constexpr int kSampleNameBytes = 13;
+constexpr int kSongHeaderBytes = 497;
+constexpr int kPatternBytes = 1536;
+
+constexpr uint8_t kEndOfSequence = 0xFF;  // sequence entry that marks the end
+constexpr uint8_t kDefaultTempo = 4;
+constexpr uint8_t kLastRow = 63;   // default break row
+constexpr int32_t kNoSample = -1;  // card address of an entry that holds no sample
+constexpr int32_t kEmptyUsedBytes = 160;
+
+// Byte 0 of a slot.
+constexpr uint8_t kNullSlot = 0xFF;        // no note and no volume
+constexpr uint8_t kVolumeOnlySlot = 0xFE;  // only the low nibble of byte 1 counts
+// Byte 2 of a slot.
+constexpr uint8_t kNoCommand = 0xFF;
+
+// The first 497 bytes of a 669 file, field by field; read and written as one block.
+struct SongHeader {
+    std::array<uint8_t, 2> signature{};               // "if" standard, "KQ" extended
+    std::array<uint8_t, kMessageBytes> message{};     // 3 x 36 characters, no terminators
+    uint8_t sample_count = 0;                         // sample headers in the file
+    uint8_t pattern_count = 0;                        // patterns in the file
+    uint8_t loop_order = 0;                           // sequence index play goes on at
+    std::array<uint8_t, kSequenceLength> sequence{};  // pattern numbers, kEndOfSequence = end
+    std::array<uint8_t, kPatternCount> tempo{};       // per pattern number, 0..15
+    std::array<uint8_t, kPatternCount> break_row{};   // per pattern number: last row played
+};
+static_assert(sizeof(SongHeader) == kSongHeaderBytes);
+static_assert(offsetof(SongHeader, message) == 2);
+static_assert(offsetof(SongHeader, sample_count) == 110);
+static_assert(offsetof(SongHeader, pattern_count) == 111);
+static_assert(offsetof(SongHeader, loop_order) == 112);
+static_assert(offsetof(SongHeader, sequence) == 113);
+static_assert(offsetof(SongHeader, tempo) == 241);
+static_assert(offsetof(SongHeader, break_row) == 369);
+
+// One sample table entry. Free: no sample and an empty name; comment: no sample but a name;
+// holding a sample: start != kNoSample. The stored block on the card is end - start + 64 bytes,
+// from start - 32 on (a 32-byte margin at each end is never played).
+struct SampleEntry {
+    std::array<uint8_t, kSampleNameBytes> name{};  // zero-padded; empty when all zero
+    int32_t start = kNoSample;                     // card address where playback begins
+    int32_t loop_start = kNoSample;                // card address of the loop start
+    int32_t end = kNoSample;  // card address where playback ends, or the loop end
+    uint8_t no_loop = 1;      // 1: plays once; 0: loops from loop_start to end
+
+    bool HoldsSample() const { return start != kNoSample; }
+    bool HasName() const;
+};
+
+// Byte 0: note << 2 | sample bits 5..4; byte 1: sample bits 3..0 << 4 | volume;
+// byte 2: command << 4 | parameter, or kNoCommand.
+struct Slot {
+    uint8_t byte0 = kNullSlot;
+    uint8_t byte1 = kNullSlot;
+    uint8_t byte2 = kNoCommand;
+};
+static_assert(sizeof(Slot) == 3);
+
+enum class SlotKind { kNote, kVolumeOnly, kNull };
+
+SlotKind KindOf(const Slot& slot);
+// Meaningful for note slots only.
+inline uint8_t SlotNote(const Slot& slot) {
+    return slot.byte0 >> 2;
+}
+inline uint8_t SlotSample(const Slot& slot) {
+    return static_cast<uint8_t>(((slot.byte0 & 0x03) << 4) | (slot.byte1 >> 4));
+}
+// Meaningful for note and volume-only slots.
+inline uint8_t SlotVolume(const Slot& slot) {
+    return slot.byte1 & 0x0F;
+}
+inline bool SlotHasCommand(const Slot& slot) {
+    return slot.byte2 != kNoCommand;
+}
+// Meaningful when SlotHasCommand: 0..7 for the commands a..h.
+inline uint8_t SlotCommand(const Slot& slot) {
+    return slot.byte2 >> 4;
+}
+inline uint8_t SlotParameter(const Slot& slot) {
+    return slot.byte2 & 0x0F;
+}
+// Bytes 0 and 1 of a note slot; note 0..63, sample 0..63, volume 0..15 (masked).
+void SetSlotNote(Slot& slot, uint8_t note, uint8_t sample, uint8_t volume);
+// Byte 2; command 0..15, parameter 0..15 (masked).
+void SetSlotCommand(Slot& slot, uint8_t command, uint8_t parameter);
+
+// 64 rows x 8 channels, row-major: row r, channel c starts at byte 24 r + 3 c.
+struct Pattern {
+    std::array<Slot, kRowCount * kChannelCount> slots;
+
+    Slot& At(int row, int channel) { return slots[row * kChannelCount + channel]; }
+    const Slot& At(int row, int channel) const { return slots[row * kChannelCount + channel]; }
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(slots.data()); }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(slots.data()); }
+};
+static_assert(sizeof(Pattern) == kPatternBytes);
+
+struct SongModel : SongHeader {
+    std::array<SampleEntry, kSampleCount> samples;
+    // Pattern n always lives in block n; the pointers are set by AllocatePatterns and never
+    // change while the program runs.
+    std::array<Pattern*, kPatternCount> patterns{};
+
+    SongHeader& Header() { return *this; }
+    const SongHeader& Header() const { return *this; }
+};
+
+// The one module being edited, for the whole run.
+extern SongModel Song;
+// Set by every change to the Song; cleared by a new Song, a fresh song window and a successful
+// save.
+extern bool SongModified;
+// Card memory in use: 160 + the sum of the stored sample blocks.
+extern int32_t UsedBytes;
+
+// The pattern store: 128 blocks of 1536 bytes, allocated at start-up pattern 0 first, freed at
+// shutdown pattern 0 first. New blocks hold cleared patterns.
+void AllocatePatterns();
+void FreePatterns();
+
+// Every entry free (the card is not touched), UsedBytes 160; modified.
+void ClearSamples();
+// Every sequence entry kEndOfSequence; modified.
+void ClearSequence();
+// Tempo 4 and break row 63 everywhere, every slot FF FF FF, under the wait text
+// "Clearing patterns please wait..."; modified.
+void ClearPatterns();
+// Signature "if", empty message, loop order 0, then the three clears; not modified.
+void ClearSong();
+
+// The player's last order: the index before the first end mark, looking at entries 0..126
+// only; 255 for an empty sequence. Play control stores it in the player.
+uint8_t FindLastOrder();
+// 1 + the highest entry that holds a sample or has a name; 0 when all are free.
+int CountSamples();
+// 1 + the highest pattern number in any of the 128 sequence entries; entries that name no
+// pattern (kEndOfSequence, or any value from 128 on) are ignored. 0 when there is none.
+int CountPatterns();
+// With the Sanity Checking option on: refuses an empty sequence and notes whose sample entry
+// holds no sample, with their message boxes. True at once when the option is off.
+bool SanityCheck();
+// With the Sanity Checking option on: refuses a Song without any sample or comment entry.
+bool SamplesPresent();
+
+// Entries index..126 move up one place (entry 127 is dropped), entry index becomes pattern.
+// An index past 127 does nothing.
+void InsertOrder(int index, uint8_t pattern);
+// Entries index+1..127 move down one place, entry 127 becomes the end mark. An index past 127
+// does nothing.
+void DeleteOrder(int index);
