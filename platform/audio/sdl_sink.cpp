@@ -27,6 +27,9 @@ bool SdlSink::open(int rate_hz) {
     }
     if (!subsystem_) {
         SilenceAlsaErrors();
+        // The audio subsystem brings up SDL's event subsystem, which would otherwise turn
+        // SIGINT and SIGTERM into SDL quit events nobody reads, and the process would not end.
+        SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error_ = SDL_GetError();
             return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -61,6 +62,17 @@ TEST_F(SdlSinkTest, CallbackDrainsTheFifoThenCountsUnderruns) {
     EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
     sink.stop();
     sink.stop();
+}
+
+// SDL must not take over the signals that end the program.
+TEST_F(SdlSinkTest, LeavesSignalHandlersAlone) {
+    SdlSink sink;
+    ASSERT_TRUE(sink.open(kRateHz)) << sink.error();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
 }
 
 TEST_F(SdlSinkTest, FailedOpenReportsWhy) {
