@@ -1,0 +1,297 @@
+#include "player/player.h"
+
+#include <algorithm>
+
+#include "app/settings.h"
+#include "gus/gus_ports.h"
+#include "gus/gus_registers.h"
+#include "platform/pc/machine.h"
+#include "player/player_state.h"
+#include "player/player_tables.h"
+#include "player/player_voice.h"
+
+namespace {
+
+constexpr uint16_t kPicMasterCommand = 0x20;
+constexpr uint16_t kPicSlaveCommand = 0xA0;
+constexpr uint8_t kPicEoi = 0x20;
+
+// Slot commands (upper four bits of the third byte); 15 is "no command".
+constexpr uint8_t kCommandSlideUp = 0;
+constexpr uint8_t kCommandSlideDown = 1;
+constexpr uint8_t kCommandTonePortamento = 2;
+constexpr uint8_t kCommandFrequencyAdjust = 3;
+constexpr uint8_t kCommandVibrato = 4;
+constexpr uint8_t kCommandSetTempo = 5;
+constexpr uint8_t kCommandPanStep = 6;
+constexpr uint8_t kCommandRetrigger = 7;
+constexpr uint8_t kCommandNone = 15;
+
+constexpr uint8_t kPortamentoRateFactor = 4;
+constexpr int16_t kFrequencyAdjustStep = 16;
+constexpr int kSlideUpLimit = 65000;
+constexpr int kPitchMax = 0xFFFF;
+constexpr uint8_t kLastRetrigger = 4;
+// The last sequence entry that can play; entry 127 never does.
+constexpr uint8_t kLastPlayableEntry = 126;
+
+ChannelState& Current() {
+    return Player.channels[Player.current_channel];
+}
+
+uint8_t TickLimitOf(uint8_t tempo) {
+    return TickLimits[std::min(tempo, kMaxTempo)];
+}
+
+// Where play goes on after the last entry: the loop order, or entry 0 when that entry cannot
+// play (the end marker, entry 127 or beyond the list).
+uint8_t LoopTarget() {
+    const uint8_t loop = Song.loop_order;
+    if (loop > kLastPlayableEntry || Song.sequence[loop] == kEndOfSequence) return 0;
+    return loop;
+}
+
+void SlideUp(ChannelState& channel) {
+    const int pitch = int{channel.pitch} + kSlideMultiplier * channel.effect_rate;
+    if (pitch >= kSlideUpLimit) channel.effect = kEffectNone;
+    channel.pitch = static_cast<uint16_t>(std::min(pitch, kPitchMax));
+    SetVoicePitch();
+}
+
+void SlideDown(ChannelState& channel) {
+    const int step = kSlideMultiplier * channel.effect_rate;
+    if (step > channel.pitch) {
+        channel.pitch = 0;
+        channel.effect = kEffectNone;
+    } else {
+        channel.pitch = static_cast<uint16_t>(channel.pitch - step);
+    }
+    SetVoicePitch();
+}
+
+void TonePortamento(ChannelState& channel) {
+    if (channel.pitch == channel.portamento_target) {
+        channel.effect = kEffectNone;
+        return;
+    }
+    const int step = kSlideMultiplier * channel.effect_rate;
+    const int pitch = channel.pitch;
+    const int target = channel.portamento_target;
+    const int moved = pitch < target ? pitch + step : pitch - step;
+    if (pitch < target ? moved >= target : moved <= target) {
+        channel.pitch = channel.portamento_target;
+        channel.effect = kEffectNone;
+    } else {
+        channel.pitch = static_cast<uint16_t>(moved);
+    }
+    SetVoicePitch();
+}
+
+// The negative half is NOT(((NOT v) x depth) >> 4) in 16 bits: depth 0 gives -1 there.
+void Vibrato(ChannelState& channel) {
+    const int v = VibratoWave[channel.vibrato_position];
+    const int depth = channel.effect_rate;
+    channel.pitch_offset =
+        static_cast<int16_t>(v >= 0 ? (v * depth) >> 4 : -(((-v - 1) * depth) >> 4) - 1);
+    SetVoicePitch();
+    channel.vibrato_position =
+        static_cast<uint8_t>((channel.vibrato_position + 1) % VibratoWave.size());
+}
+
+void Retrigger(ChannelState& channel) {
+    if (channel.retrigger_counter < channel.retrigger_interval) {
+        ++channel.retrigger_counter;
+        return;
+    }
+    StartVoice();
+    if (channel.retrigger_count == kLastRetrigger) {
+        channel.effect = kEffectNone;
+    } else {
+        ++channel.retrigger_count;
+        channel.retrigger_counter = 0;
+    }
+}
+
+void ResetChannelEffects() {
+    pc::InterruptsOff off;
+    for (ChannelState& channel : Player.channels) {
+        channel.effect = kEffectNone;
+        channel.vibrato_position = 0;
+    }
+}
+
+void AcknowledgeTick() {
+    // Register select stays on timer control between the two writes.
+    pc::outb(GusPorts.register_select, gus_reg::kTimerControl);
+    pc::outb(GusPorts.data_high, gus_reg::kTimersOff);
+    pc::outb(GusPorts.data_high, gus_reg::kTimer2IrqOn);
+    pc::outb(kPicMasterCommand, kPicEoi);
+    pc::outb(kPicSlaveCommand, kPicEoi);
+}
+
+}  // namespace
+
+void PlayerInterrupt(void*) {
+    if (Player.stopped.load() == 0) {
+        if (Player.tick_counter >= TickLimitOf(Player.tempo)) {
+            StepRow();
+            Player.tick_counter = 0;
+        } else {
+            ++Player.tick_counter;
+        }
+        TickEffects();
+    }
+    AcknowledgeTick();
+}
+
+void InstallPlayerTimerStartHook() {
+    SetGusTimerStartHook(&ResetChannelEffects);
+}
+
+void StepRow() {
+    const uint8_t pattern = Song.sequence[Player.order.load()];
+    // The end marker never names a pattern; refuse to read past the pattern table.
+    if (pattern >= kPatternCount) {
+        Player.stopped = 1;
+        return;
+    }
+    const uint8_t row = Player.row.load();
+    if (row == 0) Player.tempo = std::min(Song.tempo[pattern], kMaxTempo);
+    ReadRow(*Song.patterns[pattern], row);
+    const uint8_t break_row = std::min(Song.break_row[pattern], kMaxBreakRow);
+    if (row != break_row) {
+        Player.row = static_cast<uint8_t>(row + 1);
+        return;
+    }
+    const bool loop = Settings.loop_rippp != 0;
+    if (Player.play_mode.load() == kSequenceMode) {
+        if (Player.order.load() >= Player.last_order) {
+            if (!loop) Player.stopped = 1;
+            Player.order = LoopTarget();
+        } else {
+            Player.order = static_cast<uint8_t>(Player.order.load() + 1);
+        }
+        Player.row = 0;
+    } else if (!loop) {
+        Player.stopped = 1;
+    } else {
+        Player.row = 0;
+    }
+}
+
+void ReadRow(const Pattern& pattern, uint8_t row) {
+    for (uint16_t c = 0; c < kChannelCount; ++c) {
+        Player.current_channel = c;
+        ChannelState& channel = Current();
+        const Slot& slot = pattern.At(row, c);
+        // No command (third byte 0xFF) reads as command 15.
+        const uint8_t command = SlotCommand(slot);
+        const uint8_t p = SlotParameter(slot);
+        const bool full = KindOf(slot) == SlotKind::kNote;
+        channel.pitch_offset = 0;
+        if (full) {
+            if (command == kCommandTonePortamento) {
+                channel.effect = kEffectTonePortamento;
+                channel.portamento_target = PitchOfNote(SlotNote(slot));
+                channel.effect_rate = static_cast<uint8_t>(kPortamentoRateFactor * p);
+            } else {
+                channel.pitch = PitchOfNote(SlotNote(slot));
+            }
+        }
+        switch (command) {
+            case kCommandSlideUp:
+                channel.effect = kEffectSlideUp;
+                channel.effect_rate = p;
+                break;
+            case kCommandSlideDown:
+                channel.effect = kEffectSlideDown;
+                channel.effect_rate = p;
+                break;
+            case kCommandTonePortamento:
+                break;
+            case kCommandFrequencyAdjust:
+                channel.effect = kEffectNone;
+                channel.pitch_offset = static_cast<int16_t>(kFrequencyAdjustStep * p);
+                break;
+            case kCommandVibrato:
+                channel.effect = kEffectVibrato;
+                channel.effect_rate = p;
+                break;
+            case kCommandSetTempo:
+                Player.tempo = p;
+                if (full) channel.effect = kEffectNone;
+                break;
+            case kCommandPanStep:
+                if (p <= 1) StepPan(p);
+                channel.effect = kEffectNone;
+                break;
+            case kCommandRetrigger:
+                channel.effect = kEffectRetrigger;
+                channel.retrigger_counter = 0;
+                channel.retrigger_count = 0;
+                channel.retrigger_interval = p;
+                break;
+            case kCommandNone:
+                if (full) channel.effect = kEffectNone;
+                break;
+            default:  // 8..14: the running effect continues
+                break;
+        }
+        ApplySlot(slot, command);
+    }
+}
+
+void ApplySlot(const Slot& slot, uint8_t command) {
+    ChannelState& channel = Current();
+    const SlotKind kind = KindOf(slot);
+    if (kind == SlotKind::kNull) {
+        if (command == kCommandFrequencyAdjust) SetVoicePitch();
+        return;
+    }
+    channel.volume = SlotVolume(slot);
+    if (kind == SlotKind::kVolumeOnly) {
+        if (command == kCommandFrequencyAdjust) SetVoicePitch();
+        SetVoiceVolume();
+        return;
+    }
+    channel.sample = SlotSample(slot);
+    StartVoice();
+}
+
+void TickEffects() {
+    for (uint16_t c = 0; c < kChannelCount; ++c) {
+        Player.current_channel = c;
+        ChannelState& channel = Current();
+        switch (channel.effect) {
+            case kEffectSlideUp:
+                SlideUp(channel);
+                break;
+            case kEffectSlideDown:
+                SlideDown(channel);
+                break;
+            case kEffectTonePortamento:
+                TonePortamento(channel);
+                break;
+            case kEffectVibrato:
+                Vibrato(channel);
+                break;
+            case kEffectRetrigger:
+                Retrigger(channel);
+                break;
+            default:  // none
+                break;
+        }
+    }
+}
+
+void PreviewNote(uint8_t channel, uint8_t sample, uint8_t volume, uint8_t note) {
+    pc::InterruptsOff off;
+    Player.current_channel = channel;
+    ChannelState& state = Current();
+    state.pitch = PitchOfNote(note);
+    state.sample = sample;
+    state.volume = volume;
+    state.pitch_offset = 0;
+    state.effect = kEffectNone;
+    StartVoice();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The Player's tick engine. PlayerInterrupt is the handler of the card's interrupt line: every
+// timer-2 tick (10.56 ms) it counts towards the next row, reads a row when the tempo's count is
+// reached, runs each channel's effect and acknowledges the card and both 8259s. It runs with
+// interrupts disabled from start to end.
+#include <cstdint>
+
+#include "song/song.h"
+
+// Matches pc::InterruptVector::handler; the context is not used.
+void PlayerInterrupt(void* context);
+
+// Makes every GusStartTimer set each channel's effect to none and its vibrato position to 0.
+void InstallPlayerTimerStartHook();
+
+// Reads the row at the play position and advances it; at the pattern's break row moves to the
+// next sequence entry, loops or stops (loop option off).
+void StepRow();
+// Reads row `row` of `pattern` into the eight channels and programs their voices.
+void ReadRow(const Pattern& pattern, uint8_t row);
+// Programs the current channel's voice for a slot whose command ReadRow has taken.
+void ApplySlot(const Slot& slot, uint8_t command);
+// Runs every channel's running effect for one tick.
+void TickEffects();
+
+// Sounds a note on a channel at once (channel 0..7, sample 0..63, volume 0..15, note 0..59).
+// Disables interrupts itself.
+void PreviewNote(uint8_t channel, uint8_t sample, uint8_t volume, uint8_t note);
