@@ -1,0 +1,67 @@
+#include "app/file_faults_testing.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+constexpr uint32_t kOverridingCapabilities =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+constexpr mode_t kReadOnlyFolderMode = 0555;
+
+bool SetEffectiveCapabilities(bool overriding_on) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    if (overriding_on) {
+        data[0].effective |= data[0].permitted & kOverridingCapabilities;
+    } else {
+        data[0].effective &= ~kOverridingCapabilities;
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(uint64_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, saved_handler_);
+}
+
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+    struct stat info {};
+    stat(folder_.c_str(), &info);
+    saved_mode_ = info.st_mode & 07777;
+    chmod(folder_.c_str(), kReadOnlyFolderMode);
+    if (geteuid() == 0) capabilities_dropped_ = SetEffectiveCapabilities(false);
+}
+
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder() {
+    if (capabilities_dropped_) SetEffectiveCapabilities(true);
+    chmod(folder_.c_str(), saved_mode_);
+}
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvo-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Real file-system failures for tests, on the calling thread (or process) only while the guard
+// lives.
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+// Writes past the given size fail with EFBIG (SIGXFSZ is ignored meanwhile): a full disk.
+class ScopedFileSizeLimit {
+  public:
+    explicit ScopedFileSizeLimit(uint64_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*saved_handler_)(int) = nullptr;
+};
+
+// A folder whose permission bits forbid new files, and (when the test runs as root) the calling
+// thread without the capabilities that would override them.
+class ScopedReadOnlyFolder {
+  public:
+    explicit ScopedReadOnlyFolder(std::string folder);
+    ~ScopedReadOnlyFolder();
+    ScopedReadOnlyFolder(const ScopedReadOnlyFolder&) = delete;
+    ScopedReadOnlyFolder& operator=(const ScopedReadOnlyFolder&) = delete;
+
+  private:
+    std::string folder_;
+    mode_t saved_mode_ = 0;
+    bool capabilities_dropped_ = false;
+};
+
+// A fresh empty folder under the system's temporary folder, removed with its contents.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
