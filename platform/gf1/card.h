@@ -1,0 +1,174 @@
+#pragma once
+// The virtual Gravis Ultrasound: a device on the virtual PC's port bus at base + 0x000..0x00F
+// and base + 0x100..0x10F. It renders frames into an output FIFO as card time advances, counts
+// its timers in card time and raises its IRQ line (chosen by the IRQ latch) on the 8259 when an
+// enabled interrupt source becomes pending.
+//
+// Card time advances only by render() (the clock) and by reads of a voice's volume control
+// register while its ramp runs, each of which lets one frame pass first. All state is guarded
+// by the card's lock; the card never waits for the interrupt flag, so the lock order is
+// interrupt flag -> card -> 8259.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/frame_fifo.h"
+#include "platform/gf1/card_memory.h"
+#include "platform/gf1/card_setting.h"
+#include "platform/gf1/card_time.h"
+#include "platform/gf1/registers.h"
+#include "platform/gf1/timers.h"
+#include "platform/gf1/voice.h"
+#include "platform/pc/machine.h"
+
+namespace gf1 {
+
+// Output FIFO size that covers the clock's lead (20 ms) plus a row's ramp waits inside one
+// interrupt (16 ramps of about 56 frames) with room to spare.
+constexpr size_t kOutputFifoFrames = 8192;
+
+// A voice's registers, decoded. Positions and loop limits are in 1/512 sample (address << 9).
+struct VoiceSnapshot {
+    uint32_t position = 0;
+    uint32_t loop_start = 0;
+    uint32_t loop_end = 0;
+    uint16_t frequency = 0;
+    uint8_t voice_control = 0;
+    uint16_t volume = 0;  // 12 bits
+    uint8_t ramp_start = 0;
+    uint8_t ramp_end = 0;
+    uint8_t ramp_rate = 0;
+    uint8_t volume_control = 0;
+    uint8_t pan = 0;
+
+    uint32_t address() const { return position >> 9; }
+};
+
+struct GlobalSnapshot {
+    uint8_t mix_control = 0;
+    uint8_t irq_latch = 0;
+    int irq_line = kNoLine;
+    uint8_t irq_status = 0;
+    uint8_t reset = 0;
+    uint8_t active_voices = 0;  // N, not the register's N - 1
+    uint8_t timer_control = 0;  // register 0x45
+    uint8_t timer1_count = 0;
+    uint8_t timer2_count = 0;
+    bool timer1_running = false;
+    bool timer2_running = false;
+    uint8_t timer_flags = 0;  // base + 8 read
+    uint32_t dram_address = 0;
+    uint8_t voice_select = 0;
+    uint8_t register_select = 0;
+    uint8_t dma_control = 0;
+    uint8_t sampling_control = 0;
+};
+
+// One register write as the chip saw it: the voice in voice select at the time (meaningful for
+// voice registers), the register, the value (8-bit registers in the low byte) and the card
+// frame at which it landed.
+struct RegisterWrite {
+    uint8_t voice = 0;
+    uint8_t number = 0;
+    uint16_t value = 0;
+    uint64_t frame = 0;
+    bool operator==(const RegisterWrite&) const = default;
+};
+
+class Card final : public pc::PortDevice {
+  public:
+    // Maps the card's ports on the machine's bus; `output` receives the rendered frames and
+    // must outlive the card.
+    Card(pc::Machine& machine, CardSetting setting, audio::FrameFifo& output);
+    ~Card() override;
+    Card(const Card&) = delete;
+    Card& operator=(const Card&) = delete;
+
+    uint8_t in8(pc::Port port) override;
+    void out8(pc::Port port, uint8_t value) override;
+    uint16_t in16(pc::Port port) override;
+    void out16(pc::Port port, uint16_t value) override;
+
+    // Renders up to `max_frames` frames into the output FIFO, advancing card time, voices,
+    // ramps and timers. Returns right after a frame in which it raised its IRQ line, so that
+    // the caller can deliver the interrupt on time. Returns the frames rendered.
+    size_t render(size_t max_frames);
+
+    // Every frame of card time since construction, including those passed by ramp waits.
+    uint64_t frames_elapsed() const { return frames_elapsed_.load(std::memory_order_acquire); }
+    int output_rate_hz() const;
+    const CardSetting& setting() const { return setting_; }
+    audio::FrameFifo& output() { return output_; }
+
+    // Inspection for tests and diagnostics.
+    VoiceSnapshot voice(int number) const;
+    GlobalSnapshot globals() const;
+    uint8_t peek(uint32_t address) const;
+    // While on, every register write is recorded; take_write_log() returns and clears them.
+    void set_write_log(bool on);
+    std::vector<RegisterWrite> take_write_log();
+
+  private:
+    // Everything a write of 0 to bit 0 of the reset register returns to its power-on value.
+    struct Chip {
+        std::array<Voice, kVoiceCount> voices{};
+        Timers timers;
+        uint8_t reset = 0;  // held in reset at power-on
+        uint8_t active_voices_register = kPowerOnActiveVoices - 1;
+        uint8_t irq_status = 0;
+        uint32_t dram_address = 0;
+        uint8_t dma_control = 0;
+        uint16_t dma_address = 0;
+        uint8_t sampling_frequency = 0;
+        uint8_t sampling_control = 0;
+        uint8_t joystick_trim = 0;
+    };
+
+    // Ports and register dispatch (card.cpp).
+    uint8_t read_port_locked(uint16_t offset);
+    void write_port_locked(uint16_t offset, uint8_t value);
+    uint16_t read_register_locked();
+    void write_register_locked(uint16_t data);
+    void write_global_locked(uint8_t number, uint16_t data);
+    uint16_t read_global_locked(uint8_t number);
+    uint8_t read_irq_source_locked();
+    void write_timer_data_locked(uint8_t value);
+
+    // Time, rendering and interrupts (card_render.cpp).
+    size_t render_locked(size_t max_frames);
+    int active_voices_locked() const;
+    bool running_locked() const { return (chip_.reset & reset::kRun) != 0; }
+    bool audible_locked() const;
+    // Sets interrupt status bits; raises the IRQ line when a source became pending.
+    void set_status_locked(uint8_t bits);
+    void update_voice_status_locked();
+
+    pc::Machine& machine_;
+    const CardSetting setting_;
+    audio::FrameFifo& output_;
+
+    mutable std::mutex mutex_;
+    CardMemory memory_;
+    Chip chip_;
+    // Board state, kept through a chip reset.
+    uint8_t mix_control_ = mix::kPowerOn;
+    uint8_t irq_latch_ = 0;
+    uint8_t dma_latch_ = 0;
+    uint8_t register_control_ = 0;
+    uint8_t timer_select_ = 0;
+    uint8_t timer_data_ = 0;
+    uint8_t voice_select_ = 0;
+    uint8_t register_select_ = 0;
+    uint8_t data_low_latch_ = 0;
+
+    MilliCycles now_ = 0;  // card time at the end of the last rendered frame
+    std::atomic<uint64_t> frames_elapsed_{0};
+    bool raised_ = false;  // the IRQ line was raised since render_locked() began its frame
+
+    bool log_writes_ = false;
+    std::vector<RegisterWrite> write_log_;
+};
+
+}  // namespace gf1

@@ -1,0 +1,50 @@
+#pragma once
+// What moves card time forward. Offline, step() renders on the caller's thread and delivers the
+// card's interrupts there; in real time, a card thread keeps the output FIFO about 20 ms ahead
+// of the audio sink and delivers the interrupts, taking the interrupt flag for each handler.
+// The card's lock is never held while the interrupt flag is awaited.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/audio/sink.h"
+#include "platform/gf1/card.h"
+#include "platform/pc/machine.h"
+
+namespace gf1 {
+
+class CardClock {
+  public:
+    static constexpr int kLeadMs = 20;
+    static constexpr size_t kSliceFrames = 64;
+
+    CardClock(pc::Machine& machine, Card& card);
+    ~CardClock();
+    CardClock(const CardClock&) = delete;
+    CardClock& operator=(const CardClock&) = delete;
+
+    // Advances card time by `frames` frames (frames that interrupt handlers let pass count),
+    // delivering each interrupt right after the frame that raised it. Not while running.
+    void step(uint64_t frames);
+
+    // Starts `sink` on the card's FIFO and the card thread. False if already running or the
+    // sink does not start.
+    bool start(audio::Sink& sink);
+    // Stops the card thread, then the sink. Safe to call when not running.
+    void stop();
+    bool running() const { return thread_.joinable(); }
+
+    // Frames the real-time clock keeps queued ahead of the sink.
+    size_t lead_frames() const;
+
+  private:
+    void run();
+
+    pc::Machine& machine_;
+    Card& card_;
+    audio::Sink* sink_ = nullptr;
+    std::atomic<bool> stop_requested_{false};
+    std::thread thread_;
+};
+
+}  // namespace gf1

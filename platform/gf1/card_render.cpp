@@ -1,0 +1,95 @@
+// Card time, rendering and the interrupt edge.
+#include <algorithm>
+
+#include "platform/gf1/card.h"
+#include "platform/gf1/mixer.h"
+
+namespace gf1 {
+
+namespace {
+constexpr uint32_t kBlockFrames = 256;
+}
+
+int Card::active_voices_locked() const {
+    return std::clamp(chip_.active_voices_register + 1, kMinActiveVoices, kMaxActiveVoices);
+}
+
+bool Card::audible_locked() const {
+    return (chip_.reset & reset::kDacOn) && !(mix_control_ & mix::kLineOutOff);
+}
+
+void Card::set_status_locked(uint8_t bits) {
+    const auto became_set = static_cast<uint8_t>(bits & ~chip_.irq_status);
+    chip_.irq_status |= bits;
+    if (!became_set) return;
+    const int line = LineOfLatchCode(irq_latch_);
+    if (line == kNoLine) return;
+    machine_.pic().raise(line);
+    raised_ = true;
+}
+
+void Card::update_voice_status_locked() {
+    uint8_t status = 0;
+    for (const Voice& voice : chip_.voices) {
+        if (voice.wave.control & control::kIrqPending) status |= irq::kWave;
+        if (voice.ramp.control & control::kIrqPending) status |= irq::kVolume;
+    }
+    const uint8_t voice_bits = irq::kWave | irq::kVolume;
+    const auto cleared = static_cast<uint8_t>(chip_.irq_status & voice_bits & ~status);
+    chip_.irq_status &= static_cast<uint8_t>(~cleared);
+    if (status && (chip_.reset & reset::kVoiceIrqs)) set_status_locked(status);
+}
+
+size_t Card::render(size_t max_frames) {
+    std::lock_guard lock(mutex_);
+    return render_locked(max_frames);
+}
+
+size_t Card::render_locked(size_t max_frames) {
+    std::array<int32_t, 2 * kBlockFrames> mix;
+    std::array<audio::Frame, kBlockFrames> frames;
+    const int8_t* cells = memory_.cells();
+    raised_ = false;
+    size_t done = 0;
+    while (done < max_frames && !raised_) {
+        const int active = active_voices_locked();
+        const MilliCycles frame = FrameMilliCycles(active);
+        const bool running = running_locked();
+        const bool voice_irqs = running && (chip_.reset & reset::kVoiceIrqs);
+        uint32_t block = static_cast<uint32_t>(std::min<size_t>(max_frames - done, kBlockFrames));
+        // End the block with the frame in which the next interrupt can come.
+        const MilliCycles expiry = chip_.timers.next_expiry();
+        if (expiry != Timers::kNever) {
+            const MilliCycles to_expiry = expiry > now_ ? expiry - now_ : 0;
+            block = static_cast<uint32_t>(std::min<MilliCycles>(block, to_expiry / frame + 1));
+        }
+        if (voice_irqs) {
+            for (int v = 0; v < active; ++v)
+                block = std::min(block, chip_.voices[v].frames_to_irq());
+        }
+
+        const bool audible = running && audible_locked();
+        if (audible) std::fill_n(mix.begin(), 2 * block, 0);
+        uint8_t events = 0;
+        if (running) {
+            for (int v = 0; v < active; ++v)
+                events |= chip_.voices[v].render(cells, mix.data(), block, audible);
+        }
+        if (audible) {
+            ClipToFrames(mix.data(), frames.data(), block);
+        } else {
+            std::fill_n(frames.begin(), block, audio::Frame{});
+        }
+        output_.push(frames.data(), block);
+
+        now_ += block * frame;
+        frames_elapsed_.store(frames_elapsed_.load(std::memory_order_relaxed) + block,
+                              std::memory_order_release);
+        done += block;
+        if (events && voice_irqs) set_status_locked(events);
+        if (const uint8_t expired = chip_.timers.expire_before(now_)) set_status_locked(expired);
+    }
+    return done;
+}
+
+}  // namespace gf1

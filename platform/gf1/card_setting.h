@@ -1,0 +1,20 @@
+#pragma once
+// The card's jumper setting and installed memory, from the host setting ORVO_GUS=PORT,KB
+// (hexadecimal base port, memory in KB), e.g. "240,512".
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace gf1 {
+
+struct CardSetting {
+    uint16_t base_port = 0x220;
+    uint32_t memory_kb = 1024;
+};
+
+// Reads ORVO_GUS (nullopt or empty: the default setting). On a bad value returns false and
+// puts a one-line message into *error that names the value, what is wrong and what is accepted.
+bool ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* out,
+                      std::string* error);
+
+}  // namespace gf1

@@ -1,0 +1,61 @@
+#include "platform/gf1/mixer.h"
+
+#include <algorithm>
+
+namespace gf1 {
+
+namespace {
+// Pan attenuation in units of 16 steps of the 12-bit volume, for pan table index 0..14; index
+// 15 is silent.
+constexpr std::array<int32_t, kPanPositions - 1> kPanSteps = {0,  2,  4,  6,  8,  9,  12, 14,
+                                                              16, 21, 25, 30, 38, 46, 64};
+constexpr int32_t kPanStepUnits = 16;
+constexpr int kMantissaBits = 8;
+// gain = (256 + m) x 2^(e - 24); in Q15 that is (256 + m) x 2^(e - 9).
+constexpr int kQ15ExponentBias = 9;
+}  // namespace
+
+const MixTables& MixTables::Get() {
+    static const MixTables tables;
+    return tables;
+}
+
+MixTables::MixTables() {
+    for (int volume = 0; volume < kVolumeLevels; ++volume) {
+        const int exponent = volume >> kMantissaBits;
+        const int32_t mantissa = (1 << kMantissaBits) + (volume & ((1 << kMantissaBits) - 1));
+        gain_q15_[volume] = exponent >= kQ15ExponentBias
+                                ? mantissa << (exponent - kQ15ExponentBias)
+                                : mantissa >> (kQ15ExponentBias - exponent);
+    }
+    for (size_t i = 0; i < kPanSteps.size(); ++i)
+        pan_attenuation_[i] = kPanSteps[i] * kPanStepUnits;
+    // Lowered below volume 0, whose gain is 0 in Q15.
+    pan_attenuation_[kPanPositions - 1] = kVolumeLevels;
+}
+
+void MixMoving(const int8_t* cells, int32_t position, int32_t velocity, int32_t gain_left,
+               int32_t gain_right, int32_t* mix, uint32_t frames) {
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int32_t s = SampleAt(cells, position);
+        mix[2 * i] += (s * gain_left) >> kGainShift;
+        mix[2 * i + 1] += (s * gain_right) >> kGainShift;
+        position += velocity;
+    }
+}
+
+void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames) {
+    for (uint32_t i = 0; i < frames; ++i) {
+        mix[2 * i] += left;
+        mix[2 * i + 1] += right;
+    }
+}
+
+void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        frames[i].left = static_cast<int16_t>(std::clamp(mix[2 * i], INT16_MIN, INT16_MAX));
+        frames[i].right = static_cast<int16_t>(std::clamp(mix[2 * i + 1], INT16_MIN, INT16_MAX));
+    }
+}
+
+}  // namespace gf1

@@ -1,0 +1,55 @@
+#pragma once
+// The mixer: the chip's log-volume gain law and pan law as precomputed tables, and the inner
+// loops that add a voice's output to a block of stereo accumulators. Samples are signed 8-bit
+// cells taken as the high byte of a 16-bit value and interpolated linearly with 8 fraction bits.
+#include <array>
+#include <cstdint>
+
+#include "platform/audio/frame_fifo.h"
+
+namespace gf1 {
+
+// Wave positions carry 9 fraction bits; interpolation uses the upper 8 of them.
+constexpr int kPositionFractionBits = 9;
+constexpr int kGainShift = 15;  // gains are Q15
+constexpr int kVolumeBits = 12;
+constexpr int kVolumeLevels = 1 << kVolumeBits;
+constexpr int kPanPositions = 16;
+
+class MixTables {
+  public:
+    static const MixTables& Get();
+
+    // Q15 gain of one side for a 12-bit volume at a pan table index (0 loudest .. 15 silent):
+    // the volume lowered in the log domain by the pan attenuation, then (256 + m) x 2^(e - 24).
+    int32_t side_gain(int32_t volume, int pan_index) const {
+        const int32_t lowered = volume - pan_attenuation_[pan_index & (kPanPositions - 1)];
+        return lowered <= 0 ? gain_q15_[0] : gain_q15_[lowered];
+    }
+    int32_t gain(int32_t volume) const { return gain_q15_[volume & (kVolumeLevels - 1)]; }
+
+  private:
+    MixTables();
+    std::array<int32_t, kVolumeLevels> gain_q15_{};
+    std::array<int32_t, kPanPositions> pan_attenuation_{};
+};
+
+// The interpolated 16-bit sample at a wave position (1/512 units).
+inline int32_t SampleAt(const int8_t* cells, int32_t position) {
+    const int32_t index = position >> kPositionFractionBits;
+    const int32_t fraction = (position >> 1) & 0xFF;
+    const int32_t s0 = cells[index];
+    const int32_t s1 = cells[index + 1];
+    return s0 * 256 + (s1 - s0) * fraction;
+}
+
+// Adds `frames` frames of a moving voice to `mix` (interleaved left/right). The positions
+// visited, position + i x velocity, must lie inside the cells (plus one for interpolation).
+void MixMoving(const int8_t* cells, int32_t position, int32_t velocity, int32_t gain_left,
+               int32_t gain_right, int32_t* mix, uint32_t frames);
+// Adds a constant left/right output, a voice standing still.
+void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames);
+// The accumulated block clipped to signed 16 bits per side.
+void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count);
+
+}  // namespace gf1

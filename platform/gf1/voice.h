@@ -1,0 +1,43 @@
+#pragma once
+// One GF1 voice: a wave counter over card memory, a volume ramp counter and a pan position,
+// with the voice registers' read and write forms and the stepping that renders it.
+#include <cstdint>
+
+#include "platform/gf1/counter.h"
+
+namespace gf1 {
+
+// Wave positions: 20 address bits and 9 fraction bits.
+constexpr CounterKind kWaveKind{StopAt::kLastPosition, (1 << 29) - 1};
+// Volume: 12 bits, the ramp limits are its bits 11..4.
+constexpr CounterKind kRampKind{StopAt::kLimit, (1 << 12) - 1};
+constexpr uint8_t kPowerOnPan = 7;
+
+struct Voice {
+    Counter wave;            // position, loop start/end in 1/512 sample; step = fc / 2
+    Counter ramp;            // position = current volume; start/end = ramp registers << 4
+    uint16_t frequency = 0;  // frequency control as written (bit 0 is ignored)
+    uint8_t ramp_rate = 0;   // step size and frames per step
+    uint8_t ramp_start = 0;  // register values (volume bits 11..4)
+    uint8_t ramp_end = 0;
+    uint32_t ramp_phase_frames = 0;  // frames since the ramp's last step
+    uint8_t pan = kPowerOnPan;
+
+    // Register access in the data ports' form: 8-bit registers travel in bits 15..8.
+    void write(uint8_t number, uint16_t data);
+    uint16_t read(uint8_t number) const;
+
+    bool ramp_running() const { return ramp.running(); }
+    uint32_t ramp_interval_frames() const;
+
+    // Frames up to and including the one in which a counter with its interrupt enabled reaches
+    // its limit; Counter::kNever if none will.
+    uint32_t frames_to_irq() const;
+
+    // Adds `frames` frames of output to `mix` (interleaved stereo) when `audible`, and advances
+    // the counters. Returns the IRQ status bits (wave, volume) of limits reached with the
+    // interrupt enabled.
+    uint8_t render(const int8_t* cells, int32_t* mix, uint32_t frames, bool audible);
+};
+
+}  // namespace gf1
