@@ -1,0 +1,71 @@
+#include "gus/gus_memory.h"
+
+#include <algorithm>
+
+#include "gus/gus_ports.h"
+#include "song/song.h"
+
+uint8_t* TransferBuffer = nullptr;
+
+namespace {
+
+void (*memory_changed_hook)() = nullptr;
+
+// Reads up to count bytes (at most one buffer) into the transfer buffer; 0 at the end of the
+// file or on a read error.
+int32_t ReadBlock(std::FILE* file, int32_t count) {
+    const auto wanted = static_cast<size_t>(std::min(count, kTransferBufferBytes));
+    return static_cast<int32_t>(std::fread(TransferBuffer, 1, wanted, file));
+}
+
+}  // namespace
+
+void AllocateTransferBuffer() {
+    TransferBuffer = new uint8_t[kTransferBufferBytes]{};
+}
+
+void FreeTransferBuffer() {
+    delete[] TransferBuffer;
+    TransferBuffer = nullptr;
+}
+
+void SetSampleMemoryChangedHook(void (*hook)()) {
+    memory_changed_hook = hook;
+}
+
+void UploadFromFile(std::FILE* file, int32_t count, int32_t card_address) {
+    int32_t remaining = count;
+    int32_t address = card_address;
+    while (remaining > 0) {
+        const int32_t got = ReadBlock(file, remaining);
+        if (got == 0) break;
+        const int32_t room = std::max(CardMemorySize - address, 0);
+        const int32_t sent = std::min(got, room);
+        if (sent > 0) GusUpload(TransferBuffer, address, static_cast<uint16_t>(sent));
+        address += got;
+        remaining -= got;
+    }
+    if (memory_changed_hook != nullptr) memory_changed_hook();
+}
+
+void SkipInFile(std::FILE* file, int32_t count) {
+    int32_t remaining = count;
+    while (remaining > 0) {
+        const int32_t got = ReadBlock(file, remaining);
+        if (got == 0) break;
+        remaining -= got;
+    }
+}
+
+bool WriteSampleArea(std::FILE* file) {
+    for (int32_t address = kSampleAreaStart; address < UsedBytes;) {
+        const int32_t n = std::min(UsedBytes - address, kTransferBufferBytes);
+        GusDownload(address, TransferBuffer, static_cast<uint16_t>(n));
+        if (std::fwrite(TransferBuffer, 1, static_cast<size_t>(n), file) !=
+            static_cast<size_t>(n)) {
+            return false;
+        }
+        address += n;
+    }
+    return true;
+}
