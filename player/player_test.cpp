@@ -1,0 +1,186 @@
+// Row timing and the play position: tempo, break rows, sequence and pattern mode, loop option.
+#include "player/player.h"
+
+#include <gtest/gtest.h>
+
+#include "gus/gus_registers.h"
+#include "player/play_control.h"
+#include "player/player_state.h"
+#include "player/player_tables.h"
+#include "player/player_test_machine.h"
+
+namespace {
+
+using PlayerRowTest = PlayerMachineTest;
+
+struct TempoCase {
+    uint8_t tempo;
+    int ticks_per_row;
+};
+
+class PlayerTempoTest : public PlayerMachineTest,
+                        public ::testing::WithParamInterface<TempoCase> {};
+
+TEST_P(PlayerTempoTest, ReadsARowEveryLimitPlusOneTicks) {
+    const TempoCase c = GetParam();
+    Song.sequence[0] = 0;
+    Song.tempo[0] = c.tempo;
+    StartSequence();
+    // After program start the tick counter and tempo are 0: row 0 comes on the first tick.
+    const int n = c.ticks_per_row;
+    EXPECT_EQ(RowChangeTicks(1 + 3 * n), (std::vector<int>{1, 1 + n, 1 + 2 * n, 1 + 3 * n}))
+        << "tempo " << int{c.tempo};
+}
+
+// Tempo 8 to 9 steps by two ticks; a tempo above 15 plays as 15.
+INSTANTIATE_TEST_SUITE_P(Tempos, PlayerTempoTest,
+                         ::testing::Values(TempoCase{0, 1}, TempoCase{4, 12}, TempoCase{8, 25},
+                                           TempoCase{9, 27}, TempoCase{15, 48}, TempoCase{20, 48}));
+
+TEST_F(PlayerRowTest, BreakRowEndsThePatternAfterItIsRead) {
+    struct Case {
+        uint8_t break_row;
+        int rows_played;
+    };
+    // Break row 0 makes a one-row pattern; a break row above 63 plays as 63.
+    for (const Case c : {Case{0, 1}, Case{5, 6}, Case{200, 64}}) {
+        SetPlayerDefaults();
+        Song.sequence[0] = 0;
+        Song.sequence[1] = 1;
+        Song.tempo[0] = 0;
+        Song.break_row[0] = c.break_row;
+        StartSequence();
+        Ticks(c.rows_played - 1);
+        EXPECT_EQ(Player.order.load(), 0) << "break row " << int{c.break_row};
+        EXPECT_EQ(Player.row.load(), c.rows_played - 1);
+        Ticks(1);
+        EXPECT_EQ(Player.order.load(), 1) << "break row " << int{c.break_row};
+        EXPECT_EQ(Player.row.load(), 0);
+    }
+}
+
+TEST_F(PlayerRowTest, SequenceEndWithLoopOffReadsTheBreakRowThenStops) {
+    Settings.loop_rippp = 0;
+    Song.sequence[0] = 0;
+    Song.sequence[1] = 1;
+    Song.loop_order = 1;
+    Song.tempo[0] = Song.tempo[1] = 0;
+    Song.break_row[0] = 0;
+    Song.break_row[1] = 2;
+    Note(1, 2, 0, 24);
+    StartSequence();
+    Ticks(3);
+    EXPECT_EQ(Player.stopped.load(), 0);
+    const auto writes = VoiceWritesDuring(1, 0);
+    EXPECT_EQ(ValuesOf(writes, gf1::reg::kVoiceControl).back(), gus_reg::kVoiceLoop)
+        << "the break row's note starts";
+    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player.order.load(), 1);
+    EXPECT_EQ(Player.row.load(), 0);
+    EXPECT_TRUE(VoiceWritesDuring(20, 0).empty()) << "a stopped Player writes nothing";
+    EXPECT_EQ(card_.voice(0).voice_control & 0x03, 0) << "the note goes on sounding";
+}
+
+TEST_F(PlayerRowTest, SequenceEndWithLoopOnGoesOnAtTheLoopOrderWithItsTempo) {
+    Song.sequence[0] = 0;
+    Song.sequence[1] = 1;
+    Song.sequence[2] = 2;
+    Song.loop_order = 1;
+    Song.tempo[0] = Song.tempo[2] = 0;
+    Song.tempo[1] = 3;  // 9 ticks a row
+    Song.break_row[0] = Song.break_row[1] = Song.break_row[2] = 0;
+    StartSequence();
+    // t1 entry 0, t2 entry 1 (tempo 3), t11 entry 2 (tempo 0), t12 entry 1 again (tempo 3).
+    EXPECT_EQ(RowChangeTicks(12), (std::vector<int>{1, 2, 11, 12}));
+    EXPECT_EQ(Player.stopped.load(), 0);
+    EXPECT_EQ(Player.order.load(), 2);
+    EXPECT_EQ(Player.tempo, 3);
+    EXPECT_EQ(RowChangeTicks(9), (std::vector<int>{9}));
+    EXPECT_EQ(Player.order.load(), 1);
+}
+
+TEST_F(PlayerRowTest, LoopOrderThatCannotPlayContinuesAtEntryZero) {
+    struct Case {
+        uint8_t loop_order;
+        uint8_t continues_at;
+    };
+    // Entry 5 holds the end marker, entry 127 never plays, 200 lies beyond the list.
+    for (const Case c : {Case{1, 1}, Case{5, 0}, Case{127, 0}, Case{200, 0}, Case{3, 3}}) {
+        for (uint8_t loop : {uint8_t{1}, uint8_t{0}}) {
+            SetPlayerDefaults();
+            Settings.loop_rippp = loop;
+            ClearSequence();
+            Song.sequence[0] = 0;
+            Song.sequence[1] = 1;
+            Song.sequence[3] = 2;  // left behind the end marker
+            Song.sequence[127] = 3;
+            Song.loop_order = c.loop_order;
+            for (int p = 0; p < 4; ++p) {
+                Song.tempo[p] = 0;
+                Song.break_row[p] = 0;
+            }
+            StartSequence();
+            Ticks(2);
+            EXPECT_EQ(Player.order.load(), c.continues_at) << "loop order " << int{c.loop_order};
+            EXPECT_EQ(Player.stopped.load(), loop ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(PlayerRowTest, PatternModeRepeatsWithLoopOnAndStopsAtTheBreakRowWithLoopOff) {
+    Song.sequence[0] = 2;
+    Song.sequence[1] = 5;
+    Song.tempo[5] = 2;  // 6 ticks a row
+    Song.break_row[5] = 1;
+    SetSlotCommand(At(5, 1, 3), 5, 0);  // f0: the repeat's row 0 reads tempo 2 again
+    StartPattern(1);
+    EXPECT_EQ(RowChangeTicks(14), (std::vector<int>{1, 7, 8, 14}));
+    EXPECT_EQ(Player.order.load(), 1);
+
+    Settings.loop_rippp = 0;
+    SetPlayerDefaults();
+    StartPattern(1);
+    Ticks(6);
+    EXPECT_EQ(Player.stopped.load(), 0);
+    Ticks(1);
+    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player.row.load(), 1) << "the row stays at the break row";
+    EXPECT_EQ(Player.order.load(), 1);
+}
+
+TEST_F(PlayerRowTest, TempoCommandLastsUntilTheNextRowZero) {
+    Song.sequence[0] = 0;
+    Song.sequence[1] = 1;
+    Song.tempo[0] = Song.tempo[1] = 2;  // 6 ticks a row
+    Song.break_row[0] = 3;
+    Note(0, 1, 4, 30);
+    SetSlotCommand(At(0, 1, 4), 5, 0);
+    StartSequence();
+    EXPECT_EQ(RowChangeTicks(16), (std::vector<int>{1, 7, 8, 9, 10, 16}));
+}
+
+TEST_F(PlayerRowTest, TempoAndBreakRowBelongToThePatternNumber) {
+    Settings.loop_rippp = 0;
+    Song.sequence[0] = 3;
+    Song.sequence[1] = 3;
+    Song.tempo[3] = 1;  // 3 ticks a row
+    Song.break_row[3] = 1;
+    StartSequence();
+    EXPECT_EQ(RowChangeTicks(12), (std::vector<int>{1, 4, 7, 10}));
+    EXPECT_EQ(Player.stopped.load(), 1);
+}
+
+TEST_F(PlayerRowTest, TickCounterIsNotResetWhenPlayStarts) {
+    Song.sequence[0] = 0;
+    Song.tempo[0] = 15;
+    StartSequence();
+    Ticks(1 + 10);  // row 0, then 10 ticks into it
+    EXPECT_FALSE(PlaySequence(false, 0)) << "refused while playing";
+    Player.stopped = 1;
+    Song.tempo[0] = 0;
+    StartSequence();
+    // The tempo is still 15 and the counter at 10: row 0 comes after 38 more ticks.
+    EXPECT_EQ(RowChangeTicks(40), (std::vector<int>{38, 39, 40}));
+}
+
+}  // namespace
