@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/card_interrupt.h"
-#include "app/helpers.h"
 #include "app/settings.h"
+#include "app/text_helpers.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "platform/pc/machine.h"

@@ -6,8 +6,8 @@
 GusPortSet GusPorts;
 int32_t CardMemorySize = 0;
 
-const std::array<uint8_t, 16> IrqVectorTable = {0, 0, 0x0A, 0x0B, 0, 0x0D, 0, 0x0F,
-                                                0, 0, 0,    0x73, 0x74, 0, 0, 0x77};
+const std::array<uint8_t, 16> IrqVectorTable = {0, 0, 0x0A, 0x0B, 0,    0x0D, 0, 0x0F,
+                                                0, 0, 0,    0x73, 0x74, 0,    0, 0x77};
 const std::array<uint8_t, 16> IrqLatchTable = {0, 0, 1, 3, 0, 2, 0, 4, 0, 0, 0, 5, 6, 0, 0, 7};
 
 namespace {
@@ -54,7 +54,9 @@ void ClearGlobalControls() {
 
 }  // namespace
 
-bool IrqSupported(uint8_t irq) { return irq < IrqVectorTable.size() && IrqVectorTable[irq] != 0; }
+bool IrqSupported(uint8_t irq) {
+    return irq < IrqVectorTable.size() && IrqVectorTable[irq] != 0;
+}
 
 void ComputeGusPorts(uint16_t base_port, uint8_t irq) {
     GusPorts.base = base_port;
@@ -71,7 +73,9 @@ void ComputeGusPorts(uint16_t base_port, uint8_t irq) {
     GusPorts.irq = irq;
 }
 
-void GusSelectVoice(uint8_t voice) { pc::outb(GusPorts.voice_select, voice); }
+void GusSelectVoice(uint8_t voice) {
+    pc::outb(GusPorts.voice_select, voice);
+}
 
 void GusWrite8(uint8_t reg, uint8_t value) {
     pc::outb(GusPorts.register_select, reg);
@@ -179,7 +183,9 @@ void GusReset() {
     pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
 }
 
-void SetGusTimerStartHook(void (*hook)()) { g_timer_start_hook = hook; }
+void SetGusTimerStartHook(void (*hook)()) {
+    g_timer_start_hook = hook;
+}
 
 void GusStartTimer() {
     pc::cli();

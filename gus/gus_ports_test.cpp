@@ -74,8 +74,8 @@ TEST(GusReset, LatchesTheConfiguredIrqLine) {
 
 TEST(IrqTables, ListTheLinesTheCardCanUse) {
     for (uint8_t irq = 0; irq < 16; ++irq) {
-        const bool usable = irq == 2 || irq == 3 || irq == 5 || irq == 7 || irq == 11 ||
-                            irq == 12 || irq == 15;
+        const bool usable =
+            irq == 2 || irq == 3 || irq == 5 || irq == 7 || irq == 11 || irq == 12 || irq == 15;
         EXPECT_EQ(IrqSupported(irq), usable) << int(irq);
         EXPECT_EQ(IrqLatchTable[irq] != 0, usable) << int(irq);
     }

@@ -35,22 +35,22 @@ constexpr uint8_t kSamplingControl = 0x49;
 constexpr uint8_t kReset = 0x4C;
 
 // Values.
-constexpr uint8_t kVoiceStopped = 0x03;     // voice control: stopped + stop
+constexpr uint8_t kVoiceStopped = 0x03;  // voice control: stopped + stop
 constexpr uint8_t kVoicePlayOnce = 0x00;
 constexpr uint8_t kVoiceLoop = 0x08;
-constexpr uint8_t kRampStopped = 0x03;      // volume control: stopped + stop
+constexpr uint8_t kRampStopped = 0x03;  // volume control: stopped + stop
 constexpr uint8_t kRampUp = 0x00;
 constexpr uint8_t kRampDown = 0x40;
-constexpr uint8_t kRampDoneBit = 0x01;      // volume control read: the ramp has stopped
+constexpr uint8_t kRampDoneBit = 0x01;  // volume control read: the ramp has stopped
 constexpr uint8_t kRampRateFastest = 0x3F;
-constexpr uint8_t kFourteenVoices = 0x0D;   // active voices minus one
+constexpr uint8_t kFourteenVoices = 0x0D;  // active voices minus one
 constexpr uint8_t kResetHold = 0x00;
 constexpr uint8_t kResetRun = 0x01;
-constexpr uint8_t kResetRunDacIrq = 0x07;   // run, DAC on, card interrupts on
+constexpr uint8_t kResetRunDacIrq = 0x07;  // run, DAC on, card interrupts on
 constexpr uint8_t kTimersOff = 0x00;
 constexpr uint8_t kTimersOffPreset = 0x23;
 constexpr uint8_t kTimer2IrqOn = 0x08;
-constexpr uint8_t kTimer2Period = 0xDF;     // 33 steps of 320 us = 10.56 ms
+constexpr uint8_t kTimer2Period = 0xDF;  // 33 steps of 320 us = 10.56 ms
 
 // Ports relative to the base port.
 constexpr uint8_t kMixLatchesLineOff = 0x0B;  // line in and out off, latches on

@@ -26,7 +26,8 @@ uint64_t HostDos::free_memory_bytes() {
     }
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && page_size > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
+    if (pages > 0 && page_size > 0)
+        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
     return std::numeric_limits<uint64_t>::max();
 }
 

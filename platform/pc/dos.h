@@ -18,7 +18,7 @@ struct DosVersion {
 };
 
 class DosServices {
-public:
+  public:
     virtual ~DosServices() = default;
     virtual void print_line(std::string_view line) = 0;
     virtual uint64_t free_memory_bytes() = 0;
@@ -30,7 +30,7 @@ public:
 };
 
 class HostDos : public DosServices {
-public:
+  public:
     void print_line(std::string_view line) override;
     uint64_t free_memory_bytes() override;
     std::optional<std::string> environment(const std::string& name) override;
@@ -39,7 +39,7 @@ public:
 };
 
 class TestDos : public DosServices {
-public:
+  public:
     void print_line(std::string_view line) override { console.emplace_back(line); }
     uint64_t free_memory_bytes() override { return free_memory; }
     std::optional<std::string> environment(const std::string& name) override;

@@ -7,13 +7,13 @@
 namespace pc {
 
 class InterruptFlag {
-public:
+  public:
     void cli();
     void sti();
     // True when the calling thread has interrupts disabled.
     bool disabled_here() const;
 
-private:
+  private:
     std::recursive_mutex mutex_;
 };
 

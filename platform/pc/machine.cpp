@@ -38,7 +38,9 @@ int Machine::service_interrupts() {
     return delivered;
 }
 
-void UseMachine(Machine* machine) { g_machine.store(machine); }
+void UseMachine(Machine* machine) {
+    g_machine.store(machine);
+}
 
 Machine& CurrentMachine() {
     Machine* machine = g_machine.load();
@@ -46,11 +48,23 @@ Machine& CurrentMachine() {
     return *machine;
 }
 
-uint8_t inb(Port port) { return CurrentMachine().bus().in8(port); }
-void outb(Port port, uint8_t value) { CurrentMachine().bus().out8(port, value); }
-uint16_t inw(Port port) { return CurrentMachine().bus().in16(port); }
-void outw(Port port, uint16_t value) { CurrentMachine().bus().out16(port, value); }
-void cli() { CurrentMachine().interrupt_flag().cli(); }
-void sti() { CurrentMachine().interrupt_flag().sti(); }
+uint8_t inb(Port port) {
+    return CurrentMachine().bus().in8(port);
+}
+void outb(Port port, uint8_t value) {
+    CurrentMachine().bus().out8(port, value);
+}
+uint16_t inw(Port port) {
+    return CurrentMachine().bus().in16(port);
+}
+void outw(Port port, uint16_t value) {
+    CurrentMachine().bus().out16(port, value);
+}
+void cli() {
+    CurrentMachine().interrupt_flag().cli();
+}
+void sti() {
+    CurrentMachine().interrupt_flag().sti();
+}
 
 }  // namespace pc

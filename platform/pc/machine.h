@@ -13,7 +13,7 @@
 namespace pc {
 
 class Machine {
-public:
+  public:
     explicit Machine(DosServices& dos);
     ~Machine();
     Machine(const Machine&) = delete;
@@ -31,7 +31,7 @@ public:
     // number of handlers run.
     int service_interrupts();
 
-private:
+  private:
     DosServices& dos_;
     PortBus bus_;
     InterruptFlag flag_;
@@ -52,7 +52,7 @@ void sti();
 
 // Interrupts disabled for the lifetime of the guard; nests.
 class InterruptsOff {
-public:
+  public:
     InterruptsOff() { cli(); }
     ~InterruptsOff() { sti(); }
     InterruptsOff(const InterruptsOff&) = delete;

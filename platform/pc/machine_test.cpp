@@ -21,11 +21,12 @@ void RecordingHandler(void* context) {
         r->machine->pic().raise(r->raise_inside);
         r->raise_inside = -1;
     }
-    if (r->send_eoi) outb(InterruptController::kMasterCommand, InterruptController::kNonSpecificEoi);
+    if (r->send_eoi)
+        outb(InterruptController::kMasterCommand, InterruptController::kNonSpecificEoi);
 }
 
 class MachineTest : public ::testing::Test {
-protected:
+  protected:
     MachineTest() : machine(dos) {
         UseMachine(&machine);
         recorder.machine = &machine;

@@ -6,11 +6,16 @@ namespace pc {
 
 namespace {
 // Fully nested priority: master inputs 0, 1, then the slave's eight lines at input 2, then 3-7.
-constexpr std::array<int, 16> kPriorityOrder = {0, 1, 2, 8, 9, 10, 11, 12, 13, 14, 15, 3, 4, 5, 6, 7};
+constexpr std::array<int, 16> kPriorityOrder = {0,  1,  2,  8, 9, 10, 11, 12,
+                                                13, 14, 15, 3, 4, 5,  6,  7};
 
-uint8_t bit(int n) { return static_cast<uint8_t>(1u << n); }
+uint8_t bit(int n) {
+    return static_cast<uint8_t>(1u << n);
+}
 // Bits 0..n: a line is blocked while any of these is in service.
-uint8_t up_to(int n) { return static_cast<uint8_t>((2u << n) - 1); }
+uint8_t up_to(int n) {
+    return static_cast<uint8_t>((2u << n) - 1);
+}
 }  // namespace
 
 void InterruptController::Chip::end_of_interrupt(uint8_t command) {
@@ -24,22 +29,36 @@ void InterruptController::Chip::end_of_interrupt(uint8_t command) {
 uint8_t InterruptController::in8(Port port) {
     std::lock_guard lock(mutex_);
     switch (port) {
-        case kMasterCommand: return master_.request;
-        case kMasterMask: return master_.mask;
-        case kSlaveCommand: return slave_.request;
-        case kSlaveMask: return slave_.mask;
-        default: return PortBus::kOpenBus8;
+        case kMasterCommand:
+            return master_.request;
+        case kMasterMask:
+            return master_.mask;
+        case kSlaveCommand:
+            return slave_.request;
+        case kSlaveMask:
+            return slave_.mask;
+        default:
+            return PortBus::kOpenBus8;
     }
 }
 
 void InterruptController::out8(Port port, uint8_t value) {
     std::lock_guard lock(mutex_);
     switch (port) {
-        case kMasterCommand: master_.end_of_interrupt(value); break;
-        case kMasterMask: master_.mask = value; break;
-        case kSlaveCommand: slave_.end_of_interrupt(value); break;
-        case kSlaveMask: slave_.mask = value; break;
-        default: break;
+        case kMasterCommand:
+            master_.end_of_interrupt(value);
+            break;
+        case kMasterMask:
+            master_.mask = value;
+            break;
+        case kSlaveCommand:
+            slave_.end_of_interrupt(value);
+            break;
+        case kSlaveMask:
+            slave_.mask = value;
+            break;
+        default:
+            break;
     }
 }
 

@@ -13,7 +13,7 @@
 namespace pc {
 
 class InterruptController : public PortDevice {
-public:
+  public:
     static constexpr Port kMasterCommand = 0x20;
     static constexpr Port kMasterMask = 0x21;
     static constexpr Port kSlaveCommand = 0xA0;
@@ -43,7 +43,7 @@ public:
     uint16_t requests();
     uint16_t in_service();
 
-private:
+  private:
     struct Chip {
         uint8_t mask = 0xFF;
         uint8_t request = 0;

@@ -10,7 +10,7 @@ namespace pc {
 using Port = uint16_t;
 
 class PortDevice {
-public:
+  public:
     virtual ~PortDevice() = default;
     virtual uint8_t in8(Port port) = 0;
     virtual void out8(Port port, uint8_t value) = 0;
@@ -20,7 +20,7 @@ public:
 };
 
 class PortBus {
-public:
+  public:
     static constexpr uint8_t kOpenBus8 = 0xFF;
     static constexpr uint16_t kOpenBus16 = 0xFFFF;
 
@@ -33,7 +33,7 @@ public:
     uint16_t in16(Port port);
     void out16(Port port, uint16_t value);
 
-private:
+  private:
     struct Range {
         Port first;
         Port last;

@@ -8,7 +8,7 @@ namespace pc {
 namespace {
 
 class RecordingDevice : public PortDevice {
-public:
+  public:
     uint8_t in8(Port port) override { return static_cast<uint8_t>(port & 0xFF); }
     void out8(Port port, uint8_t value) override { writes.push_back({port, value}); }
     std::vector<std::pair<Port, uint8_t>> writes;

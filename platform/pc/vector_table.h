@@ -14,11 +14,11 @@ struct InterruptVector {
 };
 
 class VectorTable {
-public:
+  public:
     InterruptVector get(uint8_t number);
     void set(uint8_t number, InterruptVector vector);
 
-private:
+  private:
     std::mutex mutex_;
     std::array<InterruptVector, 256> vectors_{};
 };
