@@ -1,3 +1,0 @@
-#pragma once
-// The handler hooked on the card's interrupt vector at start-up.
-void CardInterrupt(void* context);
