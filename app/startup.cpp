@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "app/card_interrupt.h"
 #include "app/settings.h"
 #include "app/text_helpers.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "platform/pc/machine.h"
+#include "player/player.h"
+#include "player/player_state.h"
 #include "song/song.h"
 
 namespace {
@@ -72,6 +73,7 @@ int RunComposer(StartupHost& host) {
     }
     ComputeGusPorts(base_port, irq);
     SetStartupDefaults();
+    SetPlayerDefaults();
     if (!GusProbe()) {
         Print("This program will not work without a Gravis Ultrasound Card.");
         return 0;
@@ -86,7 +88,8 @@ int RunComposer(StartupHost& host) {
 
     const uint8_t vector = IrqVectorTable[irq];
     g_previous_card_vector = machine.vectors().get(vector);
-    machine.vectors().set(vector, {CardInterrupt, nullptr});
+    machine.vectors().set(vector, {PlayerInterrupt, nullptr});
+    InstallPlayerTimerStartHook();
     host.StartClock();
     GusStartTimer();
 

@@ -9,6 +9,8 @@
 #include "app/settings.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
+#include "player/player.h"
+#include "player/player_state.h"
 
 namespace {
 
@@ -156,7 +158,10 @@ TEST_F(StartupTest, SetsTheDefaultsAndMeasuresTheCard) {
         EXPECT_EQ(Settings.loop_rippp, 1);
         EXPECT_EQ(Settings.sanity_checking, 1);
         EXPECT_EQ(Settings.hex_display, 0);
+        EXPECT_EQ(Player.stopped.load(), 1);
+        EXPECT_EQ(rig.machine.vectors().get(0x73).handler, &PlayerInterrupt);
     };
+    Player.stopped = 0;
     Settings.loop_rippp = 0;
     Settings.hex_display = 1;
     RunComposer(host);
