@@ -232,3 +232,20 @@ TEST_F(StartupTest, ShutdownResetsTheCardBeforeItRestoresTheMasks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartupIrq, LineFiveHooksVector0x0DAndLatchesCodeTwo) {
+    OfflineCard rig;
+    rig.dos.variables["ULTRASND"] = "220,1,1,5,7";
+    OfflineHost host(rig);
+    host.application = [&] {
+        EXPECT_EQ(rig.machine.vectors().get(0x0D).handler, &PlayerInterrupt);
+        EXPECT_EQ(rig.card.globals().irq_latch & 0x07, 2);
+        EXPECT_EQ(rig.card.globals().irq_line, 5);
+    };
+    RunComposer(host);
+    EXPECT_EQ(rig.machine.vectors().get(0x0D).handler, nullptr);
+}
+
+}  // namespace
