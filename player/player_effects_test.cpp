@@ -1,0 +1,255 @@
+// Effects and voice programming, asserted on the card's voice registers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gus/gus_registers.h"
+#include "player/player.h"
+#include "player/player_state.h"
+#include "player/player_tables.h"
+#include "player/player_test_machine.h"
+
+namespace {
+
+using gf1::reg::kFrequency;
+using gf1::reg::kPan;
+using gf1::reg::kVoiceControl;
+
+constexpr uint8_t kSlideUp = 0;
+constexpr uint8_t kSlideDown = 1;
+constexpr uint8_t kTonePortamento = 2;
+constexpr uint8_t kFrequencyAdjust = 3;
+constexpr uint8_t kVibrato = 4;
+constexpr uint8_t kPanStep = 6;
+constexpr uint8_t kRetrigger = 7;
+constexpr uint8_t kC3 = 24;
+
+class PlayerEffectTest : public PlayerMachineTest {
+  protected:
+    // Sequence of pattern 0 alone, at the given tempo.
+    void Play(uint8_t tempo) {
+        Song.sequence[0] = 0;
+        Song.tempo[0] = tempo;
+        StartSequence();
+    }
+    ChannelState& Channel(int c) { return Player.channels[static_cast<size_t>(c)]; }
+};
+
+struct SlideCase {
+    uint8_t note;
+    uint8_t command;
+    uint8_t rate;
+    int slide_writes;  // frequency writes after the note's own
+    uint16_t final_pitch;
+    uint8_t effect_after;
+};
+
+class PlayerSlideTest : public PlayerEffectTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(PlayerSlideTest, SlidesUntilTheLimit) {
+    const SlideCase c = GetParam();
+    Note(0, 0, 0, c.note);
+    SetSlotCommand(At(0, 0, 0), c.command, c.rate);
+    Play(15);
+    const auto frequencies = ValuesOf(VoiceWritesDuring(20, 0), kFrequency);
+    EXPECT_EQ(static_cast<int>(frequencies.size()) - 1, c.slide_writes);
+    EXPECT_EQ(Channel(0).pitch, c.final_pitch);
+    EXPECT_EQ(Channel(0).effect, c.effect_after);
+    EXPECT_EQ(frequencies.back(), c.final_pitch / kPitchDivisor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slides, PlayerSlideTest,
+    ::testing::Values(
+        // A#5 by 210 a tick stops once the pitch reaches 65000 (at 65097).
+        SlideCase{58, kSlideUp, 15, 15, 65097, kEffectNone},
+        // From B-5 the slide would pass 65535: it stores 65535 and ends.
+        SlideCase{59, kSlideUp, 1, 1, 65535, kEffectNone},
+        // C-1 (2166) by 210: ten steps to 66, then the step is larger than the pitch.
+        SlideCase{0, kSlideDown, 15, 11, 0, kEffectNone},
+        // Parameter 0 runs for ever without changing the pitch.
+        SlideCase{kC3, kSlideUp, 0, 20, 8663, kEffectSlideUp},
+        SlideCase{kC3, kSlideDown, 0, 20, 8663, kEffectSlideDown}));
+
+TEST_F(PlayerEffectTest, TonePortamentoRestartsAtTheOldPitchAndStopsAtTheTarget) {
+    struct Case {
+        uint8_t target_note;
+        uint8_t parameter;
+        std::vector<uint16_t> row_tick_frequencies;  // on the tick that reads the c command
+        int ticks_to_target;
+    };
+    // At its target: ends on the row's tick without a write of its own.
+    // Upward by 56 a tick: 8663 -> 9737 takes 20 ticks; downward by 840: 7823, then 7743.
+    for (const Case& c :
+         {Case{kC3, 4, {188}, 1}, Case{26, 1, {188, 189}, 20}, Case{22, 15, {188, 170}, 2}}) {
+        SetPlayerDefaults();
+        ClearPatterns();
+        Note(0, 0, 0, kC3);
+        Note(0, 1, 0, c.target_note);
+        SetSlotCommand(At(0, 1, 0), kTonePortamento, c.parameter);
+        Play(0);
+        Ticks(1);
+        EXPECT_EQ(ValuesOf(VoiceWritesDuring(1, 0), kFrequency), c.row_tick_frequencies)
+            << "target note " << int{c.target_note};
+        Ticks(c.ticks_to_target - 1);
+        EXPECT_EQ(Channel(0).pitch, NotePitch[c.target_note]);
+        EXPECT_EQ(Channel(0).effect, kEffectNone);
+        EXPECT_TRUE(ValuesOf(VoiceWritesDuring(3, 0), kFrequency).empty());
+    }
+}
+
+TEST_F(PlayerEffectTest, VibratoOffsetsFollowTheWaveAndContinueAcrossCommands) {
+    Note(0, 0, 0, kC3);
+    SetSlotCommand(At(0, 0, 0), kVibrato, 0);
+    Play(15);
+    std::vector<int> offsets;
+    for (int t = 0; t < 14; ++t) {
+        Ticks(1);
+        offsets.push_back(Channel(0).pitch_offset);
+    }
+    // Depth 0: 0 on the non-negative entries, -1 on the negative ones; a 13-tick cycle.
+    EXPECT_EQ(offsets, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0}));
+
+    SetPlayerDefaults();
+    ClearPatterns();
+    for (int row = 0; row < 10; ++row) SetSlotCommand(At(0, row, 0), kVibrato, 15);
+    Note(0, 0, 0, kC3);
+    Play(0);
+    offsets.clear();
+    std::vector<uint16_t> frequencies;
+    for (int t = 0; t < 10; ++t) {
+        const auto writes = ValuesOf(VoiceWritesDuring(1, 0), kFrequency);
+        frequencies.push_back(writes.back());
+        offsets.push_back(Channel(0).pitch_offset);
+    }
+    // A new e command on every row continues the wave: 780 x 15 >> 4 = 731 on the second
+    // tick; -1587 gives NOT((1586 x 15) >> 4) = -1487.
+    EXPECT_EQ(offsets[1], 731);
+    EXPECT_EQ(offsets[3], 1523);
+    EXPECT_EQ(offsets[9], -1487);
+    EXPECT_EQ(frequencies[9], (8663 - 1487) / 46);
+}
+
+TEST_F(PlayerEffectTest, RetriggerRestartsFiveTimesThenEnds) {
+    for (const uint8_t interval : {uint8_t{0}, uint8_t{1}, uint8_t{3}}) {
+        SetPlayerDefaults();
+        Note(0, 0, 0, kC3);
+        SetSlotCommand(At(0, 0, 0), kRetrigger, interval);
+        Play(15);
+        // Counting the row's tick as 0, restarts fall on ticks n, 2n + 1, ..., 5n + 4.
+        const int n = interval;
+        std::vector<int> starts;
+        for (int t = 0; t < 5 * n + 8; ++t) {
+            const auto controls = ValuesOf(VoiceWritesDuring(1, 0), kVoiceControl);
+            starts.push_back(static_cast<int>(
+                std::count(controls.begin(), controls.end(), gus_reg::kVoiceStopped)));
+        }
+        std::vector<int> expected(starts.size(), 0);
+        expected[0] = 1;  // the note itself
+        for (int k = 1; k <= 5; ++k) ++expected[static_cast<size_t>(k * (n + 1) - 1)];
+        EXPECT_EQ(starts, expected) << "interval " << n;
+        EXPECT_EQ(Channel(0).effect, kEffectNone);
+    }
+}
+
+TEST_F(PlayerEffectTest, PanStepsStayWithinZeroToFifteenAndEndTheEffect) {
+    for (int row = 0; row < 13; ++row) SetSlotCommand(At(0, row, 0), kPanStep, 1);
+    for (int row = 13; row < 31; ++row) SetSlotCommand(At(0, row, 0), kPanStep, 0);
+    // Channel 1: a slide that g2 ends without moving the pan.
+    Note(0, 0, 1, kC3);
+    SetSlotCommand(At(0, 0, 1), kSlideUp, 1);
+    SetSlotCommand(At(0, 1, 1), kPanStep, 2);
+    Play(0);
+    card_.set_write_log(true);
+    Ticks(31);
+    std::vector<uint16_t> pans_0;
+    std::vector<uint16_t> pans_1;
+    for (const gf1::RegisterWrite& write : card_.take_write_log()) {
+        if (write.number != kPan) continue;
+        (write.voice == 0 ? pans_0 : pans_1).push_back(write.value);
+    }
+    // From pan 4: right to 15 (two steps past it write nothing), then left to 0.
+    std::vector<uint16_t> expected;
+    for (uint16_t pan = 5; pan <= 15; ++pan) expected.push_back(pan);
+    for (int pan = 14; pan >= 0; --pan) expected.push_back(static_cast<uint16_t>(pan));
+    EXPECT_EQ(pans_0, expected);
+    EXPECT_EQ(card_.voice(0).pan, 0);
+    EXPECT_TRUE(pans_1.empty());
+    EXPECT_EQ(card_.voice(1).pan, 11);
+    EXPECT_EQ(Channel(1).effect, kEffectNone);
+    EXPECT_EQ(Channel(1).pitch, 8663 + 14) << "the slide ran on the first row's tick only";
+}
+
+TEST_F(PlayerEffectTest, FrequencyAdjustRetunesAndClampsTheSum) {
+    Note(0, 0, 0, kC3);
+    SetSlotCommand(At(0, 1, 0), kFrequencyAdjust, 5);  // null slot
+    Note(0, 3, 0, 59);                                 // B-5 + 240 clamps to 65535
+    SetSlotCommand(At(0, 3, 0), kFrequencyAdjust, 15);
+    Play(0);
+    Ticks(1);
+    EXPECT_EQ(ValuesOf(VoiceWritesDuring(1, 0), kFrequency), (std::vector<uint16_t>{190}));
+    EXPECT_TRUE(ValuesOf(VoiceWritesDuring(1, 0), kFrequency).empty());
+    EXPECT_EQ(Channel(0).pitch_offset, 0) << "the next row clears the offset";
+    EXPECT_EQ(card_.voice(0).frequency, 190) << "the card keeps the retuned frequency";
+    EXPECT_EQ(ValuesOf(VoiceWritesDuring(1, 0), kFrequency), (std::vector<uint16_t>{1424}));
+}
+
+TEST_F(PlayerEffectTest, MutedChannelFollowsTheMusicWithoutWriting) {
+    Player.channel_switches[2] = 0;
+    Note(0, 0, 2, kC3, 0, 9);
+    SetSlotCommand(At(0, 0, 2), kSlideUp, 3);
+    At(0, 1, 2) = Slot{kVolumeOnlySlot, 0xF5, 0x32};  // volume 5, d2
+    SetSlotCommand(At(0, 2, 2), kPanStep, 1);
+    Note(0, 3, 2, 30, 0, 7);
+    SetSlotCommand(At(0, 3, 2), kRetrigger, 0);
+    Note(0, 6, 2, 31, 0, 12);
+    Play(0);
+    EXPECT_TRUE(VoiceWritesDuring(6, 2).empty());
+    EXPECT_EQ(Channel(2).volume, 7);
+    EXPECT_EQ(Channel(2).pitch, NotePitch[30]);
+    Player.channel_switches[2] = 1;
+    Ticks(1);
+    EXPECT_EQ(card_.voice(2).voice_control, gus_reg::kVoiceLoop) << "sounds from its next note";
+    EXPECT_EQ(card_.voice(2).frequency, NotePitch[31] / kPitchDivisor);
+    EXPECT_EQ(card_.voice(2).volume >> 4, VolumeTargets[12]);
+}
+
+TEST_F(PlayerEffectTest, VolumeZeroRampsToFour) {
+    Note(0, 0, 0, kC3, 0, 15);
+    At(0, 1, 0) = Slot{kVolumeOnlySlot, 0xF0, kNoCommand};
+    Note(0, 0, 1, kC3, 0, 0);
+    Play(0);
+    Ticks(1);
+    EXPECT_EQ(card_.voice(0).volume >> 4, 0xDE);
+    EXPECT_EQ(card_.voice(1).volume >> 4, 0x04);
+    Ticks(1);
+    EXPECT_EQ(card_.voice(0).volume >> 4, 0x04);
+    EXPECT_EQ(card_.voice(0).ramp_start, 0x04);
+}
+
+TEST_F(PlayerEffectTest, NoteOfASampleNotInCardMemoryStartsNothing) {
+    Settings.sanity_checking = 0;
+    Note(0, 0, 0, kC3, 5, 10);
+    Play(0);
+    EXPECT_TRUE(VoiceWritesDuring(2, 0).empty());
+    EXPECT_EQ(Channel(0).sample, 5);
+    EXPECT_EQ(Channel(0).volume, 10);
+    EXPECT_EQ(Channel(0).pitch, 8663);
+}
+
+TEST_F(PlayerEffectTest, PreviewNoteStartsTheVoiceAtOnce) {
+    Channel(3).effect = kEffectVibrato;
+    Channel(3).pitch_offset = 300;
+    PreviewNote(3, 0, 15, 31);
+    const gf1::VoiceSnapshot voice = card_.voice(3);
+    EXPECT_EQ(voice.voice_control, gus_reg::kVoiceLoop);
+    EXPECT_EQ(voice.frequency, 12995 / 46);
+    EXPECT_EQ(voice.volume >> 4, 0xDE);
+    EXPECT_EQ(voice.address(), static_cast<uint32_t>(Song.samples[0].start));
+    EXPECT_EQ(voice.loop_end >> 9, static_cast<uint32_t>(Song.samples[0].end));
+    EXPECT_EQ(Channel(3).effect, kEffectNone);
+    EXPECT_EQ(Channel(3).pitch_offset, 0);
+    EXPECT_EQ(Player.stopped.load(), 1);
+}
+
+}  // namespace
