@@ -32,3 +32,9 @@ std::vector<Notice> RecordingNotices::Boxes() const {
     }
     return boxes;
 }
+
+std::ostream& operator<<(std::ostream& out, const Notice& notice) {
+    static constexpr const char* kNames[] = {"error", "warning", "confirm", "wait text",
+                                             "wait text removed"};
+    return out << kNames[static_cast<int>(notice.kind)] << " \"" << notice.text << '"';
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Notices that record what would have been shown, for tests. Installs itself for its lifetime.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct Notice {
     std::string text;  // empty for kWaitTextRemoved
     bool operator==(const Notice&) const = default;
 };
+
+std::ostream& operator<<(std::ostream& out, const Notice& notice);
 
 class RecordingNotices : public Notices {
   public:

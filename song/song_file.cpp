@@ -1,0 +1,217 @@
+#include "song/song_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "app/notices.h"
+#include "app/replacing_file.h"
+#include "app/settings.h"
+#include "gus/gus_memory.h"
+#include "gus/gus_ports.h"
+#include "song/song.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 2> kStandardSignature = {'i', 'f'};
+constexpr std::array<uint8_t, 2> kExtendedSignature = {'K', 'Q'};
+constexpr int kSampleHeaderBytes = 25;
+constexpr int kLengthOffset = 13;
+constexpr int kLoopStartOffset = 17;
+constexpr int kLoopEndOffset = 21;
+// Loop end written for an entry that plays once or holds no sample.
+constexpr int32_t kNoLoopEnd = 0xFFFFF;
+
+constexpr char kNotA669[] = "File is not a 669 module.";
+constexpr char kErrorSaving[] = "Error saving 669 module.";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+int32_t ReadLe32(const uint8_t* bytes) {
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+        static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void WriteLe32(uint8_t* bytes, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Every field that indexes a table of the Song stays inside it: the counts, the loop order,
+// the sequence entries and the break rows (rows 0..63).
+bool HeaderFits(const SongHeader& header) {
+    if (header.signature != kStandardSignature && header.signature != kExtendedSignature) {
+        return false;
+    }
+    if (header.sample_count > kSampleCount || header.pattern_count > kPatternCount ||
+        header.loop_order >= kSequenceLength) {
+        return false;
+    }
+    const auto names_pattern = [](uint8_t e) { return e < kPatternCount || e == kEndOfSequence; };
+    return std::all_of(header.sequence.begin(), header.sequence.end(), names_pattern) &&
+           std::all_of(header.break_row.begin(), header.break_row.end(),
+                       [](uint8_t row) { return row <= kLastRow; });
+}
+
+// How one sample header becomes a table entry and a block of the sample area.
+struct Placement {
+    int32_t load_bytes = 0;  // from the file to the card
+    int32_t skip_bytes = 0;  // read and dropped after them
+};
+
+// Places the sample of a header at card address a (its start); false when its block would end
+// past the 32-bit card addresses. A looping header is kept as looping only when its loop lies
+// inside the stored block: 64 <= loop end <= length and 0 <= loop start <= loop end - 64, so
+// start <= loop_start <= end. Any other header with a length of 64 or more plays once over its
+// whole length, with its loop start kept where it lies inside the played range and at start
+// otherwise, so that a later loop switch stays inside the block too.
+bool Place(int32_t length, int32_t loop_start, int32_t loop_end, int64_t a, SampleEntry& entry,
+           Placement& placement) {
+    if (length < kMinimumSampleBytes) {
+        entry.start = entry.loop_start = entry.end = kNoSample;
+        entry.no_loop = 1;
+        placement = {0, std::max(length, 0)};
+        return true;
+    }
+    const bool loops = loop_end <= length && loop_end >= kMinimumSampleBytes && loop_start >= 0 &&
+                       loop_start <= loop_end - kMinimumSampleBytes;
+    const int32_t kept = loops ? loop_end : length;
+    if (a + kept > std::numeric_limits<int32_t>::max()) return false;
+    const auto start = static_cast<int32_t>(a);
+    entry.start = start;
+    entry.end = start + kept - kMinimumSampleBytes;
+    entry.no_loop = loops ? 0 : 1;
+    const bool loop_start_inside = loop_start >= 0 && loop_start <= kept - kMinimumSampleBytes;
+    entry.loop_start = loop_start_inside ? start + loop_start : start;
+    placement = {kept, length - kept};
+    return true;
+}
+
+void Refuse() {
+    ClearSong();
+    ErrorBox(kNotA669);
+}
+
+bool Write(std::FILE* file, const void* bytes, size_t count) {
+    return std::fwrite(bytes, 1, count, file) == count;
+}
+
+bool WriteSampleHeaders(std::FILE* file, int count) {
+    for (int i = 0; i < count; ++i) {
+        const SampleEntry& entry = Song.samples[i];
+        std::array<uint8_t, kSampleHeaderBytes> header{};
+        std::copy(entry.name.begin(), entry.name.end(), header.begin());
+        int32_t length = 0;
+        int32_t loop_start = 0;
+        int32_t loop_end = kNoLoopEnd;
+        if (entry.HoldsSample()) {
+            length = entry.end - entry.start + kMinimumSampleBytes;
+            if (entry.no_loop == 0) {
+                loop_start = entry.loop_start - entry.start;
+                loop_end = length;
+            }
+        }
+        WriteLe32(&header[kLengthOffset], length);
+        WriteLe32(&header[kLoopStartOffset], loop_start);
+        WriteLe32(&header[kLoopEndOffset], loop_end);
+        if (!Write(file, header.data(), header.size())) return false;
+    }
+    return true;
+}
+
+bool WriteSong(std::FILE* file) {
+    if (!Write(file, &Song.Header(), kSongHeaderBytes)) return false;
+    if (!WriteSampleHeaders(file, Song.sample_count)) return false;
+    for (int p = 0; p < Song.pattern_count; ++p) {
+        if (!Write(file, Song.patterns[p]->Bytes(), kPatternBytes)) return false;
+    }
+    return WriteSampleArea(file);
+}
+
+// The Sanity Checking option is on while a save runs and back as it was afterwards.
+class SanityCheckingOn {
+  public:
+    SanityCheckingOn() : saved_(Settings.sanity_checking) { Settings.sanity_checking = 1; }
+    ~SanityCheckingOn() { Settings.sanity_checking = saved_; }
+    SanityCheckingOn(const SanityCheckingOn&) = delete;
+    SanityCheckingOn& operator=(const SanityCheckingOn&) = delete;
+
+  private:
+    uint8_t saved_;
+};
+
+}  // namespace
+
+void LoadSong(const std::string& file_name) {
+    const WaitText wait("Loading 669...");
+    const File file(std::fopen(file_name.c_str(), "rb"));
+    if (!file) {
+        ErrorBox("Error opening 669 file.");
+        return;
+    }
+    // Where the file ends early, the cleared values stay.
+    SongHeader header = Song.Header();
+    std::fread(&header, 1, kSongHeaderBytes, file.get());
+    if (!HeaderFits(header)) {
+        Refuse();
+        return;
+    }
+    Song.Header() = header;
+
+    std::array<Placement, kSampleCount> placements{};
+    int64_t a = kEmptyUsedBytes;
+    for (int i = 0; i < header.sample_count; ++i) {
+        std::array<uint8_t, kSampleHeaderBytes> raw{};
+        std::fread(raw.data(), 1, raw.size(), file.get());
+        SampleEntry& entry = Song.samples[i];
+        std::copy_n(raw.begin(), kSampleNameBytes, entry.name.begin());
+        if (!Place(ReadLe32(&raw[kLengthOffset]), ReadLe32(&raw[kLoopStartOffset]),
+                   ReadLe32(&raw[kLoopEndOffset]), a, entry, placements[i])) {
+            Refuse();
+            return;
+        }
+        a += placements[i].load_bytes;
+    }
+    UsedBytes = static_cast<int32_t>(a);
+    Settings.extended_commands = header.signature == kExtendedSignature ? 1 : 0;
+
+    for (int p = 0; p < header.pattern_count; ++p) {
+        std::fread(Song.patterns[p]->Bytes(), 1, kPatternBytes, file.get());
+    }
+    for (int i = 0; i < header.sample_count; ++i) {
+        const SampleEntry& entry = Song.samples[i];
+        if (entry.HoldsSample()) {
+            UploadFromFile(file.get(), placements[i].load_bytes, entry.start - kSampleMarginBytes);
+        }
+        SkipInFile(file.get(), placements[i].skip_bytes);
+    }
+    if (UsedBytes > CardMemorySize) {
+        ErrorBox("You don`t have enough GUS memory to fully edit this rippp.");
+    }
+}
+
+bool SaveSong(const std::string& file_name) {
+    const SanityCheckingOn sanity_checking;
+    const WaitText wait("Saving 669...");
+    Song.signature = Settings.extended_commands ? kExtendedSignature : kStandardSignature;
+    if (!SanityCheck() || !SamplesPresent()) {
+        ErrorBox("Can`t save. 669 is incomplete.");
+        return false;
+    }
+    Song.sample_count = static_cast<uint8_t>(CountSamples());
+    Song.pattern_count = static_cast<uint8_t>(CountPatterns());
+    ReplacingFile file;
+    if (!file.Open(file_name) || !WriteSong(file.stream()) || !file.Commit()) {
+        ErrorBox(kErrorSaving);
+        return false;
+    }
+    SongModified = false;
+    return true;
+}
