@@ -1,0 +1,80 @@
+#include "platform/gf1/card_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/audio/silent_sink.h"
+#include "platform/gf1/card_fixture.h"
+
+namespace gf1 {
+namespace {
+
+using testing::CardFixture;
+
+// Frames that pass inside a handler count towards the step, and no interrupt is late.
+TEST(CardClock, StepCountsFramesPassedInsideHandlers) {
+    CardFixture f;
+    f.run_chip();
+    f.install_timer_handler();
+    f.select_voice(0);
+    f.write8(reg::kRampRate, 0xC1);  // one step every 512 frames: every poll is a frame
+    f.write8(reg::kRampStart, 0x04);
+    f.write8(reg::kRampEnd, 0xF0);
+    f.write8(reg::kVolumeControl, 0x00);
+    f.start_timer2();
+    f.polls_in_next_handler = 100;
+    f.clock.step(1000);
+    EXPECT_EQ(f.card.frames_elapsed(), 1000u);
+    ASSERT_EQ(f.interrupt_frames.size(), 2u);
+    EXPECT_EQ(f.interrupt_frames[0], 466u);
+    EXPECT_EQ(f.interrupt_frames[1], 932u);
+    EXPECT_EQ(f.fifo.size(), 1000u);
+}
+
+// The card thread delivers timer interrupts while another thread keeps disabling interrupts
+// around register sequences that include ramp waits; stop() joins cleanly.
+TEST(CardClock, RealTimeClockWithAnotherThreadUsingThePorts) {
+    CardFixture f(CardSetting{0x220, 256});
+    f.run_chip();
+    f.install_timer_handler();
+    f.start_timer2();
+    audio::SilentSink sink;
+    ASSERT_TRUE(f.clock.start(sink));
+    EXPECT_FALSE(f.clock.start(sink));
+
+    std::atomic<bool> done{false};
+    std::thread program([&] {
+        for (int i = 0; !done.load(); ++i) {
+            pc::InterruptsOff off;
+            f.select_voice(i % 8);
+            f.write8(reg::kPan, static_cast<uint8_t>(i % 16));
+            f.write8(reg::kVolumeControl, control::kHalted);
+            f.write8(reg::kRampStart, 0x04);
+            f.write8(reg::kRampEnd, 0x10);
+            f.write8(reg::kRampRate, 0x3F);
+            f.write8(reg::kVolumeControl, 0x00);
+            while ((f.read8(reg::kReadForm | reg::kVolumeControl) & control::kStopped) == 0) {
+            }
+            f.poke(static_cast<uint32_t>(i & 0xFFFF), static_cast<uint8_t>(i));
+        }
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - begin < std::chrono::milliseconds(400) ||
+           f.card.frames_elapsed() < 10 * 466) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    done.store(true);
+    program.join();
+    f.clock.stop();
+    EXPECT_FALSE(f.clock.running());
+    f.clock.stop();
+    EXPECT_GE(f.interrupt_frames.size(), 5u);
+    for (size_t i = 1; i < f.interrupt_frames.size(); ++i)
+        EXPECT_GT(f.interrupt_frames[i], f.interrupt_frames[i - 1]);
+}
+
+}  // namespace
+}  // namespace gf1
