@@ -1,0 +1,193 @@
+#include "platform/tv/application.h"
+
+#include "platform/tv/desktop.h"
+#include "platform/tv/keys.h"
+#include "platform/tv/menu_bar.h"
+#include "platform/tv/status_line.h"
+
+namespace tv {
+namespace {
+
+Application* g_current = nullptr;
+
+// How long GetEvent waits for input before it runs Idle.
+constexpr int kIdleWaitMs = 10;
+
+}  // namespace
+
+Application::Application(Display& display, InputSource& input)
+    : Group(Rect(0, 0, 80, 25)), display_(display), input_(input) {
+    g_current = this;
+    screen_mode_ = display_.HasColour() ? smCO80 : smMono;
+    SetState(sfSelected, true);
+    SetState(sfFocused, true);
+    buffer_.Resize(80, 25);
+}
+
+Application::~Application() {
+    FlushDestroyed();
+    if (g_current == this) g_current = nullptr;
+}
+
+Application* Application::Current() {
+    return g_current;
+}
+
+void Application::Initialise() {
+    if (initialised_) return;
+    initialised_ = true;
+    ApplyScreenMode();
+    Rect r = GetExtent();
+    if (auto desktop = InitDesktop({0, 1, r.b.x, r.b.y - 1})) desktop_ = Insert(std::move(desktop));
+    if (auto status = InitStatusLine({0, r.b.y - 1, r.b.x, r.b.y})) {
+        status_line_ = Insert(std::move(status));
+    }
+    if (auto menu = InitMenuBar({0, 0, r.b.x, 1})) menu_bar_ = Insert(std::move(menu));
+    DrawView();
+}
+
+std::unique_ptr<MenuBar> Application::InitMenuBar(const Rect& bounds) {
+    return std::make_unique<MenuBar>(bounds, Menu());
+}
+
+std::unique_ptr<StatusLine> Application::InitStatusLine(const Rect& bounds) {
+    std::vector<StatusDef> defs;
+    defs.push_back({0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}}});
+    return std::make_unique<StatusLine>(bounds, std::move(defs));
+}
+
+std::unique_ptr<Desktop> Application::InitDesktop(const Rect& bounds) {
+    return std::make_unique<Desktop>(bounds);
+}
+
+void Application::Run() {
+    Initialise();
+    SetState(sfModal, true);
+    do {
+        SetEndState(0);
+        do {
+            Event event;
+            GetEvent(event);
+            HandleEvent(event);
+            FlushDestroyed();
+        } while (EndState() == 0);
+    } while (!Valid(EndState()));
+    SetState(sfModal, false);
+    UpdateScreen();
+}
+
+void Application::GetEvent(Event& event) {
+    if (!pending_.empty()) {
+        event = pending_.front();
+        pending_.pop_front();
+    } else {
+        if (display_.TakeResized()) ApplyScreenMode();
+        UpdateScreen();
+        if (!input_.Poll(event, kIdleWaitMs)) {
+            event = Event{};
+            if (input_.Closed()) {
+                // No more input: cancel whatever runs modally, then quit.
+                event = TopView() == this ? Event::Command(cmQuit) : Event::Key(kbEsc);
+            } else {
+                Idle();
+            }
+        }
+    }
+    if (status_line_ &&
+        (event.what == evKeyDown ||
+         (event.what == evMouseDown && status_line_->MouseInView(event.mouse.where)))) {
+        status_line_->HandleEvent(event);
+    }
+}
+
+void Application::PutEvent(const Event& event) {
+    pending_.push_back(event);
+}
+
+void Application::HandleEvent(Event& event) {
+    if (event.what == evKeyDown) {
+        char c = AltCharForCode(event.key_down.key_code);
+        if (c >= '1' && c <= '9' && desktop_) {
+            Event select = Event::Broadcast(cmSelectWindowNum);
+            select.message.info_int = c - '0';
+            desktop_->HandleEvent(select);
+            if (select.what == evNothing) {
+                ClearEvent(event);
+                return;
+            }
+        }
+    }
+    Group::HandleEvent(event);
+    if (event.what == evCommand && event.message.command == cmQuit) {
+        EndModal(cmQuit);
+        ClearEvent(event);
+    }
+}
+
+void Application::Idle() {
+    if (status_line_) status_line_->Update();
+}
+
+const Palette& Application::GetPalette() const {
+    return StandardAppPalette(palette_choice_);
+}
+
+void Application::InsertWindowView(std::unique_ptr<View> window) {
+    if (desktop_) desktop_->Insert(std::move(window));
+}
+
+uint16_t Application::ExecuteDialog(View& view) {
+    Group* target = desktop_ ? static_cast<Group*>(desktop_) : this;
+    return target->ExecView(view);
+}
+
+void Application::SetScreenMode(uint16_t mode) {
+    screen_mode_ = mode;
+    if (initialised_) ApplyScreenMode();
+}
+
+void Application::ApplyScreenMode() {
+    Point device = display_.Size();
+    int columns = std::max(device.x, 80);
+    int lines = (screen_mode_ & smFont8x8) ? 50 : 25;
+    lines = std::min(lines, std::max(device.y, 25));
+    uint8_t bios_mode = static_cast<uint8_t>(screen_mode_ & 0xFF);
+    if (!display_.HasColour() || bios_mode == smMono) {
+        palette_choice_ = apMonochrome;
+    } else if (bios_mode == smBW80) {
+        palette_choice_ = apBlackWhite;
+    } else {
+        palette_choice_ = apColor;
+    }
+    buffer_.Resize(columns, lines);
+    ChangeBounds({0, 0, columns, lines});
+    Redraw();
+}
+
+void Application::ChangeBounds(const Rect& bounds) {
+    Group::ChangeBounds(bounds);
+    // The three parts are laid out afresh rather than by grow mode, so a size change of
+    // several steps cannot leave them out of place.
+    int w = bounds.Width();
+    int h = bounds.Height();
+    if (menu_bar_) menu_bar_->ChangeBounds({0, 0, w, 1});
+    if (status_line_) status_line_->ChangeBounds({0, h - 1, w, h});
+    if (desktop_) desktop_->ChangeBounds({0, 1, w, h - 1});
+}
+
+void Application::Redraw() {
+    DrawView();
+}
+
+void Application::UpdateScreen() {
+    View* v = this;
+    while (auto* g = dynamic_cast<Group*>(v)) {
+        if (!g->Current()) break;
+        v = g->Current();
+    }
+    bool visible = v != this && v->GetState(sfCursorVis) && v->GetState(sfFocused) &&
+                   v->CellExposed(v->Cursor());
+    display_.Update(buffer_, v->MakeGlobal(v->Cursor()), visible, v->GetState(sfCursorIns));
+}
+
+}  // namespace tv

@@ -1,0 +1,216 @@
+#include "platform/tv/screen_terminal.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/tv/cp437.h"
+
+namespace tv {
+namespace {
+
+volatile sig_atomic_t g_resized = 0;
+struct sigaction g_old_winch = {};
+
+void OnWinch(int) {
+    g_resized = 1;
+}
+
+// PC colour number to the terminal's (ANSI) colour number.
+constexpr std::array<short, 8> kPcToAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short AnsiColour(int pc) {
+    return static_cast<short>(kPcToAnsi[pc & 7] + ((pc & 8) ? 8 : 0));
+}
+
+// xterm mouse reporting: button presses and releases, motion while pressed, SGR coordinates.
+constexpr const char* kMouseOn = "\033[?1000h\033[?1002h\033[?1006h";
+constexpr const char* kMouseOff = "\033[?1006l\033[?1002l\033[?1000l";
+
+uint64_t NowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+TerminalScreen::~TerminalScreen() {
+    Stop();
+}
+
+bool TerminalScreen::Start() {
+    if (started_) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) return false;
+    std::setlocale(LC_ALL, "");
+    if (!newterm(nullptr, stdout, stdin)) return false;
+    started_ = true;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, FALSE);
+    intrflush(stdscr, FALSE);
+    SetUpColours();
+    struct sigaction sa = {};
+    sa.sa_handler = OnWinch;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGWINCH, &sa, &g_old_winch);
+    std::fputs(kMouseOn, stdout);
+    std::fflush(stdout);
+    full_redraw_ = true;
+    return true;
+}
+
+void TerminalScreen::Stop() {
+    if (!started_) return;
+    started_ = false;
+    std::fputs(kMouseOff, stdout);
+    std::fflush(stdout);
+    sigaction(SIGWINCH, &g_old_winch, nullptr);
+    curs_set(1);
+    endwin();
+}
+
+void TerminalScreen::SetUpColours() {
+    colour_mode_ = ColourMode::kMono;
+    if (!has_colors() || start_color() != OK) return;
+    if (COLORS >= 16 && COLOR_PAIRS > 256) {
+        for (int bg = 0; bg < 16; ++bg) {
+            for (int fg = 0; fg < 16; ++fg) {
+                init_pair(static_cast<short>(1 + bg * 16 + fg), AnsiColour(fg), AnsiColour(bg));
+            }
+        }
+        colour_mode_ = ColourMode::kColour16;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        // Pair bg * 8 + (7 - fg), so that pair 0 is grey on black.
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        for (int bg = 0; bg < 8; ++bg) {
+            for (int fg = 0; fg < 8; ++fg) {
+                int pair = bg * 8 + (7 - fg);
+                if (pair != 0) init_pair(static_cast<short>(pair), kPcToAnsi[fg], kPcToAnsi[bg]);
+            }
+        }
+        colour_mode_ = ColourMode::kColour8;
+    }
+}
+
+Point TerminalScreen::Size() const {
+    if (!started_) return {80, 25};
+    return {COLS, LINES};
+}
+
+void TerminalScreen::ApplyResize() {
+    struct winsize ws = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        resizeterm(ws.ws_row, ws.ws_col);
+    }
+    full_redraw_ = true;
+}
+
+bool TerminalScreen::TakeResized() {
+    if (!g_resized) return false;
+    g_resized = 0;
+    ApplyResize();
+    return true;
+}
+
+void TerminalScreen::PutCell(int x, int y, Cell cell) {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    int fg = cell.attr & 0x0F;
+    int bg = cell.attr >> 4;
+    switch (colour_mode_) {
+        case ColourMode::kColour16:
+            pair = static_cast<short>(1 + bg * 16 + fg);
+            break;
+        case ColourMode::kColour8:
+            pair = static_cast<short>((bg & 7) * 8 + (7 - (fg & 7)));
+            if (fg & 8) attrs |= A_BOLD;
+            break;
+        case ColourMode::kMono:
+            if (bg & 7) attrs |= A_REVERSE;
+            if (fg & 8) attrs |= A_BOLD;
+            if ((cell.attr & 0x77) == 0x01) attrs |= A_UNDERLINE;
+            break;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvadd_wch(y, x, &cc);
+}
+
+void TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
+                            bool block_cursor) {
+    if (!started_) return;
+    int w = std::min(buffer.Width(), COLS);
+    int h = std::min(buffer.Height(), LINES);
+    if (full_redraw_ || w != shown_width_ || h != shown_height_) {
+        erase();
+        shown_.assign(static_cast<size_t>(w) * h, Cell{0, 0});
+        shown_width_ = w;
+        shown_height_ = h;
+        full_redraw_ = false;
+        clearok(stdscr, TRUE);
+    }
+    for (int y = 0; y < h; ++y) {
+        const Cell* row = buffer.Row(y);
+        for (int x = 0; x < w; ++x) {
+            Cell& shown = shown_[static_cast<size_t>(y) * w + x];
+            if (shown == row[x]) continue;
+            shown = row[x];
+            PutCell(x, y, row[x]);
+        }
+    }
+    bool cursor_on =
+        cursor_visible && cursor.x >= 0 && cursor.y >= 0 && cursor.x < w && cursor.y < h;
+    curs_set(cursor_on ? (block_cursor ? 2 : 1) : 0);
+    if (cursor_on) move(cursor.y, cursor.x);
+    refresh();
+}
+
+bool TerminalScreen::Poll(Event& event, int wait_ms) {
+    if (!started_ || closed_) return false;
+    if (decoder_.Next(event, NowMs())) return true;
+    uint64_t deadline = NowMs() + static_cast<uint64_t>(wait_ms);
+    while (true) {
+        uint64_t now = NowMs();
+        if (decoder_.Next(event, now)) return true;
+        int timeout = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        if (decoder_.Waiting()) {
+            timeout = std::max(timeout, static_cast<int>(InputDecoder::kEscapeTimeoutMs));
+        }
+        struct pollfd pfd = {STDIN_FILENO, POLLIN, 0};
+        int r = poll(&pfd, 1, timeout);
+        if (r < 0) return false;  // interrupted (resize): let the caller look
+        if (r == 0) return decoder_.Next(event, NowMs());
+        if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            if (!(pfd.revents & POLLIN)) {
+                closed_ = true;
+                return false;
+            }
+        }
+        char bytes[256];
+        ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n <= 0) {
+            closed_ = true;
+            return false;
+        }
+        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), NowMs());
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,52 @@
+// The terminal screen on ncursesw: attributes to 16 colours (or 8 with bold, or monochrome),
+// CP437 to Unicode, only changed cells sent, hardware cursor, xterm mouse, resize.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/tv/cell.h"
+#include "platform/tv/display.h"
+#include "platform/tv/input_decoder.h"
+
+namespace tv {
+
+class TerminalScreen : public Display, public InputSource {
+  public:
+    TerminalScreen() = default;
+    ~TerminalScreen() override;
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    // Takes over the terminal; false (with nothing changed) when there is none.
+    bool Start();
+    // Gives the terminal back as it was.
+    void Stop();
+
+    Point Size() const override;
+    bool HasColour() const override { return colour_mode_ != ColourMode::kMono; }
+    bool TakeResized() override;
+    void Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
+                bool block_cursor) override;
+
+    bool Poll(Event& event, int wait_ms) override;
+    bool Closed() const override { return closed_; }
+
+  private:
+    enum class ColourMode : uint8_t { kMono, kColour8, kColour16 };
+
+    void SetUpColours();
+    void ApplyResize();
+    void PutCell(int x, int y, Cell cell);
+
+    bool started_ = false;
+    bool closed_ = false;
+    ColourMode colour_mode_ = ColourMode::kMono;
+    InputDecoder decoder_;
+    std::vector<Cell> shown_;  // what the terminal shows, to send only changes
+    int shown_width_ = 0;
+    int shown_height_ = 0;
+    bool full_redraw_ = true;
+};
+
+}  // namespace tv
