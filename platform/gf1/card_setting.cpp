@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 namespace gf1 {
 
@@ -38,21 +39,27 @@ bool ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* o
         return true;
     }
     const std::string& text = *orvo_gus;
-    const auto fail = [&](const std::string& what) {
-        *error = "ORVO_GUS=\"" + text + "\": " + what + ". " + kAccepted + ".";
+    // `part`: the piece of the value that is wrong, quoted before `what`.
+    const auto fail = [&](std::optional<std::string_view> part, std::string_view what) {
+        std::string message = "ORVO_GUS=\"";
+        message.append(text).append("\": ");
+        if (part) message.append("\"").append(*part).append("\" ");
+        message.append(what);
+        message.append(". ").append(kAccepted).append(".");
+        *error = std::move(message);
         return false;
     };
     const size_t comma = text.find(',');
-    if (comma == std::string::npos) return fail("the memory size is missing");
+    if (comma == std::string::npos) return fail(std::nullopt, "the memory size is missing");
     std::string_view port_text(text.data(), comma);
     const std::string_view kb_text(text.data() + comma + 1, text.size() - comma - 1);
     if (port_text.starts_with("0x") || port_text.starts_with("0X")) port_text.remove_prefix(2);
     uint16_t port = 0;
     if (!ParseNumber(port_text, 16, &port) || !Contains(kBasePorts, port))
-        return fail("\"" + std::string(port_text) + "\" is not a base port of the card");
+        return fail(port_text, "is not a base port of the card");
     uint32_t kb = 0;
     if (!ParseNumber(kb_text, 10, &kb) || !Contains(kMemoryKb, kb))
-        return fail("\"" + std::string(kb_text) + "\" is not a memory size of the card");
+        return fail(kb_text, "is not a memory size of the card");
     *out = CardSetting{port, kb};
     return true;
 }
