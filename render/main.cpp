@@ -1,0 +1,35 @@
+// orvo669-render: renders a 669 module to a WAV or FLAC file with the composer's player and
+// card. Exit codes: 0 written, 1 the module could not be loaded or played (nothing written),
+// 2 bad usage.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "render/progress_bar.h"
+#include "render/render_options.h"
+#include "render/renderer.h"
+
+namespace {
+constexpr int kExitBadUsage = 2;
+}
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParseResult parsed = ParseRenderOptions(arguments);
+    if (parsed.outcome == ParseOutcome::kHelp) {
+        std::fputs(kRenderUsage, stdout);
+        return 0;
+    }
+    if (parsed.outcome == ParseOutcome::kBadUsage) {
+        std::fprintf(stderr, "orvo669-render: %s\n%s", parsed.error.c_str(), kRenderUsage);
+        return kExitBadUsage;
+    }
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    std::function<void(const RenderProgress&)> progress;
+    if (terminal) progress = [](const RenderProgress& p) { DrawProgress(stderr, p); };
+    const RenderStatus status = RenderModule(parsed.options, progress);
+    if (terminal) EndProgress(stderr);
+    return static_cast<int>(status);
+}

@@ -1,0 +1,248 @@
+// orvo669-render end to end: generated modules rendered by the real binary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "player/player_tables.h"
+#include "render/test_module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kTickSeconds = 0.01056;
+constexpr int kRateHz = 44100;
+constexpr double kTailSeconds = 2.0;
+constexpr uint8_t kC3 = 24;
+
+struct RunResult {
+    int exit_code = -1;
+    std::string err;
+};
+
+struct Wav {
+    int channels = 0;
+    int rate_hz = 0;
+    std::vector<int16_t> samples;  // interleaved
+    size_t frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
+};
+
+uint32_t Le(const std::string& bytes, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+}
+
+// A 16-bit PCM WAV, read chunk by chunk.
+bool ReadWav(const fs::path& path, Wav* wav) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const size_t size = Le(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (id == "fmt ") {
+            if (Le(bytes, body, 2) != 1 || Le(bytes, body + 14, 2) != 16) return false;
+            wav->channels = static_cast<int>(Le(bytes, body + 2, 2));
+            wav->rate_hz = static_cast<int>(Le(bytes, body + 4, 4));
+        } else if (id == "data") {
+            const size_t n = std::min(size, bytes.size() - body) / 2;
+            wav->samples.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                wav->samples[i] = static_cast<int16_t>(Le(bytes, body + 2 * i, 2));
+            }
+            return wav->channels > 0;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
+// Upward zero crossings per second of the left channel over [from_s, to_s).
+double LeftFrequencyHz(const Wav& wav, double from_s, double to_s) {
+    const auto first = static_cast<size_t>(from_s * wav.rate_hz);
+    const auto last = static_cast<size_t>(to_s * wav.rate_hz);
+    int crossings = 0;
+    size_t first_crossing = 0;
+    size_t last_crossing = 0;
+    for (size_t f = first + 1; f < last && f < wav.frames(); ++f) {
+        const int16_t before = wav.samples[(f - 1) * 2];
+        const int16_t now = wav.samples[f * 2];
+        if (before < 0 && now >= 0) {
+            if (crossings == 0) first_crossing = f;
+            last_crossing = f;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0;
+    return (crossings - 1) * static_cast<double>(wav.rate_hz) /
+           static_cast<double>(last_crossing - first_crossing);
+}
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("orvo669-render-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    RunResult Run(const std::string& arguments) {
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string command =
+            std::string(ORVO669_RENDER) + " " + arguments + " 2> " + err.string() + " > /dev/null";
+        const int status = std::system(command.c_str());
+        RunResult result;
+        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(err);
+        result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    // One looping sine of a 64-byte period in sample 0; pattern p holds a C-3 on channel 0
+    // at row 0 with the given tempo and break row.
+    static TestModule SineModule(std::vector<uint8_t> sequence, uint8_t tempo, uint8_t break_row) {
+        TestModule module;
+        TestSample sine{"sine", SineSampleBytes(64, 64)};
+        sine.loop_start = 0;
+        sine.loop_end = static_cast<int32_t>(sine.bytes.size());
+        module.samples.push_back(sine);
+        module.sequence = std::move(sequence);
+        uint8_t patterns = 0;
+        for (uint8_t p : module.sequence) patterns = std::max<uint8_t>(patterns, p + 1);
+        for (uint8_t p = 0; p < patterns; ++p) {
+            SetSlotNote(module.AddPattern().At(0, 0), kC3, 0, 15);
+            module.tempo[p] = tempo;
+            module.break_row[p] = break_row;
+        }
+        return module;
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Files in the test folder apart from the given ones.
+    std::vector<std::string> OtherFiles(std::initializer_list<std::string> known) const {
+        std::vector<std::string> others;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+        }
+        return others;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RenderTest, LengthFollowsTheTickArithmeticAndPitchTheNoteTable) {
+    struct Case {
+        std::string from;
+        int patterns_played;
+    };
+    // Two 16-row patterns at tempo 4 (12 ticks a row); entry 5 lies beyond the last: entry 0.
+    for (const Case& c : {Case{"", 2}, Case{"--from 1", 1}, Case{"--from 5", 2}}) {
+        ASSERT_TRUE(WriteTestModule(Path("sine.669"), SineModule({0, 1}, 4, 15)));
+        const RunResult run = Run(c.from + " " + Path("sine.669") + " " + Path("out.wav"));
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        Wav wav;
+        ASSERT_TRUE(ReadWav(Path("out.wav"), &wav));
+        EXPECT_EQ(wav.channels, 2);
+        EXPECT_EQ(wav.rate_hz, kRateHz);
+        // The first row comes one tick after the timer starts; the looping voice never falls
+        // silent, so the tail runs its full two seconds.
+        const int ticks = c.patterns_played * 16 * 12 + 1;
+        const double expected_s = ticks * kTickSeconds + kTailSeconds;
+        EXPECT_NEAR(static_cast<double>(wav.frames()) / kRateHz, expected_s, kTickSeconds)
+            << c.from;
+        // C-3 plays a 64-byte period at (8663 / 46) / 1024 x 44100 = 8096.5 bytes a second.
+        const double expected_hz = (NotePitch[kC3] / 46) * 44100.0 / 1024 / 64;
+        EXPECT_NEAR(LeftFrequencyHz(wav, 0.2, 1.9), expected_hz, 0.5) << c.from;
+        EXPECT_TRUE(OtherFiles({"sine.669", "out.wav", "stderr.txt"}).empty());
+    }
+}
+
+TEST_F(RenderTest, PlayOnceSampleEndsTheTailEarlyAndFlacIsWritten) {
+    TestModule module = SineModule({0}, 0, 0);
+    module.samples[0].loop_end = 0xFFFFF;  // plays once: 4096 bytes, about half a second
+    ASSERT_TRUE(WriteTestModule(Path("once.669"), module));
+    RunResult run = Run(Path("once.669") + " " + Path("once.wav"));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    Wav wav;
+    ASSERT_TRUE(ReadWav(Path("once.wav"), &wav));
+    const double seconds = static_cast<double>(wav.frames()) / kRateHz;
+    EXPECT_NEAR(seconds, 4096 / 8096.5, 0.02);
+
+    run = Run(Path("once.669") + " " + Path("once.FLAC"));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::ifstream in(Path("once.FLAC"), std::ios::binary);
+    std::string magic(4, '\0');
+    in.read(magic.data(), 4);
+    EXPECT_EQ(magic, "fLaC");
+}
+
+TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
+    std::ofstream(Path("junk.669")) << "this is not a module at all, just some text";
+    TestModule empty = SineModule({}, 4, 63);
+    ASSERT_TRUE(WriteTestModule(Path("empty.669"), empty));
+    TestModule absent = SineModule({0}, 4, 63);
+    SetSlotNote(absent.patterns[0].At(3, 2), kC3, 7, 15);  // sample 7 is free
+    ASSERT_TRUE(WriteTestModule(Path("absent.669"), absent));
+    TestModule big = SineModule({0}, 4, 63);
+    big.samples.push_back({"big", std::vector<uint8_t>(300000, 128)});
+    ASSERT_TRUE(WriteTestModule(Path("big.669"), big));
+    std::ofstream(Path("out.wav")) << "kept";
+
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{Path("missing.669"), "error: Error opening 669 file.\n"},
+             Case{Path("junk.669"), "error: File is not a 669 module.\n"},
+             Case{Path("empty.669"), "error: You have nothing in the sequence list.\n"},
+             Case{"--no-sanity " + Path("empty.669"),
+                  "error: You have nothing in the sequence list.\n"},
+             Case{Path("absent.669"),
+                  "warning: You`ve got some samples in your rippp that do not exist.\n"},
+             Case{"--memory 256 " + Path("big.669"),
+                  "error: You don`t have enough GUS memory to fully edit this rippp.\n"},
+         }) {
+        const RunResult run = Run(c.arguments + " " + Path("out.wav"));
+        EXPECT_EQ(run.exit_code, 1) << c.arguments;
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.arguments;
+        std::ifstream in(Path("out.wav"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept") << c.arguments;
+        EXPECT_TRUE(
+            OtherFiles({"junk.669", "empty.669", "absent.669", "big.669", "out.wav", "stderr.txt"})
+                .empty())
+            << c.arguments;
+    }
+    // Without the checks the absent sample's note starts nothing and the rest plays.
+    EXPECT_EQ(Run("--no-sanity " + Path("absent.669") + " " + Path("out.wav")).exit_code, 0);
+    EXPECT_EQ(Run("--memory 512 " + Path("big.669") + " " + Path("out.wav")).exit_code, 0);
+}
+
+TEST_F(RenderTest, BadUsageExitsWithTwoAndTheUsage) {
+    for (const std::string arguments :
+         {"", "a.669", "a.669 b.wav c.wav", "a.669 b.mp3", "--memory 300 a.669 b.wav",
+          "--from 128 a.669 b.wav", "--from x a.669 b.wav", "--from", "--loud a.669 b.wav"}) {
+        const RunResult run = Run(arguments);
+        EXPECT_EQ(run.exit_code, 2) << arguments;
+        EXPECT_NE(run.err.find("usage: orvo669-render"), std::string::npos) << arguments;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/notices.h"
+#include "app/settings.h"
+#include "app/stderr_notices.h"
+#include "gus/gus_memory.h"
+#include "gus/gus_ports.h"
+#include "platform/audio/file_writer.h"
+#include "platform/audio/frame_fifo.h"
+#include "platform/gf1/card.h"
+#include "platform/gf1/card_clock.h"
+#include "platform/pc/dos.h"
+#include "platform/pc/machine.h"
+#include "player/play_control.h"
+#include "player/player.h"
+#include "player/player_state.h"
+#include "player/player_tables.h"
+#include "render/temporary_output.h"
+#include "song/song.h"
+#include "song/song_file.h"
+
+namespace {
+
+constexpr uint16_t kBasePort = 0x220;
+constexpr uint8_t kIrq = 11;
+// Card time per step while playing: the stop is seen within this many frames.
+constexpr uint64_t kStepFrames = 256;
+constexpr uint64_t kTailLimitMs = 2000;
+constexpr uint64_t kTickUs = 10560;  // timer 2: 33 steps of 320 us
+constexpr uint64_t kUsPerSecond = 1'000'000;
+constexpr uint64_t kMsPerSecond = 1000;
+constexpr uint64_t kProgressEveryFrames = 8192;
+// A voice whose volume exponent is 0 is quieter than one step of the 16-bit output.
+constexpr uint16_t kAudibleVolume = 0x100;
+constexpr uint8_t kVoiceStoppedBit = 0x01;
+
+// Counts the error boxes, which are how loading reports that it failed.
+class CountingNotices : public StderrNotices {
+  public:
+    void ShowError(std::string_view text) override {
+        ++errors;
+        StderrNotices::ShowError(text);
+    }
+    int errors = 0;
+};
+
+// Sees the tick on which the Player stops itself: it marks the end of the last row's time.
+struct StopWatch {
+    gf1::Card* card = nullptr;
+    bool stopped = false;
+    uint64_t stop_frame = 0;  // card frame of the tick that read the last row
+    uint8_t row_ticks = 0;    // ticks the last row lasts
+};
+
+void RenderInterrupt(void* context) {
+    StopWatch& watch = *static_cast<StopWatch*>(context);
+    const uint64_t frame = watch.card->frames_elapsed();
+    const bool was_playing = Player.stopped.load() == 0;
+    PlayerInterrupt(nullptr);
+    if (was_playing && Player.stopped.load() != 0) {
+        watch.stopped = true;
+        watch.stop_frame = frame;
+        watch.row_ticks = static_cast<uint8_t>(TickLimits[std::min(Player.tempo, kMaxTempo)] + 1);
+    }
+}
+
+uint64_t FramesOfUs(uint64_t us, int rate_hz) {
+    return (us * static_cast<uint64_t>(rate_hz) + kUsPerSecond - 1) / kUsPerSecond;
+}
+
+// Moves card time and writes what the card renders.
+class FramePump {
+  public:
+    FramePump(pc::Machine& machine, gf1::Card& card, audio::FrameFifo& fifo,
+              audio::FileWriter& writer)
+        : clock_(machine, card), fifo_(fifo), writer_(writer), buffer_(fifo.capacity()) {}
+
+    bool Step(uint64_t frames) {
+        clock_.step(frames);
+        for (;;) {
+            const size_t n = fifo_.pop(buffer_.data(), buffer_.size());
+            if (n == 0) return true;
+            if (!writer_.write(buffer_.data(), n)) return false;
+            frames_ += n;
+        }
+    }
+    uint64_t frames() const { return frames_; }
+
+  private:
+    gf1::CardClock clock_;
+    audio::FrameFifo& fifo_;
+    audio::FileWriter& writer_;
+    std::vector<audio::Frame> buffer_;
+    uint64_t frames_ = 0;
+};
+
+bool VoicesSilent(const gf1::Card& card) {
+    for (int v = 0; v < kChannelCount; ++v) {
+        const gf1::VoiceSnapshot voice = card.voice(v);
+        if ((voice.voice_control & kVoiceStoppedBit) == 0 && voice.volume >= kAudibleVolume) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The card start-up steps of the composer, with the render's handler on the card's vector.
+bool StartCard(pc::Machine& machine, StopWatch& watch) {
+    ComputeGusPorts(kBasePort, kIrq);
+    SetStartupDefaults();
+    SetPlayerDefaults();
+    if (!GusProbe()) {
+        ErrorBox("The card does not answer.");
+        return false;
+    }
+    GusSizeMemory();
+    AllocatePatterns();
+    AllocateTransferBuffer();
+    GusReset();
+    GusReset();
+    SavePicMasks();
+    GusReset();
+    machine.vectors().set(IrqVectorTable[kIrq], {&RenderInterrupt, &watch});
+    InstallPlayerTimerStartHook();
+    GusStartTimer();
+    return true;
+}
+
+void StopCard() {
+    GusReset();
+    RestorePicMasks();
+    SetGusTimerStartHook(nullptr);
+    FreeTransferBuffer();
+    FreePatterns();
+}
+
+class Render {
+  public:
+    Render(const RenderOptions& options, const std::function<void(const RenderProgress&)>& progress)
+        : options_(options), progress_(progress) {}
+
+    RenderStatus Run() {
+        pc::UseMachine(&machine_);
+        InstallNotices(&notices_);
+        RenderStatus status = RenderStatus::kFailed;
+        if (StartCard(machine_, watch_)) {
+            status = Play();
+            StopCard();
+        }
+        InstallNotices(nullptr);
+        pc::UseMachine(nullptr);
+        return status;
+    }
+
+  private:
+    RenderStatus Play() {
+        ClearSong();
+        LoadSong(options_.input);
+        if (notices_.errors > 0) return RenderStatus::kFailed;
+        Settings.loop_rippp = 0;
+        Settings.sanity_checking = options_.sanity_checking ? 1 : 0;
+        if (Song.sequence[0] == kEndOfSequence && !options_.sanity_checking) {
+            ErrorBox("You have nothing in the sequence list.");
+            return RenderStatus::kFailed;
+        }
+        if (!output_.Create(options_.output)) return OutputFailed(std::strerror(errno));
+        if (!writer_.open(output_.path(), card_.output_rate_hz())) {
+            return OutputFailed(writer_.error());
+        }
+        if (!PlaySequence(!options_.from_order.has_value(), options_.from_order.value_or(0))) {
+            return RenderStatus::kFailed;
+        }
+        FramePump pump(machine_, card_, fifo_, writer_);
+        if (!RunToEnd(pump)) return OutputFailed(writer_.error());
+        if (!writer_.close()) return OutputFailed(writer_.error());
+        if (!output_.Commit()) return OutputFailed(std::strerror(errno));
+        return RenderStatus::kWritten;
+    }
+
+    bool RunToEnd(FramePump& pump) {
+        const int rate = card_.output_rate_hz();
+        while (!watch_.stopped) {
+            if (!pump.Step(kStepFrames)) return false;
+            Report(pump, false);
+        }
+        // The last row lasts its ticks like every other row.
+        const uint64_t row_end =
+            watch_.stop_frame + FramesOfUs(uint64_t{watch_.row_ticks} * kTickUs, rate);
+        const uint64_t now = card_.frames_elapsed();
+        if (now < row_end && !pump.Step(row_end - now)) return false;
+        const uint64_t tail_end =
+            card_.frames_elapsed() + static_cast<uint64_t>(rate) * kTailLimitMs / kMsPerSecond;
+        while (!VoicesSilent(card_)) {
+            const uint64_t left = tail_end - std::min(tail_end, card_.frames_elapsed());
+            if (left == 0) break;
+            if (!pump.Step(std::min(left, kStepFrames))) return false;
+            Report(pump, true);
+        }
+        return true;
+    }
+
+    void Report(const FramePump& pump, bool tail) {
+        if (!progress_ || pump.frames() < next_report_) return;
+        next_report_ = pump.frames() + kProgressEveryFrames;
+        progress_(
+            {Player.order.load(), Player.last_order, pump.frames(), card_.output_rate_hz(), tail});
+    }
+
+    RenderStatus OutputFailed(const std::string& reason) {
+        ErrorBox("Cannot write " + options_.output + ": " + reason);
+        return RenderStatus::kFailed;
+    }
+
+    const RenderOptions& options_;
+    const std::function<void(const RenderProgress&)>& progress_;
+    pc::HostDos dos_;
+    pc::Machine machine_{dos_};
+    audio::FrameFifo fifo_{gf1::kOutputFifoFrames};
+    gf1::Card card_{machine_, gf1::CardSetting{kBasePort, options_.memory_kb}, fifo_};
+    StopWatch watch_{&card_};
+    CountingNotices notices_;
+    TemporaryOutput output_;
+    audio::FileWriter writer_;
+    uint64_t next_report_ = 0;
+};
+
+}  // namespace
+
+RenderStatus RenderModule(const RenderOptions& options,
+                          const std::function<void(const RenderProgress&)>& progress) {
+    Render render(options, progress);
+    return render.Run();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Offline rendering of a 669 module: a virtual PC and card of its own, started as the composer
+// starts them, the module loaded and played once with Loop Rippp off through PlaySequence, card
+// time stepped on this thread until the Player stops and the last row has run its ticks, then a
+// tail until every voice is silent or two seconds have passed. Messages go to the notices
+// (stderr).
+#include <cstdint>
+#include <functional>
+
+#include "render/render_options.h"
+
+struct RenderProgress {
+    uint8_t order = 0;       // the Player's sequence entry
+    uint8_t last_order = 0;  // the last entry that plays
+    uint64_t frames = 0;     // frames written so far
+    int rate_hz = 0;
+    bool tail = false;  // the Player has stopped; the voices ring out
+};
+
+enum class RenderStatus { kWritten = 0, kFailed = 1 };
+
+// Renders options.input to options.output. kFailed when the module could not be loaded or
+// played or the output could not be written; nothing is left at options.output then (a file
+// already there stays as it was). `progress`, if set, is called every few hundred milliseconds
+// of audio.
+RenderStatus RenderModule(const RenderOptions& options,
+                          const std::function<void(const RenderProgress&)>& progress);
