@@ -134,7 +134,8 @@ extern bool SongModified;
 extern int32_t UsedBytes;
 
 // The pattern store: 128 blocks of 1536 bytes, allocated at start-up pattern 0 first, freed at
-// shutdown pattern 0 first. New blocks hold cleared patterns.
+// shutdown pattern 0 first. New blocks hold cleared patterns. Everything below that touches
+// the patterns (ClearPatterns, ClearSong, SanityCheck) needs the store allocated.
 void AllocatePatterns();
 void FreePatterns();
 
