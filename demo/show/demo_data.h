@@ -4,17 +4,14 @@
 #include <cstdint>
 #include <span>
 
+#include "demo/show/script.h"
+
 namespace demo::show {
 
 inline constexpr int kFontGlyphs = 255;  // character codes 0..254
 inline constexpr int kGlyphHeight = 14;
 inline constexpr size_t kFontBytes = kFontGlyphs * kGlyphHeight;
 inline constexpr int kScrollWindowCells = 80;
-
-struct ScriptCommand {
-    uint8_t opcode = 0;
-    uint8_t operand = 0;
-};
 
 // The show's constant data. The scroll text is cells of character byte and attribute byte and
 // holds at least one window (80 cells).

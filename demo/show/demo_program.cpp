@@ -12,7 +12,6 @@ constexpr pc::VideoBios::PaletteBytes kPalette = {0x00, 0x46, 0x2B, 0x26, 0x27, 
                                                   0x33, 0x3A, 0x1E, 0x2F, 0x0F,           0x3B,
                                                   0x13, 0x37, 0x27, 0x16, /*border*/ 0x28};
 constexpr std::array<uint8_t, 8> kPenGlyphs = {'|', '/', '-', '\\', '|', '/', '-', '\\'};
-constexpr uint8_t kPenAttribute = 0x0C;
 constexpr std::array<uint8_t, 5> kFlashValues = {0, 7, 15, 30, 63};
 constexpr std::array<uint8_t, 10> kCycleA = {32, 7, 15, 30, 63, 63, 30, 15, 7, 32};
 constexpr std::array<uint8_t, 8> kCycleB = {5, 29, 57, 6, 6, 57, 29, 5};
@@ -32,7 +31,6 @@ constexpr uint8_t kMonochromeBit = 0x01;
 constexpr int kScrollRow = 1;
 constexpr int kScreenRows = 25;
 constexpr int kLastColumn = Ega::kColumns - 1;
-constexpr int kWaitTicks = 31;
 constexpr uint32_t kFlashStepMs = 50;
 constexpr uint8_t kSpace = 0x20;
 constexpr int kDropFirstRow = 2;
@@ -191,7 +189,7 @@ bool Demo::RunScript() {
     ClearScreen();
     state_.pen_column = 0;
     state_.pen_row = 0;
-    state_.pen_attribute = 7;
+    state_.pen_attribute = kInitialPenAttribute;
     state_.pen_direction = kRight;
     for (const ScriptCommand& command : data_.script) {
         if (pc_.KeyWaiting()) return false;

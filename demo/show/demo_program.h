@@ -13,19 +13,6 @@ inline constexpr char kNotEgaMessage[] = "EGA not detected...demo halted";
 inline constexpr char kCreditLine[] =
     "ORVO 669 Composer demo -- an EGA text-mode show by the ORVO 669 Composer project.";
 
-// Script opcodes: an opcode byte and an operand byte per command.
-enum Opcode : uint8_t {
-    kOpDraw = 0,       // draw character v at the pen, step the pen, wait a tick
-    kOpDirection = 1,  // pen direction <- v
-    kOpAttribute = 2,  // pen attribute <- v
-    kOpEffect = 3,     // v: 1 drop letters, 2 clear screen, 3 flash background
-    kOpEdit = 4,       // v: 1 insert a blank right of the pen, 2 delete the cell right of it
-    kOpWait = 5,       // wait 31 ticks
-};
-enum Direction : uint8_t { kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
-enum EffectOperand : uint8_t { kEffectDrop = 1, kEffectClear = 2, kEffectFlash = 3 };
-enum EditOperand : uint8_t { kEditInsert = 1, kEditDelete = 2 };
-
 // The show's run-time state, shared between the tick handler and the main line.
 struct DemoState {
     uint8_t tick_flag = 0;
@@ -39,7 +26,7 @@ struct DemoState {
     uint8_t pen_column = 0;
     uint8_t pen_row = 0;
     uint8_t pen_direction = kRight;
-    uint8_t pen_attribute = 7;
+    uint8_t pen_attribute = kInitialPenAttribute;
     uint8_t drop_column = 0;
     uint8_t drop_row = 0;
     uint8_t drop_state = 0;
