@@ -16,6 +16,7 @@ const Palette& Background::GetPalette() const {
 }
 
 Desktop::Desktop(const Rect& bounds) : Group(bounds) {
+    SetOptions(ofSelectable, true);
     SetGrowMode(gfGrowHiX | gfGrowHiY);
     background_ = Insert(std::make_unique<Background>(GetExtent(), kPattern));
 }

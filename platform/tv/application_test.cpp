@@ -1,0 +1,106 @@
+#include "platform/tv/application.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tv/keys.h"
+#include "platform/tv/menu_bar.h"
+#include "platform/tv/status_line.h"
+#include "platform/tv/test_support.h"
+#include "platform/tv/window.h"
+
+namespace tv {
+namespace {
+
+// Counts its draws, to see that a mode switch redraws every view.
+class CountingWindow : public Window {
+  public:
+    explicit CountingWindow(const Rect& r) : Window(r, "Count", wnNoNumber) {}
+    void Draw() override {
+        Window::Draw();
+        ++draws;
+    }
+    int draws = 0;
+};
+
+TEST(ApplicationTest, ScreenModeSwitchResizesAndRedraws) {
+    struct Case {
+        Point device;
+        uint16_t mode;
+        int lines, columns;
+    };
+    const Case cases[] = {
+        {{80, 60}, smCO80 | smFont8x8, 50, 80},
+        {{100, 40}, smCO80 | smFont8x8, 40, 100},  // never more lines than the terminal has
+        {{80, 60}, smCO80, 25, 80},
+        {{70, 20}, smCO80, 25, 80},  // at least 80 x 25
+    };
+    for (const Case& c : cases) {
+        HeadlessScreen screen(c.device.x, c.device.y);
+        testing::RecordingApp app(screen);
+        auto* window = app.InsertWindow(std::make_unique<CountingWindow>(Rect(0, 0, 30, 8)));
+        int before = window->draws;
+        app.SetScreenMode(c.mode);
+        EXPECT_EQ(app.ScreenMode(), c.mode);
+        EXPECT_EQ(app.Size(), (Point{c.columns, c.lines})) << c.device.y;
+        EXPECT_EQ(app.GetStatusLine()->GetBounds(), Rect(0, c.lines - 1, c.columns, c.lines));
+        EXPECT_EQ(app.GetMenuBar()->GetBounds(), Rect(0, 0, c.columns, 1));
+        EXPECT_EQ(app.GetDesktop()->Size(), (Point{c.columns, c.lines - 2}));
+        EXPECT_GT(window->draws, before);
+        app.UpdateScreen();
+        EXPECT_EQ(screen.Line(c.lines - 1).substr(0, 11), " Alt-X Exit") << screen.Dump();
+    }
+}
+
+TEST(ApplicationTest, TerminalResizeKeepsTheMode) {
+    HeadlessScreen screen(80, 60);
+    testing::RecordingApp app(screen);
+    app.SetScreenMode(smCO80 | smFont8x8);
+    screen.Resize(90, 30);
+    screen.PushIdle();
+    app.Run();
+    EXPECT_EQ(app.Size(), (Point{90, 30}));
+    EXPECT_EQ(screen.Screen().Height(), 30);
+}
+
+TEST(ApplicationTest, PaletteChoiceFollowsModeAndDisplay) {
+    HeadlessScreen colour;
+    testing::RecordingApp app(colour);
+    EXPECT_EQ(app.AppPalette(), apColor);
+    app.SetScreenMode(smBW80);
+    EXPECT_EQ(app.AppPalette(), apBlackWhite);
+    app.SetScreenMode(smMono);
+    EXPECT_EQ(app.AppPalette(), apMonochrome);
+
+    HeadlessScreen mono(80, 25, false);
+    testing::RecordingApp mono_app(mono);
+    EXPECT_EQ(mono_app.ScreenMode(), smMono);
+    EXPECT_EQ(mono_app.AppPalette(), apMonochrome);
+    EXPECT_EQ(mono_app.MapColor(1), StandardAppPalette(apMonochrome)[1]);
+}
+
+TEST(ApplicationTest, IdleRunsWhenNoEventWaitsAndClosedInputQuits) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    screen.PushIdle(3);
+    screen.PushKey(kbEnter);
+    screen.PushIdle(2);
+    app.Run();
+    EXPECT_EQ(app.idle_calls, 5);
+    EXPECT_EQ(app.commands, (std::vector<uint16_t>{cmQuit}));
+}
+
+TEST(ApplicationTest, InsertWindowChecksValidity) {
+    class Refusing : public Window {
+      public:
+        Refusing() : Window(Rect(0, 0, 20, 6), "No", wnNoNumber) {}
+        bool Valid(uint16_t command) override { return command != cmValid; }
+    };
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    EXPECT_EQ(app.InsertWindow(std::make_unique<Refusing>()), nullptr);
+    EXPECT_EQ(app.GetDesktop()->Children().size(), 1u);
+    EXPECT_NE(app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 20, 6), "Yes", 1)), nullptr);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,116 @@
+#include "platform/tv/group.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/tv/keys.h"
+#include "platform/tv/test_support.h"
+
+namespace tv {
+namespace {
+
+// A view that logs what reaches it and optionally takes it.
+class Probe : public View {
+  public:
+    Probe(const Rect& r, std::string name, std::string& log, bool take, uint16_t options = 0)
+        : View(r), name_(std::move(name)), log_(log), take_(take) {
+        SetOptions(options, true);
+    }
+    void HandleEvent(Event& event) override {
+        View::HandleEvent(event);
+        if (event.what == evNothing) return;
+        log_ += name_ + ";";
+        if (take_) ClearEvent(event);
+    }
+
+  private:
+    std::string name_;
+    std::string& log_;
+    bool take_;
+};
+
+TEST(GroupTest, KeysGoPreProcessFocusedPostProcessAndStopWhenTaken) {
+    struct Case {
+        bool pre_takes, focused_takes;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, false, "pre;focused;post;"},
+                          Case{false, true, "pre;focused;"}, Case{true, false, "pre;"}}) {
+        std::string log;
+        Group group(Rect(0, 0, 20, 5));
+        group.Insert(std::make_unique<Probe>(Rect(0, 0, 5, 1), "focused", log, c.focused_takes,
+                                             ofSelectable));
+        group.Insert(std::make_unique<Probe>(Rect(0, 1, 5, 2), "other", log, false, ofSelectable));
+        group.Insert(
+            std::make_unique<Probe>(Rect(0, 2, 5, 3), "pre", log, c.pre_takes, ofPreProcess));
+        group.Insert(std::make_unique<Probe>(Rect(0, 3, 5, 4), "post", log, false, ofPostProcess));
+        Event e = Event::Key(kbEnter);
+        group.HandleEvent(e);
+        EXPECT_EQ(log, c.expected)
+            << "pre takes " << c.pre_takes << ", focused takes " << c.focused_takes;
+        bool taken = c.pre_takes || c.focused_takes;
+        EXPECT_EQ(e.what == evNothing, taken);
+    }
+}
+
+TEST(GroupTest, MouseGoesToTopmostViewUnderPointerAndBroadcastsToAll) {
+    std::string log;
+    Group group(Rect(0, 0, 20, 5));
+    group.Insert(std::make_unique<Probe>(Rect(0, 0, 10, 5), "back", log, false));
+    group.Insert(std::make_unique<Probe>(Rect(5, 0, 15, 5), "front", log, false));
+    Event click = Event::Mouse(evMouseDown, {7, 2});
+    group.HandleEvent(click);
+    EXPECT_EQ(log, "front;");
+    log.clear();
+    Event left = Event::Mouse(evMouseDown, {2, 2});
+    group.HandleEvent(left);
+    EXPECT_EQ(log, "back;");
+    log.clear();
+    Event broadcast = Event::Broadcast(cmScrollBarChanged);
+    group.HandleEvent(broadcast);
+    EXPECT_EQ(log, "back;front;");
+}
+
+TEST(GroupTest, TabOrderIsInsertionOrderAndSkipsUnselectableViews) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    std::string log;
+    auto* window = app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 30, 10), "W", 1));
+    View* a =
+        window->Insert(std::make_unique<Probe>(Rect(1, 1, 5, 2), "a", log, false, ofSelectable));
+    window->Insert(std::make_unique<Probe>(Rect(1, 2, 5, 3), "label", log, false));
+    View* b =
+        window->Insert(std::make_unique<Probe>(Rect(1, 3, 5, 4), "b", log, false, ofSelectable));
+    View* c =
+        window->Insert(std::make_unique<Probe>(Rect(1, 4, 5, 5), "c", log, false, ofSelectable));
+    EXPECT_EQ(window->Current(), a);
+    EXPECT_TRUE(a->GetState(sfFocused));
+    std::vector<View*> seen;
+    for (int i = 0; i < 4; ++i) {
+        Event tab = Event::Key(kbTab);
+        app.HandleEvent(tab);
+        seen.push_back(window->Current());
+    }
+    EXPECT_EQ(seen, (std::vector<View*>{b, c, a, b}));
+    Event back = Event::Key(kbShiftTab, kbLeftShift);
+    app.HandleEvent(back);
+    EXPECT_EQ(window->Current(), a);
+    EXPECT_TRUE(a->GetState(sfFocused));
+    EXPECT_FALSE(b->GetState(sfFocused));
+}
+
+TEST(GroupTest, WritesAreClippedByViewsInFront) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    auto* back = app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 30, 10), "Back", 1));
+    app.InsertWindow(std::make_unique<Window>(Rect(10, 2, 40, 12), "Front", 2));
+    back->WriteStr(1, 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1);
+    app.UpdateScreen();
+    // Desktop line 4 is screen line 5; the front window covers columns 10..39.
+    EXPECT_EQ(screen.Text(1, 5, 9), "ABCDEFGHI") << screen.Dump();
+    EXPECT_NE(screen.Text(10, 5, 1), "J") << screen.Dump();
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,181 @@
+#include "platform/tv/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/tv/keys.h"
+
+namespace tv {
+namespace {
+
+struct KeyCase {
+    const char* bytes;
+    uint16_t key_code;
+    uint8_t shift;
+};
+
+std::string Show(const char* bytes) {
+    std::string out;
+    for (const char* p = bytes; *p; ++p) {
+        if (*p == 0x1B) {
+            out += "\\e";
+        } else if (static_cast<uint8_t>(*p) < 0x20) {
+            out += "^" + std::string(1, static_cast<char>(*p + '@'));
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+TEST(InputDecoderTest, KeySequencesGivePcKeyCodes) {
+    const KeyCase cases[] = {
+        {"a", 0x1E61, 0},
+        {"Z", 0x2C5A, 0},
+        {"5", 0x0635, 0},
+        {"?", 0x353F, 0},
+        {"/", 0x352F, 0},
+        {"=", 0x0D3D, 0},
+        {"\\", 0x2B5C, 0},
+        {"-", kbGrayMinus, 0},
+        {"+", kbGrayPlus, 0},
+        {"*", kbGrayStar, 0},
+        {" ", kbSpace, 0},
+        {"\r", kbEnter, 0},
+        {"\t", kbTab, 0},
+        {"\x7f", kbBack, 0},
+        {"\x08", kbBack, 0},
+        {"\x01", 0x1E01, kbCtrlShift},
+        {"\x18", 0x2D18, kbCtrlShift},
+        {"\x1b[A", kbUp, 0},
+        {"\x1b[B", kbDown, 0},
+        {"\x1b[C", kbRight, 0},
+        {"\x1b[D", kbLeft, 0},
+        {"\x1bOA", kbUp, 0},
+        {"\x1b[1;2D", kbLeft, kbLeftShift},
+        {"\x1b[1;2A", kbUp, kbLeftShift},
+        {"\x1b[1;5C", kbCtrlRight, kbCtrlShift},
+        {"\x1b[1;3B", kbAltDown, kbAltShift},
+        {"\x1b[H", kbHome, 0},
+        {"\x1b[F", kbEnd, 0},
+        {"\x1b[1~", kbHome, 0},
+        {"\x1b[4~", kbEnd, 0},
+        {"\x1b[2~", kbIns, 0},
+        {"\x1b[3~", kbDel, 0},
+        {"\x1b[5~", kbPgUp, 0},
+        {"\x1b[6~", kbPgDn, 0},
+        {"\x1b[5;2~", kbPgUp, kbLeftShift},
+        {"\x1b[6;2~", kbPgDn, kbLeftShift},
+        {"\x1bOP", kbF1, 0},
+        {"\x1bOS", kbF4, 0},
+        {"\x1b[11~", kbF1, 0},
+        {"\x1b[[E", kbF5, 0},
+        {"\x1b[15~", kbF5, 0},
+        {"\x1b[17~", kbF6, 0},
+        {"\x1b[21~", kbF10, 0},
+        {"\x1b[15;3~", kbAltF5, kbAltShift},
+        {"\x1b[17;3~", kbAltF6, kbAltShift},
+        {"\x1b[18;3~", kbAltF7, kbAltShift},
+        {"\x1b[1;2P", kbShiftF1, kbLeftShift},
+        {"\x1b[21;5~", kbCtrlF10, kbCtrlShift},
+        {"\x1b[Z", kbShiftTab, kbLeftShift},
+        {"\x1bx", kbAltX, kbAltShift},
+        {"\x1bX", kbAltX, kbAltShift},
+        {"\x1bj", kbAltJ, kbAltShift},
+        {"\x1b"
+         "1",
+         kbAlt1, kbAltShift},
+        {"\x1bOk", kbGrayPlus, 0},
+        {"\x1bOm", kbGrayMinus, 0},
+        {"\x1bOj", kbGrayStar, 0},
+        {"\x1bOM", kbEnter, 0},
+        {"\x1bOw", 0x4737, 0},
+        {"\xc3\xa9", 0x0082, 0},  // é is CP437 0x82
+    };
+    for (const KeyCase& c : cases) {
+        InputDecoder decoder;
+        decoder.Feed(c.bytes, 1000);
+        Event e;
+        ASSERT_TRUE(decoder.Next(e, 1000)) << Show(c.bytes);
+        EXPECT_EQ(e.what, evKeyDown) << Show(c.bytes);
+        EXPECT_EQ(e.key_down.key_code, c.key_code)
+            << Show(c.bytes) << " gave " << std::hex << e.key_down.key_code;
+        EXPECT_EQ(e.key_down.shift, c.shift) << Show(c.bytes);
+        EXPECT_FALSE(decoder.Next(e, 2000)) << Show(c.bytes) << " left something behind";
+    }
+}
+
+TEST(InputDecoderTest, LoneEscWaitsForTheTimeout) {
+    InputDecoder decoder;
+    Event e;
+    decoder.Feed("\x1b", 1000);
+    EXPECT_FALSE(decoder.Next(e, 1010));
+    EXPECT_TRUE(decoder.Waiting());
+    ASSERT_TRUE(decoder.Next(e, 1000 + InputDecoder::kEscapeTimeoutMs));
+    EXPECT_EQ(e.key_down.key_code, kbEsc);
+    // A sequence split across two reads is still one key.
+    decoder.Feed("\x1b[1", 2000);
+    EXPECT_FALSE(decoder.Next(e, 2001));
+    decoder.Feed("5~", 2002);
+    ASSERT_TRUE(decoder.Next(e, 2003));
+    EXPECT_EQ(e.key_down.key_code, kbF5);
+    // Several keys in one read come out in order.
+    decoder.Feed("ab\x1b[A\r", 3000);
+    std::vector<uint16_t> keys;
+    while (decoder.Next(e, 3000)) keys.push_back(e.key_down.key_code);
+    EXPECT_EQ(keys, (std::vector<uint16_t>{0x1E61, 0x3062, kbUp, kbEnter}));
+}
+
+struct MouseCase {
+    const char* bytes;
+    uint16_t what;
+    Point where;
+    uint8_t buttons;
+};
+
+TEST(InputDecoderTest, MouseReports) {
+    const MouseCase cases[] = {
+        {"\x1b[<0;10;5M", evMouseDown, {9, 4}, mbLeftButton},
+        {"\x1b[<32;12;6M", evMouseMove, {11, 5}, mbLeftButton},
+        {"\x1b[<0;12;6m", evMouseUp, {11, 5}, mbLeftButton},
+        {"\x1b[<2;1;1M", evMouseDown, {0, 0}, mbRightButton},
+        {"\x1b[<2;1;1m", evMouseUp, {0, 0}, mbRightButton},
+        {"\x1b[<1;3;3M", evMouseDown, {2, 2}, mbMiddleButton},
+        {"\x1b[<1;3;3m", evMouseUp, {2, 2}, mbMiddleButton},
+        {"\x1b[M *%", evMouseDown, {9, 4}, mbLeftButton},  // byte form: 32+0, 33+9, 33+4
+        {"\x1b[M#*%", evMouseUp, {9, 4}, mbLeftButton},
+    };
+    InputDecoder decoder;  // one decoder: the button state carries over
+    for (const MouseCase& c : cases) {
+        decoder.Feed(c.bytes, 1000);
+        Event e;
+        ASSERT_TRUE(decoder.Next(e, 1000)) << Show(c.bytes);
+        EXPECT_EQ(e.what, c.what) << Show(c.bytes);
+        EXPECT_EQ(e.mouse.where, c.where) << Show(c.bytes);
+        EXPECT_EQ(e.mouse.buttons, c.buttons) << Show(c.bytes);
+    }
+    // Wheel reports are dropped.
+    decoder.Feed("\x1b[<64;1;1M", 1000);
+    Event e;
+    EXPECT_FALSE(decoder.Next(e, 1000));
+}
+
+TEST(InputDecoderTest, DoubleClickIsTwoPressesAtOneCellInTime) {
+    InputDecoder decoder;
+    Event e;
+    decoder.Feed("\x1b[<0;5;5M\x1b[<0;5;5m", 1000);
+    ASSERT_TRUE(decoder.Next(e, 1000));
+    EXPECT_FALSE(e.mouse.double_click);
+    decoder.Next(e, 1000);
+    decoder.Feed("\x1b[<0;5;5M", 1200);
+    ASSERT_TRUE(decoder.Next(e, 1200));
+    EXPECT_TRUE(e.mouse.double_click);
+    decoder.Feed("\x1b[<0;5;5m\x1b[<0;5;5M", 2000);
+    decoder.Next(e, 2000);
+    ASSERT_TRUE(decoder.Next(e, 2000));
+    EXPECT_FALSE(e.mouse.double_click);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,195 @@
+#include "platform/tv/menu_bar.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tv/keys.h"
+#include "platform/tv/status_line.h"
+#include "platform/tv/test_support.h"
+
+namespace tv {
+namespace {
+
+constexpr uint16_t cmPlayAll = 295;
+constexpr uint16_t cmStopPlay = 280;
+constexpr uint16_t cmLoop = 270;
+constexpr uint16_t cmAbout = 271;
+
+Menu TestMenu() {
+    Menu system;
+    system.Add(MenuItem::Command("~P~lay All", "F5", kbF5, cmPlayAll))
+        .Add(MenuItem::Separator())
+        .Add(MenuItem::Command("~S~top Play", "F8", kbF8, cmStopPlay));
+    Menu file;
+    file.Add(MenuItem::Command("~N~ew", "", 0, cmNew, 0xFF01))
+        .Add(MenuItem::Command("~O~pen", "F3", kbF3, cmOpen, 0xFF02));
+    Menu options;
+    options.Add(MenuItem::Command("~L~oop Rippp         ", "", 0, cmLoop));
+    Menu help;
+    help.Add(MenuItem::Command("~A~bout...", "", 0, cmAbout));
+    Menu bar;
+    bar.Add(MenuItem::Sub("~\xF0~", 0, std::move(system)))
+        .Add(MenuItem::Sub("~F~ile", 0, std::move(file)))
+        .Add(MenuItem::Sub("Op~t~ions", 0, std::move(options)))
+        .Add(MenuItem::Sub("~H~elp", 0, std::move(help)));
+    return bar;
+}
+
+// The composer's kind of menu bar: its own Draw adds a readout and ticks an option.
+class TickingBar : public MenuBar {
+  public:
+    TickingBar(const Rect& r, bool& flag) : MenuBar(r, TestMenu()), flag_(flag) {}
+    void Draw() override {
+        MenuBar::Draw();
+        WriteStr(65, 0, "Used:   0k/000%", 1);
+        MenuItem* item = GetMenu().FindCommand(cmLoop);
+        item->text = std::string("~L~oop Rippp         ") + (flag_ ? "\xFB" : "");
+    }
+
+  private:
+    bool& flag_;
+};
+
+class MenuApp : public testing::RecordingApp {
+  public:
+    explicit MenuApp(HeadlessScreen& screen) : RecordingApp(screen, false) { Initialise(); }
+    std::unique_ptr<MenuBar> InitMenuBar(const Rect& r) override {
+        return std::make_unique<TickingBar>(r, loop_flag);
+    }
+    bool loop_flag = false;
+};
+
+struct MenuCase {
+    const char* name;
+    void (*script)(HeadlessScreen&);
+    std::vector<uint16_t> expected;
+};
+
+TEST(MenuBarTest, MenusGiveTheirCommands) {
+    const MenuCase cases[] = {
+        {"F10, Enter, Enter",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbF10);
+             s.PushKey(kbEnter);
+             s.PushKey(kbEnter);
+         },
+         {cmPlayAll}},
+        {"F10, Down, Up skips the separator, Enter",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbF10);
+             s.PushKey(kbDown);
+             s.PushKey(kbUp);
+             s.PushKey(kbEnter);
+         },
+         {cmStopPlay}},
+        {"F10, Right, Down, Down, Enter",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbF10);
+             s.PushKey(kbRight);
+             s.PushKey(kbDown);
+             s.PushKey(kbDown);
+             s.PushKey(kbEnter);
+         },
+         {cmOpen}},
+        {"Alt+F, letter",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltF, kbAltShift);
+             s.PushText("o");
+         },
+         {cmOpen}},
+        {"Alt+H, Left moves to the bar's previous menu",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltH, kbAltShift);
+             s.PushKey(kbLeft);
+             s.PushKey(kbEnter);
+         },
+         {cmLoop}},
+        {"Esc closes without a command",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltF, kbAltShift);
+             s.PushKey(kbEsc);
+             s.PushKey(kbEsc);
+         },
+         {}},
+        {"item key code from anywhere", [](HeadlessScreen& s) { s.PushKey(kbF8); }, {cmStopPlay}},
+        {"item key code while a menu is open",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltH, kbAltShift);
+             s.PushKey(kbF5);
+         },
+         {cmPlayAll}},
+        {"click the bar, click the item",
+         [](HeadlessScreen& s) {
+             s.PushClick({5, 0});  // "File"
+             s.PushClick({6, 3});  // second item of its box
+         },
+         {cmOpen}},
+        {"press on the bar, release on the item",
+         [](HeadlessScreen& s) {
+             s.PushMouse(evMouseDown, {5, 0});
+             s.PushMouse(evMouseMove, {6, 2});
+             s.PushMouse(evMouseUp, {6, 2});
+         },
+         {cmNew}},
+        {"click outside closes",
+         [](HeadlessScreen& s) {
+             s.PushClick({5, 0});
+             s.PushClick({60, 15});
+         },
+         {}},
+    };
+    for (const MenuCase& c : cases) {
+        HeadlessScreen screen;
+        MenuApp app(screen);
+        c.script(screen);
+        app.Run();
+        std::vector<uint16_t> got = app.commands;
+        std::erase(got, cmQuit);
+        EXPECT_EQ(got, c.expected) << c.name << "\n" << screen.Dump();
+    }
+}
+
+TEST(MenuBarTest, OpeningRedrawsTheBarSoChangedItemTextsShow) {
+    HeadlessScreen screen;
+    MenuApp app(screen);
+    screen.PushIdle();
+    int step = 0;
+    screen.OnQueueEmpty([&] {
+        if (step == 0) {
+            EXPECT_EQ(screen.Text(65, 0, 15), "Used:   0k/000%") << screen.Dump();
+            app.loop_flag = true;
+            screen.PushKey(kbAltT, kbAltShift);
+        } else if (step == 1) {
+            // The box lists the ticked text: 21 characters and the tick.
+            std::string line = screen.Line(2);
+            EXPECT_NE(line.find("Loop Rippp         \xFB"), std::string::npos) << screen.Dump();
+            screen.PushKey(kbEsc);
+            screen.OnQueueEmpty(nullptr);
+        }
+        ++step;
+    });
+    app.Run();
+}
+
+TEST(MenuBarTest, StatusLineItemsByKeyAndByClick) {
+    class StatusApp : public testing::RecordingApp {
+      public:
+        explicit StatusApp(HeadlessScreen& s) : RecordingApp(s) {}
+    };
+    HeadlessScreen screen;
+    StatusApp app(screen);
+    // The default status line: "~Alt-X~ Exit".
+    screen.PushClick({3, 24});
+    app.Run();
+    EXPECT_EQ(app.commands, (std::vector<uint16_t>{cmQuit}));
+
+    HeadlessScreen screen2;
+    testing::RecordingApp app2(screen2);
+    screen2.PushKey(kbAltX, kbAltShift);
+    screen2.PushText("never read");
+    app2.Run();
+    EXPECT_EQ(app2.commands, (std::vector<uint16_t>{cmQuit}));
+    EXPECT_EQ(screen2.Line(24).substr(0, 9), " Alt-X Ex");
+}
+
+}  // namespace
+}  // namespace tv
