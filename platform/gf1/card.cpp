@@ -140,7 +140,7 @@ void Card::write_timer_data_locked(uint8_t value) {
     if (timer_select_ != timer_port::kSelectTimerControl) return;
     // A chip held in reset has no running timers; only the flag clear reaches them.
     if (!running_locked() && !(value & timer_port::kClearFlags)) return;
-    chip_.timers.command(value, now_);
+    chip_.timers.command(value, now_millicycles_);
 }
 
 void Card::write_register_locked(uint16_t data) {

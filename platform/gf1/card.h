@@ -163,7 +163,7 @@ class Card final : public pc::PortDevice {
     uint8_t register_select_ = 0;
     uint8_t data_low_latch_ = 0;
 
-    MilliCycles now_ = 0;  // card time at the end of the last rendered frame
+    MilliCycles now_millicycles_ = 0;  // card time at the end of the last rendered frame
     std::atomic<uint64_t> frames_elapsed_{0};
     bool raised_ = false;  // the IRQ line was raised since render_locked() began its frame
 

@@ -60,7 +60,7 @@ size_t Card::render_locked(size_t max_frames) {
         // End the block with the frame in which the next interrupt can come.
         const MilliCycles expiry = chip_.timers.next_expiry();
         if (expiry != Timers::kNever) {
-            const MilliCycles to_expiry = expiry > now_ ? expiry - now_ : 0;
+            const MilliCycles to_expiry = expiry > now_millicycles_ ? expiry - now_millicycles_ : 0;
             block = static_cast<uint32_t>(std::min<MilliCycles>(block, to_expiry / frame + 1));
         }
         if (voice_irqs) {
@@ -82,12 +82,13 @@ size_t Card::render_locked(size_t max_frames) {
         }
         output_.push(frames.data(), block);
 
-        now_ += block * frame;
+        now_millicycles_ += block * frame;
         frames_elapsed_.store(frames_elapsed_.load(std::memory_order_relaxed) + block,
                               std::memory_order_release);
         done += block;
         if (events && voice_irqs) set_status_locked(events);
-        if (const uint8_t expired = chip_.timers.expire_before(now_)) set_status_locked(expired);
+        if (const uint8_t expired = chip_.timers.expire_before(now_millicycles_))
+            set_status_locked(expired);
     }
     return done;
 }
