@@ -25,12 +25,15 @@ class CardClock {
 
     // Advances card time by `frames` frames (frames that interrupt handlers let pass count),
     // delivering each interrupt right after the frame that raised it. Not while running.
+    // Frames that do not fit into the FIFO are dropped (and counted by it): the caller drains
+    // it between steps, so a step should stay well below the FIFO's capacity.
     void step(uint64_t frames);
 
     // Starts `sink` on the card's FIFO and the card thread. False if already running or the
     // sink does not start.
     bool start(audio::Sink& sink);
-    // Stops the card thread, then the sink. Safe to call when not running.
+    // Stops the card thread, then the sink. Safe to call when not running. Called with
+    // interrupts enabled: the card thread may be waiting for the interrupt flag.
     void stop();
     bool running() const { return thread_.joinable(); }
 
