@@ -11,7 +11,7 @@ namespace demo::show {
 inline constexpr char kNotAtMessage[] = "Computer not an PC AT...demo halted";
 inline constexpr char kNotEgaMessage[] = "EGA not detected...demo halted";
 inline constexpr char kCreditLine[] =
-    "ORVO 669 Composer demo -- an EGA text-mode show by the ORVO 669 Composer project.";
+    "ORVO 669 Composer demo: an EGA text-mode show by the ORVO 669 Composer project";
 
 // The show's run-time state, shared between the tick handler and the main line.
 struct DemoState {

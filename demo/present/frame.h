@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "demo/pc/ega.h"
+
+namespace demo::present {
+
+// One picture of the EGA in 80 x 25 text mode: 640 x 350 pixels, 0x00RRGGBB each.
+struct Frame {
+    static constexpr int kWidth = pc::Ega::kPixelsPerRow;
+    static constexpr int kHeight = pc::Ega::kScanLines;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0);
+
+    uint32_t At(int x, int y) const { return pixels[y * kWidth + x]; }
+};
+
+uint32_t PackRgb(pc::Rgb rgb);
+
+// Draws the text screen as the EGA scans it out: from the start address, shifted up by the
+// preset row scan, each cell's glyph from font block 0 in its attribute's colours through the
+// palette registers (foreground bits 0..3, background bits 4..6; bit 7, blinking on the EGA,
+// is not shown).
+void RenderFrame(const pc::Ega& ega, Frame& frame);
+
+// The overscan (border) colour.
+uint32_t BorderColour(const pc::Ega& ega);
+
+}  // namespace demo::present
