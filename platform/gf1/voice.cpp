@@ -176,9 +176,11 @@ uint8_t Voice::render(const int8_t* cells, int32_t* mix, uint32_t frames, bool a
                     MixMoving(cells, wave.position, wave.velocity(), gain_left, gain_right, mix,
                               segment);
                 } else {
+                    // Standing still, the voice adds a constant (most often nothing).
                     const int32_t s = SampleAt(cells, wave.position);
-                    MixConstant((s * gain_left) >> kGainShift, (s * gain_right) >> kGainShift, mix,
-                                segment);
+                    const int32_t left = (s * gain_left) >> kGainShift;
+                    const int32_t right = (s * gain_right) >> kGainShift;
+                    if (left != 0 || right != 0) MixConstant(left, right, mix, segment);
                 }
             }
         }
