@@ -74,29 +74,38 @@ uint64_t FramesOfUs(uint64_t us, int rate_hz) {
     return (us * static_cast<uint64_t>(rate_hz) + kUsPerSecond - 1) / kUsPerSecond;
 }
 
-// Moves card time and writes what the card renders.
+// Moves card time and writes what the card renders, in blocks of kWriteFrames.
 class FramePump {
   public:
     FramePump(pc::Machine& machine, gf1::Card& card, audio::FrameFifo& fifo,
               audio::FileWriter& writer)
-        : clock_(machine, card), fifo_(fifo), writer_(writer), buffer_(fifo.capacity()) {}
+        : clock_(machine, card), fifo_(fifo), writer_(writer), buffer_(kWriteFrames) {}
 
     bool Step(uint64_t frames) {
         clock_.step(frames);
         for (;;) {
-            const size_t n = fifo_.pop(buffer_.data(), buffer_.size());
+            const size_t n = fifo_.pop(buffer_.data() + filled_, buffer_.size() - filled_);
             if (n == 0) return true;
-            if (!writer_.write(buffer_.data(), n)) return false;
+            filled_ += n;
             frames_ += n;
+            if (filled_ == buffer_.size() && !Flush()) return false;
         }
+    }
+    bool Flush() {
+        const bool written = filled_ == 0 || writer_.write(buffer_.data(), filled_);
+        filled_ = 0;
+        return written;
     }
     uint64_t frames() const { return frames_; }
 
   private:
+    static constexpr size_t kWriteFrames = 1 << 15;
+
     gf1::CardClock clock_;
     audio::FrameFifo& fifo_;
     audio::FileWriter& writer_;
     std::vector<audio::Frame> buffer_;
+    size_t filled_ = 0;
     uint64_t frames_ = 0;
 };
 
@@ -202,7 +211,7 @@ class Render {
             if (!pump.Step(std::min(left, kStepFrames))) return false;
             Report(pump, true);
         }
-        return true;
+        return pump.Flush();
     }
 
     void Report(const FramePump& pump, bool tail) {
