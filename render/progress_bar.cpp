@@ -9,13 +9,15 @@ constexpr int kSecondsPerMinute = 60;
 
 void DrawProgress(std::FILE* stream, const RenderProgress& progress) {
     const int entries = progress.last_order + 1;
-    const int done = progress.tail ? entries : progress.order;
+    // After the stop the Player's order is back at the loop order.
+    const int order = progress.tail ? progress.last_order : progress.order;
+    const int done = progress.tail ? entries : order;
     const int filled = entries > 0 ? done * kBarCells / entries : kBarCells;
     const std::string bar = std::string(static_cast<size_t>(filled), '#') +
                             std::string(static_cast<size_t>(kBarCells - filled), '.');
     const uint64_t seconds =
         progress.rate_hz > 0 ? progress.frames / static_cast<uint64_t>(progress.rate_hz) : 0;
-    std::fprintf(stream, "\r[%s] order %3d/%-3d %3llu:%02llu %s", bar.c_str(), progress.order,
+    std::fprintf(stream, "\r[%s] order %3d/%-3d %3llu:%02llu %s", bar.c_str(), order,
                  progress.last_order, static_cast<unsigned long long>(seconds / kSecondsPerMinute),
                  static_cast<unsigned long long>(seconds % kSecondsPerMinute),
                  progress.tail ? "tail" : "    ");
