@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/audio/open_output.h"
+#include "platform/audio/silent_sink.h"
 #include "platform/gf1/card.h"
 #include "platform/gf1/card_clock.h"
 #include "platform/pc/machine.h"
@@ -31,6 +32,10 @@ class HostRun : public StartupHost {
         const std::optional<std::string> setting = Environment("ORVO_AUDIO");
         sink_ = audio::OpenOutput(setting ? setting->c_str() : nullptr, &line);
         if (!line.empty()) machine_.dos().print_line(line);
+        if (clock_.start(*sink_)) return;
+        // A device that opened but will not run: play silently instead.
+        machine_.dos().print_line("The audio device did not start: playback is silent.");
+        sink_ = std::make_unique<audio::SilentSink>();
         clock_.start(*sink_);
     }
 
