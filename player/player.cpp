@@ -149,12 +149,14 @@ void InstallPlayerTimerStartHook() {
 }
 
 void StepRow() {
-    const uint8_t pattern = Song.sequence[Player.order.load()];
-    // The end marker never names a pattern; refuse to read past the pattern table.
-    if (pattern >= kPatternCount) {
+    // Play control only sets orders whose entry names a pattern; anything else stops the
+    // Player rather than read past the sequence or the pattern table.
+    const uint8_t order = Player.order.load();
+    if (order >= kSequenceLength || Song.sequence[order] >= kPatternCount) {
         Player.stopped = 1;
         return;
     }
+    const uint8_t pattern = Song.sequence[order];
     const uint8_t row = Player.row.load();
     if (row == 0) Player.tempo = std::min(Song.tempo[pattern], kMaxTempo);
     ReadRow(*Song.patterns[pattern], row);
@@ -165,11 +167,11 @@ void StepRow() {
     }
     const bool loop = Settings.loop_rippp != 0;
     if (Player.play_mode.load() == kSequenceMode) {
-        if (Player.order.load() >= Player.last_order) {
+        if (order >= Player.last_order) {
             if (!loop) Player.stopped = 1;
             Player.order = LoopTarget();
         } else {
-            Player.order = static_cast<uint8_t>(Player.order.load() + 1);
+            Player.order = static_cast<uint8_t>(order + 1);
         }
         Player.row = 0;
     } else if (!loop) {

@@ -183,4 +183,11 @@ TEST_F(PlayerRowTest, TickCounterIsNotResetWhenPlayStarts) {
     EXPECT_EQ(RowChangeTicks(40), (std::vector<int>{38, 39, 40}));
 }
 
+TEST_F(PlayerRowTest, AnOrderWithoutAPatternStopsThePlayer) {
+    Song.sequence[0] = 0;  // entry 1 holds the end marker
+    StartPattern(1);
+    EXPECT_TRUE(VoiceWritesDuring(1, 0).empty());
+    EXPECT_EQ(Player.stopped.load(), 1);
+}
+
 }  // namespace
