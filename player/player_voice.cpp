@@ -4,6 +4,7 @@
 
 #include "gus/gus_ports.h"
 #include "gus/gus_registers.h"
+#include "platform/pc/machine.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
 #include "song/song.h"
@@ -56,8 +57,10 @@ void RampVolume(uint8_t target) {
     GusWrite8(gus_reg::kRampEnd, up ? target : current);
     GusWrite8(gus_reg::kRampRate, gus_reg::kRampRateFastest);
     GusWrite8(gus_reg::kVolumeControl, up ? gus_reg::kRampUp : gus_reg::kRampDown);
+    // Register select stays on the volume control while the data port is polled.
+    pc::outb(GusPorts.register_select, gus_reg::kReadForm | gus_reg::kVolumeControl);
     for (int poll = 0; poll < kMaxRampPolls; ++poll) {
-        if (GusRead8(gus_reg::kReadForm | gus_reg::kVolumeControl) & gus_reg::kRampDoneBit) break;
+        if (pc::inb(GusPorts.data_high) & gus_reg::kRampDoneBit) break;
     }
 }
 
