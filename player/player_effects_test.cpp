@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "gus/gus_registers.h"
 #include "player/player.h"
@@ -33,6 +34,14 @@ class PlayerEffectTest : public PlayerMachineTest {
         StartSequence();
     }
     ChannelState& Channel(int c) { return Player.channels[static_cast<size_t>(c)]; }
+    // The largest sample value of the audio rendered since drained_ was last cleared.
+    int PeakOfDrained() const {
+        int peak = 0;
+        for (const audio::Frame& frame : drained_) {
+            peak = std::max({peak, std::abs(int{frame.left}), std::abs(int{frame.right})});
+        }
+        return peak;
+    }
 };
 
 struct SlideCase {
@@ -204,14 +213,19 @@ TEST_F(PlayerEffectTest, MutedChannelFollowsTheMusicWithoutWriting) {
     SetSlotCommand(At(0, 3, 2), kRetrigger, 0);
     Note(0, 6, 2, 31, 0, 12);
     Play(0);
+    drained_.clear();
     EXPECT_TRUE(VoiceWritesDuring(6, 2).empty());
     EXPECT_EQ(Channel(2).volume, 7);
     EXPECT_EQ(Channel(2).pitch, NotePitch[30]);
+    EXPECT_LE(PeakOfDrained(), 1) << "nothing sounds";
     Player.channel_switches[2] = 1;
     Ticks(1);
     EXPECT_EQ(card_.voice(2).voice_control, gus_reg::kVoiceLoop) << "sounds from its next note";
     EXPECT_EQ(card_.voice(2).frequency, NotePitch[31] / kPitchDivisor);
     EXPECT_EQ(card_.voice(2).volume >> 4, VolumeTargets[12]);
+    drained_.clear();
+    Ticks(2);
+    EXPECT_GT(PeakOfDrained(), 1000);
 }
 
 TEST_F(PlayerEffectTest, VolumeZeroRampsToFour) {
