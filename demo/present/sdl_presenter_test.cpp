@@ -1,0 +1,96 @@
+// The demo binary in a real window under Xvfb, its picture captured through SDL's renderer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "demo/pc/ega.h"
+#include "demo/present/e2e_support.h"
+#include "demo/present/png_file.h"
+#include "demo/show/demo_data.h"
+
+namespace demo::present {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kSnapshotTick = 29;                // bob cycle back at 0: no scan-line shift
+constexpr uint8_t kFirstScrollAttribute = 0x0D;  // palette register 13 = 37h
+constexpr uint32_t kPaleYellow = 0xFFFFAA;       // EGA colour 37h
+
+int FreeDisplay() {
+    for (int n = 70; n < 100; ++n) {
+        if (!e2e::Exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !e2e::Exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+TEST(SdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
+    if (!e2e::FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    const int display = FreeDisplay();
+    ASSERT_GE(display, 0);
+    const std::string name = ":" + std::to_string(display);
+    const pid_t server =
+        e2e::Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                   e2e::Environment({}, {}));
+    ASSERT_GT(server, 0);
+    const bool up = e2e::WaitFor(
+        [&] { return e2e::Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10s);
+
+    const std::string dir = testing::TempDir();
+    const std::string png = dir + "demo_xvfb_" + std::to_string(getpid()) + ".png";
+    const std::string log = dir + "demo_xvfb_" + std::to_string(getpid()) + ".log";
+    int status = -1;
+    bool ended = false;
+    if (up) {
+        const pid_t demo = e2e::Spawn(
+            {DEMO_BINARY},
+            e2e::Environment(
+                {"DISPLAY", "WAYLAND_DISPLAY", "DEMO_SNAPSHOT"},
+                {"DISPLAY=" + name, "DEMO_SNAPSHOT=" + std::to_string(kSnapshotTick) + ":" + png}),
+            log);
+        ended = demo > 0 && e2e::WaitExit(demo, 60s, status);
+        if (demo > 0 && !ended) e2e::Stop(demo);
+    }
+    e2e::Stop(server);
+    ASSERT_TRUE(up) << "Xvfb did not start";
+    ASSERT_TRUE(ended) << "the demo did not end after its snapshot";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    Image image;
+    ASSERT_TRUE(ReadPng(png, image)) << "no snapshot; log: " << e2e::Output("cat " + log);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 350);
+
+    // After 28 ticks the scroll window stands at cell 9; row 1 shows cells 9.. of the scroll
+    // text. The first character that is not a space is checked pixel by pixel.
+    const show::DemoData data = show::BuiltInData();
+    const int window = 28 / 3;
+    int column = 0;
+    while (column < 80 && data.scroll_text[(window + column) * 2] == ' ') ++column;
+    ASSERT_LT(column, 80);
+    const uint8_t character = data.scroll_text[(window + column) * 2];
+    EXPECT_EQ(data.scroll_text[(window + column) * 2 + 1], kFirstScrollAttribute);
+    int lit = 0;
+    for (int line = 0; line < show::kGlyphHeight; ++line) {
+        const uint8_t bits = data.font[character * show::kGlyphHeight + line];
+        for (int x = 0; x < 8; ++x) {
+            const bool on = bits & (0x80 >> x);
+            lit += on;
+            const uint32_t pixel = image.pixels[(14 + line) * 640 + column * 8 + x];
+            ASSERT_EQ(pixel, on ? kPaleYellow : 0u)
+                << "character " << int(character) << " at column " << column << ", pixel " << x
+                << " of line " << line;
+        }
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(e2e::Output("cat " + log).rfind("ORVO 669 Composer demo", 0), 0u);
+    std::remove(png.c_str());
+    std::remove(log.c_str());
+}
+
+}  // namespace
+}  // namespace demo::present
