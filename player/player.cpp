@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kPicMasterCommand = 0x20;
-constexpr uint16_t kPicSlaveCommand = 0xA0;
-constexpr uint8_t kPicEoi = 0x20;
-
 // Slot commands (upper four bits of the third byte); 15 is "no command".
 constexpr uint8_t kCommandSlideUp = 0;
 constexpr uint8_t kCommandSlideDown = 1;
@@ -125,8 +121,10 @@ void AcknowledgeTick() {
     pc::outb(GusPorts.register_select, gus_reg::kTimerControl);
     pc::outb(GusPorts.data_high, gus_reg::kTimersOff);
     pc::outb(GusPorts.data_high, gus_reg::kTimer2IrqOn);
-    pc::outb(kPicMasterCommand, kPicEoi);
-    pc::outb(kPicSlaveCommand, kPicEoi);
+    // A non-specific end of interrupt to both controllers, whatever the line.
+    using Pic = pc::InterruptController;
+    pc::outb(Pic::kMasterCommand, Pic::kNonSpecificEoi);
+    pc::outb(Pic::kSlaveCommand, Pic::kNonSpecificEoi);
 }
 
 }  // namespace
