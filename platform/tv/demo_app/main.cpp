@@ -15,7 +15,7 @@
 namespace {
 
 class DemoApp : public tv::Application {
-public:
+  public:
     explicit DemoApp(tv::TerminalScreen& screen) : Application(screen, screen) { Initialise(); }
 
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& r) override {
@@ -49,13 +49,13 @@ public:
             ++windows_;
             int offset = (windows_ - 1) % 8;
             tv::Rect r(2 + offset * 3, 1 + offset, 42 + offset * 3, 11 + offset);
-            InsertWindow(std::make_unique<tv::Window>(
-                r, "Window " + std::to_string(windows_), windows_ < 10 ? windows_ : 0));
+            InsertWindow(std::make_unique<tv::Window>(r, "Window " + std::to_string(windows_),
+                                                      windows_ < 10 ? windows_ : 0));
             ClearEvent(event);
         }
     }
 
-private:
+  private:
     int windows_ = 0;
 };
 
