@@ -83,7 +83,6 @@ class Ega {
 
     // Bumped by every change a presenter shows, so it can skip unchanged frames.
     uint64_t Generation() const { return generation_; }
-    void Touch() { ++generation_; }
 
   private:
     static constexpr uint8_t kColourMask = 0x3F;  // rgbRGB

@@ -46,11 +46,13 @@ TEST(SdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
     int status = -1;
     bool ended = false;
     if (up) {
+        // Under AddressSanitizer the display libraries' own allocations at exit count as leaks;
+        // the show's code is checked for leaks by the machine tests.
         const pid_t demo = e2e::Spawn(
             {DEMO_BINARY},
-            e2e::Environment(
-                {"DISPLAY", "WAYLAND_DISPLAY", "DEMO_SNAPSHOT"},
-                {"DISPLAY=" + name, "DEMO_SNAPSHOT=" + std::to_string(kSnapshotTick) + ":" + png}),
+            e2e::Environment({"DISPLAY", "WAYLAND_DISPLAY", "DEMO_SNAPSHOT", "ASAN_OPTIONS"},
+                             {"DISPLAY=" + name, "ASAN_OPTIONS=detect_leaks=0",
+                              "DEMO_SNAPSHOT=" + std::to_string(kSnapshotTick) + ":" + png}),
             log);
         ended = demo > 0 && e2e::WaitExit(demo, 60s, status);
         if (demo > 0 && !ended) e2e::Stop(demo);
