@@ -25,7 +25,7 @@ std::string FullFont(int skip = -1) {
     return text;
 }
 
-TEST(FontSource, ReadsEveryGlyphLeftmostPixelInBitSeven) {
+TEST(DemoFontSource, ReadsEveryGlyphLeftmostPixelInBitSeven) {
     std::vector<uint8_t> glyphs;
     std::string error;
     ASSERT_TRUE(ReadFontSource(FullFont(), glyphs, error)) << error;
@@ -34,7 +34,7 @@ TEST(FontSource, ReadsEveryGlyphLeftmostPixelInBitSeven) {
     EXPECT_EQ(glyphs[0x41 * show::kGlyphHeight + 1], 0);
 }
 
-TEST(FontSource, RejectsBrokenSources) {
+TEST(DemoFontSource, RejectsBrokenSources) {
     const std::pair<std::string, std::string> cases[] = {
         {FullFont(0x7E), "glyph 126 is missing"},
         {FullFont() + Glyph(0x20), "appears twice"},

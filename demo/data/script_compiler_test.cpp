@@ -64,7 +64,7 @@ CompiledScript CompileOrFail(const std::string& source) {
     return compiled;
 }
 
-TEST(ScriptCompiler, WhatItDrawsIsWhatTheShowShows) {
+TEST(DemoScriptCompiler, WhatItDrawsIsWhatTheShowShows) {
     const std::string drawing = R"(# every drawing statement
 attr 1F
 frame 10 3 20 5 double
@@ -114,7 +114,7 @@ text 20 20 "left"
     EXPECT_EQ(with_effects.screen[3 * 80], 0);  // cleared by the flash
 }
 
-TEST(ScriptCompiler, ReportsTheLineOfAnError) {
+TEST(DemoScriptCompiler, ReportsTheLineOfAnError) {
     const std::pair<std::string, int> cases[] = {
         {"clear\nbounce\n", 2},
         {"text 78 3 \"abc\"\n", 1},
@@ -136,7 +136,7 @@ TEST(ScriptCompiler, ReportsTheLineOfAnError) {
 }
 
 // The generated tables hold the compiled source, and the whole show runs to its end by itself.
-TEST(BuiltInData, IsTheCompiledSourceAndTheShowEndsOnItsOwn) {
+TEST(DemoBuiltInData, IsTheCompiledSourceAndTheShowEndsOnItsOwn) {
     std::ifstream in(DEMO_SCRIPT_SOURCE);
     std::stringstream text;
     text << in.rdbuf();

@@ -12,6 +12,7 @@ namespace {
 constexpr uint8_t kStartAttribute = 0x0F;
 constexpr uint8_t kSpace = 0x20;
 constexpr int kGap = 3;
+constexpr size_t kMaxWindowPositions = 0xFFFF / 2;  // the byte offset is 16-bit
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -63,6 +64,10 @@ bool ReadScrollSource(std::string_view source, std::vector<uint8_t>& cells, std:
         }
     }
     for (int i = 0; i < show::kScrollWindowCells; ++i) put(kSpace);
+    if (cells.size() / 2 - show::kScrollWindowCells > kMaxWindowPositions) {
+        error = "the scroll text is longer than a 16-bit scroll offset reaches";
+        return false;
+    }
     return true;
 }
 

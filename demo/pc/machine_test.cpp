@@ -7,7 +7,7 @@
 namespace demo::pc {
 namespace {
 
-TEST(Cpu, OnlyAnAtClassProcessorClearsTheTopFlagBits) {
+TEST(DemoCpu, OnlyAnAtClassProcessorClearsTheTopFlagBits) {
     Cpu at(CpuClass::k80286);
     at.WriteFlags(0x0FD5);
     EXPECT_EQ(at.ReadFlags() & 0xF000, 0);
@@ -30,7 +30,7 @@ struct Counter {
     }
 };
 
-TEST(Machine, TimerInterruptsArriveEveryPeriodWhileTheHandlerEndsThem) {
+TEST(DemoMachine, TimerInterruptsArriveEveryPeriodWhileTheHandlerEndsThem) {
     ManualHost host(kTimerPeriodCycles * 100);
     Machine pc(MachineConfig{}, host);
     Counter counter{0, true, &pc};
@@ -50,7 +50,7 @@ TEST(Machine, TimerInterruptsArriveEveryPeriodWhileTheHandlerEndsThem) {
     EXPECT_EQ(pc.TimerTicks(), 6u);
 }
 
-TEST(Machine, BiosTimerHandlerCountsTheClockAndDelayTakesItsTime) {
+TEST(DemoMachine, BiosTimerHandlerCountsTheClockAndDelayTakesItsTime) {
     ManualHost host(kTimerPeriodCycles * 100);
     Machine pc(MachineConfig{}, host);
     pc.DelayMs(1000);
@@ -58,7 +58,7 @@ TEST(Machine, BiosTimerHandlerCountsTheClockAndDelayTakesItsTime) {
     EXPECT_EQ(pc.BiosTickCount(), 18u);  // 18.2 Hz
 }
 
-TEST(Machine, CrtcPortsAndTextWindow) {
+TEST(DemoMachine, CrtcPortsAndTextWindow) {
     ManualHost host(kTimerPeriodCycles);
     Machine pc(MachineConfig{}, host);
     pc.Out(Ega::kCrtcIndexPort, Ega::kCrtcPresetRowScan);
@@ -75,7 +75,7 @@ TEST(Machine, CrtcPortsAndTextWindow) {
     EXPECT_EQ(pc.ega().ReadTextWord(0x8000), 0xFFFF);
 }
 
-TEST(Ega, SixtyFourColours) {
+TEST(DemoEga, SixtyFourColours) {
     struct Case {
         uint8_t value;
         Rgb rgb;

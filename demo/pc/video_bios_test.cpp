@@ -9,7 +9,7 @@
 namespace demo::pc {
 namespace {
 
-TEST(VideoBios, ModeThreeResetsTextFontPaletteAndCrtc) {
+TEST(DemoVideoBios, ModeThreeResetsTextFontPaletteAndCrtc) {
     Ega ega;
     VideoBios bios(ega, VideoConfig{});
     bios.SetMode(VideoBios::kTextMode80x25);
@@ -37,7 +37,7 @@ TEST(VideoBios, ModeThreeResetsTextFontPaletteAndCrtc) {
     }
 }
 
-TEST(VideoBios, PaletteRoundTripWithBorder) {
+TEST(DemoVideoBios, PaletteRoundTripWithBorder) {
     Ega ega;
     VideoBios bios(ega, VideoConfig{});
     VideoBios::PaletteBytes values{};
@@ -49,7 +49,7 @@ TEST(VideoBios, PaletteRoundTripWithBorder) {
     EXPECT_EQ(bios.ReadAllPaletteRegisters(), values);
 }
 
-TEST(VideoBios, UserFontLoadsGlyphsAndSetsTheCharacterHeight) {
+TEST(DemoVideoBios, UserFontLoadsGlyphsAndSetsTheCharacterHeight) {
     Ega ega;
     VideoBios bios(ega, VideoConfig{});
     bios.SetMode(VideoBios::kTextMode80x25);
@@ -62,7 +62,7 @@ TEST(VideoBios, UserFontLoadsGlyphsAndSetsTheCharacterHeight) {
     EXPECT_EQ(ega.Font(0)[0x44 * Ega::kGlyphStride + 4], (5 << 5) | (5 << 1));  // ROM "44"
 }
 
-TEST(VideoBios, WithoutAnEgaTheInformationCallAnswersNothing) {
+TEST(DemoVideoBios, WithoutAnEgaTheInformationCallAnswersNothing) {
     Ega ega;
     VideoBios none(ega, VideoConfig{false, true, 3});
     EXPECT_EQ(none.GetEgaInfo().bl, VideoBios::kEgaInfoSubfunction);

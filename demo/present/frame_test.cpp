@@ -24,7 +24,7 @@ pc::Ega PreparedEga() {
     return ega;
 }
 
-TEST(RenderFrame, GlyphAtItsCellInPaletteColours) {
+TEST(DemoRenderFrame, GlyphAtItsCellInPaletteColours) {
     const pc::Ega ega = PreparedEga();
     Frame frame;
     RenderFrame(ega, frame);
@@ -41,7 +41,7 @@ TEST(RenderFrame, GlyphAtItsCellInPaletteColours) {
     EXPECT_EQ(frame.At(x0 - 1, y0), 0u);  // the cell before: character 0 on colour 0
 }
 
-TEST(RenderFrame, PresetRowScanMovesThePictureUp) {
+TEST(DemoRenderFrame, PresetRowScanMovesThePictureUp) {
     pc::Ega ega = PreparedEga();
     Frame straight, moved;
     RenderFrame(ega, straight);
@@ -54,7 +54,7 @@ TEST(RenderFrame, PresetRowScanMovesThePictureUp) {
     }
 }
 
-TEST(PngFile, WritesAndReadsBack) {
+TEST(DemoPngFile, WritesAndReadsBack) {
     const std::string path =
         testing::TempDir() + "demo_png_test_" + std::to_string(getpid()) + ".png";
     Image image{3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF}};

@@ -28,7 +28,7 @@ int FreeDisplay() {
     return -1;
 }
 
-TEST(SdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
+TEST(DemoSdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
     if (!e2e::FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     const int display = FreeDisplay();
     ASSERT_GE(display, 0);

@@ -36,7 +36,7 @@ class Tmux {
     std::string socket_;
 };
 
-TEST(TerminalPresenter, TmuxRunDrawsCellsAndLeavesTheKeyForTheShell) {
+TEST(DemoTerminalPresenter, TmuxRunDrawsCellsAndLeavesTheKeyForTheShell) {
     if (!e2e::FindProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
     Tmux tmux;
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + DEMO_BINARY +
