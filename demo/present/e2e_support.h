@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,11 +33,6 @@ inline bool FindProgram(const std::string& name) {
         start = end + 1;
     }
     return false;
-}
-
-inline bool Exists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
 }
 
 // The environment without the named variables, plus `extra` ("NAME=value").

@@ -18,31 +18,24 @@ constexpr int kSnapshotTick = 29;                // bob cycle back at 0: no scan
 constexpr uint8_t kFirstScrollAttribute = 0x0D;  // palette register 13 = 37h
 constexpr uint32_t kPaleYellow = 0xFFFFAA;       // EGA colour 37h
 
-int FreeDisplay() {
-    for (int n = 70; n < 100; ++n) {
-        if (!e2e::Exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-            !e2e::Exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-            return n;
-        }
-    }
-    return -1;
+// Xvfb picks a free display itself (-displayfd) and prints its number once it is ready.
+std::string DisplayNumber(const std::string& path) {
+    const std::string text = e2e::Output("cat " + path + " 2>/dev/null");
+    return text.find('\n') == std::string::npos ? "" : text.substr(0, text.find('\n'));
 }
 
 TEST(DemoSdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
     if (!e2e::FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    const int display = FreeDisplay();
-    ASSERT_GE(display, 0);
-    const std::string name = ":" + std::to_string(display);
+    const std::string base = testing::TempDir() + "demo_xvfb_" + std::to_string(getpid());
+    const std::string png = base + ".png";
+    const std::string log = base + ".log";
+    const std::string display_file = base + ".display";
     const pid_t server =
-        e2e::Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                   e2e::Environment({}, {}));
+        e2e::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                   e2e::Environment({}, {}), display_file);
     ASSERT_GT(server, 0);
-    const bool up = e2e::WaitFor(
-        [&] { return e2e::Exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10s);
-
-    const std::string dir = testing::TempDir();
-    const std::string png = dir + "demo_xvfb_" + std::to_string(getpid()) + ".png";
-    const std::string log = dir + "demo_xvfb_" + std::to_string(getpid()) + ".log";
+    const bool up = e2e::WaitFor([&] { return !DisplayNumber(display_file).empty(); }, 10s);
+    const std::string name = ":" + DisplayNumber(display_file);
     int status = -1;
     bool ended = false;
     if (up) {
@@ -90,8 +83,7 @@ TEST(DemoSdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
     }
     EXPECT_GT(lit, 0);
     EXPECT_EQ(e2e::Output("cat " + log).rfind("ORVO 669 Composer demo", 0), 0u);
-    std::remove(png.c_str());
-    std::remove(log.c_str());
+    for (const std::string& file : {png, log, display_file}) std::remove(file.c_str());
 }
 
 }  // namespace
