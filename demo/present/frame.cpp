@@ -4,12 +4,6 @@
 
 namespace demo::present {
 
-namespace {
-constexpr uint8_t kForegroundMask = 0x0F;
-constexpr uint8_t kBackgroundMask = 0x07;
-constexpr int kBackgroundShift = 4;
-}  // namespace
-
 uint32_t PackRgb(pc::Rgb rgb) {
     return uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
 }
@@ -32,8 +26,8 @@ void RenderFrame(const pc::Ega& ega, Frame& frame) {
                 static_cast<uint16_t>(start + (row * pc::Ega::kColumns + column) * 2);
             const uint8_t character = ega.ReadText(offset);
             const uint8_t attribute = ega.ReadText(static_cast<uint16_t>(offset + 1));
-            const uint32_t fg = colours[attribute & kForegroundMask];
-            const uint32_t bg = colours[(attribute >> kBackgroundShift) & kBackgroundMask];
+            const uint32_t fg = colours[ForegroundIndex(attribute)];
+            const uint32_t bg = colours[BackgroundIndex(attribute)];
             const uint8_t bits = font[character * pc::Ega::kGlyphStride + glyph_line];
             for (int x = 0; x < pc::Ega::kCellWidth; ++x) {
                 *out++ = (bits & (0x80 >> x)) ? fg : bg;

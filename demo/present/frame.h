@@ -18,10 +18,18 @@ struct Frame {
 
 uint32_t PackRgb(pc::Rgb rgb);
 
+// The palette registers an attribute byte selects: foreground bits 0..3, background bits 4..6
+// (bit 7 blinks on the EGA; blinking is not shown).
+inline int ForegroundIndex(uint8_t attribute) {
+    return attribute & 0x0F;
+}
+inline int BackgroundIndex(uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
+
 // Draws the text screen as the EGA scans it out: from the start address, shifted up by the
 // preset row scan, each cell's glyph from font block 0 in its attribute's colours through the
-// palette registers (foreground bits 0..3, background bits 4..6; bit 7, blinking on the EGA,
-// is not shown).
+// palette registers.
 void RenderFrame(const pc::Ega& ega, Frame& frame);
 
 // The overscan (border) colour.

@@ -81,8 +81,8 @@ void TerminalPresenter::Present(const pc::Ega& ega) {
                 static_cast<uint16_t>(start + (row * pc::Ega::kColumns + column) * 2);
             const uint16_t cell = ega.ReadTextWord(offset);
             const auto attribute = static_cast<uint8_t>(cell >> 8);
-            const Shown now{cell, PackRgb(pc::EgaColour(palette[attribute & 0x0F])),
-                            PackRgb(pc::EgaColour(palette[(attribute >> 4) & 0x07]))};
+            const Shown now{cell, PackRgb(pc::EgaColour(palette[ForegroundIndex(attribute)])),
+                            PackRgb(pc::EgaColour(palette[BackgroundIndex(attribute)]))};
             Shown& before = shown_[row * pc::Ega::kColumns + column];
             if (now == before) continue;
             before = now;

@@ -8,9 +8,12 @@ namespace {
 
 using pc::Ega;
 
-constexpr pc::VideoBios::PaletteBytes kPalette = {0x00, 0x46, 0x2B, 0x26, 0x27,           0x35,
-                                                  0x33, 0x3A, 0x1E, 0x2F, 0x0F,           0x3B,
-                                                  0x13, 0x37, 0x27, 0x16, /*border*/ 0x28};
+// Palette registers 0..15, then the border. The attribute controller keeps six bits of each
+// (46h shows as 06h).
+constexpr pc::VideoBios::PaletteBytes kPalette = {
+    0x00, 0x46, 0x2B, 0x26, 0x27, 0x35, 0x33, 0x3A, 0x1E,
+    0x2F, 0x0F, 0x3B, 0x13, 0x37, 0x27, 0x16, 0x28,
+};
 constexpr std::array<uint8_t, 8> kPenGlyphs = {'|', '/', '-', '\\', '|', '/', '-', '\\'};
 constexpr std::array<uint8_t, 5> kFlashValues = {0, 7, 15, 30, 63};
 constexpr std::array<uint8_t, 10> kCycleA = {32, 7, 15, 30, 63, 63, 30, 15, 7, 32};
