@@ -18,7 +18,9 @@ constexpr int kRows = 25;
 constexpr size_t kTextCells = 0x8000 / 2;
 constexpr int32_t kPenMarker = 0x10000;  // the pen glyph: some character above space
 constexpr uint8_t kSpace = 0x20;
-constexpr int kFlashTicks = 5;  // 5 x 50 ms
+// A flash (5 x 50 ms) that starts on a tick sees four ticks pass and leaves the tick flag set,
+// so the next wait for a tick returns at once.
+constexpr int kFlashTicks = 4;
 
 // Box drawing characters in code page 437: corners top-left, top-right, bottom-right,
 // bottom-left, then horizontal and vertical.
@@ -60,7 +62,7 @@ class Model {
         Step();
         under_pen_ = cells_[Address(pen_column_, pen_row_)];
         cells_[Address(pen_column_, pen_row_)] = kPenMarker;
-        ++ticks;
+        TakeTicks(1);
     }
     // Walks the pen to (x, y), redrawing every cell it leaves.
     void WalkTo(int x, int y) {
@@ -69,12 +71,13 @@ class Model {
     }
     void Wait() {
         Emit(show::kOpWait, 0);
-        ticks += show::kWaitTicks;
+        TakeTicks(show::kWaitTicks);
     }
     void Flash() {
         Emit(show::kOpEffect, show::kEffectFlash);
         for (int i = 0; i < kColumns * kRows; ++i) cells_[i] = 0;
         ticks += kFlashTicks;
+        tick_flag_ = true;
     }
     void Insert();
     void Delete();
@@ -94,6 +97,12 @@ class Model {
     }
     int32_t Shown(size_t address) const {
         return cells_[address] == kPenMarker ? under_pen_ : cells_[address];
+    }
+    // `waits` waits for the tick flag; a flag already set answers the first at once.
+    void TakeTicks(uint64_t waits) {
+        if (waits == 0) return;
+        ticks += tick_flag_ ? waits - 1 : waits;
+        tick_flag_ = false;
     }
     void Emit(uint8_t opcode, uint8_t operand) {
         commands.push_back(ScriptCommand{opcode, operand});
@@ -122,6 +131,7 @@ class Model {
 
     std::vector<int32_t> cells_;
     int32_t under_pen_ = 0;
+    bool tick_flag_ = false;
     uint8_t pen_column_ = 0;
     uint8_t pen_row_ = 0;
     uint8_t pen_direction_ = show::kRight;
@@ -168,7 +178,7 @@ void Model::Drop() {
                     break;
                 }
                 fall_row += 2;
-                ++ticks;
+                TakeTicks(1);
             }
             // The search starts over from the top: what it finds first is what remains above.
             row = 1;

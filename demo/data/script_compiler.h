@@ -36,7 +36,7 @@ struct CompiledScript {
     std::vector<uint16_t> screen;
     uint8_t pen_column = 0;
     uint8_t pen_row = 0;
-    uint64_t ticks = 0;  // ticks the script takes
+    uint64_t ticks = 0;  // ticks the script takes (a flash right after a flash is counted short)
 };
 
 struct CompileError {

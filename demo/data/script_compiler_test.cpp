@@ -110,6 +110,7 @@ text 20 20 "left"
     const CompiledScript with_effects = CompileOrFail(effects);
     const ScriptRun effects_run = RunOnMachine(with_effects.commands);
     ExpectSameScreen(with_effects, effects_run);
+    EXPECT_EQ(effects_run.ticks, with_effects.ticks);
     EXPECT_EQ(with_effects.screen[20 * 80 + 20], 0x076C);
     EXPECT_EQ(with_effects.screen[3 * 80], 0);  // cleared by the flash
 }
@@ -150,6 +151,7 @@ TEST(DemoBuiltInData, IsTheCompiledSourceAndTheShowEndsOnItsOwn) {
     ASSERT_GE(data.scroll_text.size(), 2u * show::kScrollWindowCells);
     const ScriptRun run = RunOnMachine(compiled.commands);
     ExpectSameScreen(compiled, run);
+    EXPECT_EQ(run.ticks, compiled.ticks);  // the length the build reports
 
     pc::ManualHost host(kLimit);
     std::string console;
