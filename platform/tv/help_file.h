@@ -1,0 +1,57 @@
+// The help file: numbered topics with titles, text lines and cross-references to other
+// topics, in a binary form of our own that the help compiler writes.
+//
+// Layout, all numbers little-endian:
+//   header   magic "OHLP" (4 bytes), version (u16, 1), topic count (u16)
+//   index    per topic: number (u16), offset of the topic from the file start (u32)
+//   topic    title length (u16) and bytes; line count (u16); per line: length (u16) and
+//            bytes (CP437); cross-reference count (u16); per reference: line (u16), column
+//            (u16), length (u16), target topic number (u16)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv {
+
+struct HelpCrossRef {
+    int line = 0;
+    int column = 0;
+    int length = 0;
+    uint16_t target = 0;
+};
+
+struct HelpTopic {
+    uint16_t number = 0;
+    std::string title;
+    std::vector<std::string> lines;
+    std::vector<HelpCrossRef> refs;  // in reading order
+};
+
+inline constexpr char kHelpMagic[4] = {'O', 'H', 'L', 'P'};
+inline constexpr uint16_t kHelpVersion = 1;
+
+std::string EncodeHelp(const std::vector<HelpTopic>& topics);
+// False when the bytes are not a well-formed help file.
+bool DecodeHelp(std::string_view bytes, std::vector<HelpTopic>& topics);
+
+class HelpFile {
+  public:
+    enum class Status : uint8_t { kOk, kOpenFailed, kBadFormat };
+
+    // Reads the whole file; a missing, unreadable or malformed file is a stream error.
+    explicit HelpFile(const std::string& path);
+
+    Status GetStatus() const { return status_; }
+    bool StreamError() const { return status_ != Status::kOk; }
+    const HelpTopic* Topic(uint16_t number) const;
+    const std::vector<HelpTopic>& Topics() const { return topics_; }
+
+  private:
+    Status status_ = Status::kOk;
+    std::vector<HelpTopic> topics_;
+};
+
+}  // namespace tv
