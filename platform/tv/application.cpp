@@ -179,6 +179,10 @@ void Application::Redraw() {
     DrawView();
 }
 
+void Application::Inserted(View&) {
+    if (initialised_) UpdateScreen();
+}
+
 void Application::UpdateScreen() {
     View* v = this;
     while (auto* g = dynamic_cast<Group*>(v)) {

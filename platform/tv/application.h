@@ -81,6 +81,11 @@ class Application : public Group {
     void UpdateScreen();
     bool InputClosed() const { return input_.Closed(); }
 
+  protected:
+    // A view inserted into the application itself (a wait text over the status line) shows
+    // at once, also when no event is read before the work it announces.
+    void Inserted(View& view) override;
+
   private:
     template <typename T>
     T* InsertIntoDesktop(std::unique_ptr<T> window) {

@@ -42,7 +42,13 @@ void Dialog::HandleEvent(Event& event) {
             ClearEvent(event);
             PutEvent(Event::Command(cmCancel));
         } else if (event.key_down.key_code == kbEnter) {
-            if (Message(this, evBroadcast, cmDefault, nullptr)) ClearEvent(event);
+            // The most recently inserted default button answers.
+            Event press = Event::Broadcast(cmDefault);
+            std::vector<View*> list = Children();
+            for (auto it = list.rbegin(); it != list.rend() && press.what != evNothing; ++it) {
+                Deliver(*it, press);
+            }
+            if (press.what == evNothing) ClearEvent(event);
         }
     } else if (event.what == evCommand) {
         switch (event.message.command) {

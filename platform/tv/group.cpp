@@ -42,7 +42,10 @@ void Group::Attach(View* view) {
         ((view->options_ & ofTopSelect) || !current_)) {
         SetCurrent(view);
     }
+    Inserted(*view);
 }
+
+void Group::Inserted(View&) {}
 
 std::unique_ptr<View> Group::Remove(View* view) {
     size_t i = IndexOf(view);

@@ -54,6 +54,8 @@ class Group : public View {
 
   protected:
     void SetEndState(uint16_t command) { end_state_ = command; }
+    // Called after a subview was inserted and drawn.
+    virtual void Inserted(View& view);
 
   private:
     friend class View;

@@ -24,7 +24,6 @@ void HeadlessScreen::Update(const ScreenBuffer& buffer, Point cursor, bool curso
     screen_ = buffer;
     cursor_ = cursor;
     cursor_visible_ = cursor_visible;
-    ++updates_;
 }
 
 bool HeadlessScreen::Poll(Event& event, int) {

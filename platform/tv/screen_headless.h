@@ -53,7 +53,6 @@ class HeadlessScreen : public Display, public InputSource {
     std::string Dump() const { return screen_.Dump(); }
     Point CursorPos() const { return cursor_; }
     bool CursorVisible() const { return cursor_visible_; }
-    int Updates() const { return updates_; }
 
   private:
     struct Item {
@@ -70,7 +69,6 @@ class HeadlessScreen : public Display, public InputSource {
     ScreenBuffer screen_;
     Point cursor_;
     bool cursor_visible_ = false;
-    int updates_ = 0;
 };
 
 }  // namespace tv
