@@ -94,6 +94,17 @@ TEST(ButtonTest, PressedByHotKeyEnterAndMouse) {
     }
 }
 
+TEST(ButtonTest, WithTwoDefaultButtonsEnterPressesTheNewer) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    Dialog dialog(Rect(20, 4, 50, 17), "=Polymorphic Paste=");
+    dialog.Insert(std::make_unique<InputLine>(Rect(16, 2, 20, 3), 1));
+    dialog.Insert(std::make_unique<Button>(Rect(2, 10, 12, 12), "~C~ancel", cmCancel, bfDefault));
+    dialog.Insert(std::make_unique<Button>(Rect(18, 10, 28, 12), "~O~k", cmOK, bfDefault));
+    screen.PushKey(kbEnter);
+    EXPECT_EQ(app.ExecuteDialog(dialog), cmOK);
+}
+
 TEST(ButtonTest, DrawsTitleCentredWithShadow) {
     HeadlessScreen screen;
     testing::RecordingApp app(screen);

@@ -8,11 +8,14 @@
 #include "platform/tv/desktop.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
+#include "platform/tv/message_box.h"
 #include "platform/tv/screen_terminal.h"
 #include "platform/tv/status_line.h"
 #include "platform/tv/window.h"
 
 namespace {
+
+constexpr uint16_t kAsk = 256;
 
 class DemoApp : public tv::Application {
   public:
@@ -21,6 +24,7 @@ class DemoApp : public tv::Application {
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& r) override {
         tv::Menu file;
         file.Add(tv::MenuItem::Command("~N~ew window", "F3", tv::kbF3, tv::cmNew))
+            .Add(tv::MenuItem::Command("~A~sk...", "F4", tv::kbF4, kAsk))
             .Add(tv::MenuItem::Separator())
             .Add(tv::MenuItem::Command("E~x~it", "Alt-X", tv::kbAltX, tv::cmQuit));
         tv::Menu window;
@@ -52,6 +56,12 @@ class DemoApp : public tv::Application {
             InsertWindow(std::make_unique<tv::Window>(r, "Window " + std::to_string(windows_),
                                                       windows_ < 10 ? windows_ : 0));
             ClearEvent(event);
+        } else if (event.what == tv::evCommand && event.message.command == kAsk) {
+            ClearEvent(event);
+            std::string name;
+            if (tv::InputBox("Ask", "~Y~our name:", name, 20) == tv::cmOK) {
+                tv::MessageBox("Hello, " + name + "!", tv::mfInformation | tv::mfOKButton);
+            }
         }
     }
 

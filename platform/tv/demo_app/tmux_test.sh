@@ -53,8 +53,25 @@ grep -q "Window 1" "$out" || fail "Window 1 gone"
 # Box-drawing characters arrive as Unicode.
 grep -q "═" "$out" || fail "no double frame line"
 
-# A click on the status line's Alt-X item quits.
-tmux -L "$sock" send-keys -t "$session" M-x
+# An input box and a message box: typing, Backspace, Enter.
+tmux -L "$sock" send-keys -t "$session" F4
+wait_for "Your name:"
+tmux -L "$sock" send-keys -t "$session" -l "Adax"
+tmux -L "$sock" send-keys -t "$session" BSpace m Enter
+wait_for "Hello, Adam!"
+wait_for " Information "
+tmux -L "$sock" send-keys -t "$session" Escape
+i=0
+while [ $i -lt 50 ]; do
+    tmux -L "$sock" capture-pane -p -t "$session" >"$out"
+    grep -q "Hello" "$out" || break
+    sleep 0.1
+    i=$((i + 1))
+done
+grep -q "Hello" "$out" && fail "message box still open after Esc"
+
+# A mouse click (SGR report, as a terminal sends it) on the status line's "Alt-X Exit".
+tmux -L "$sock" send-keys -t "$session" -l "$(printf '\033[<0;3;25M\033[<0;3;25m')"
 wait_for "EXITED"
 grep -q "tv_demo_app: done" "$out" || fail "no farewell line"
 echo "PASS"
