@@ -133,7 +133,7 @@ const Palette& Application::GetPalette() const {
 }
 
 void Application::InsertWindowView(std::unique_ptr<View> window) {
-    if (desktop_) desktop_->Insert(std::move(window));
+    desktop_->Insert(std::move(window));
 }
 
 uint16_t Application::ExecuteDialog(View& view) {

@@ -59,7 +59,7 @@ class Application : public Group {
     // otherwise the window is destroyed and null returned.
     template <typename T>
     T* InsertWindow(std::unique_ptr<T> window) {
-        if (!window || !window->Valid(cmValid)) return nullptr;
+        if (!window || !desktop_ || !window->Valid(cmValid)) return nullptr;
         return InsertIntoDesktop(std::move(window));
     }
     // Runs a dialog (or any view) modally on the desktop.

@@ -18,7 +18,6 @@ class Cluster : public View {
     void SetValue(uint32_t value);
     int Selected() const { return sel_; }
     int ItemCount() const { return static_cast<int>(items_.size()); }
-    const std::string& ItemText(int i) const { return items_[static_cast<size_t>(i)]; }
 
     virtual void Press(int item) = 0;
     virtual bool Mark(int item) const = 0;
