@@ -12,6 +12,8 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <cstring>
+#include <langinfo.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,7 +58,9 @@ bool TerminalScreen::Start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     const char* term = std::getenv("TERM");
     if (!term || !*term) return false;
+    // The CP437 glyphs go out as UTF-8; without a UTF-8 locale in the environment use C.UTF-8.
     std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!newterm(nullptr, stdout, stdin)) return false;
     started_ = true;
     raw();
