@@ -4,6 +4,7 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,10 +13,9 @@
 #include <array>
 #include <chrono>
 #include <clocale>
-#include <cstring>
-#include <langinfo.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/tv/cp437.h"
 

@@ -72,6 +72,36 @@ TEST(WindowTest, CloseIconClosesAndZoomIconZooms) {
     EXPECT_TRUE(keep->IsZoomed());
 }
 
+TEST(WindowTest, ClickBringsAWindowToTheFrontAndNextCyclesThem) {
+    // Records the front window at every idle poll.
+    class FrontApp : public testing::RecordingApp {
+      public:
+        explicit FrontApp(HeadlessScreen& s) : RecordingApp(s) {}
+        void Idle() override {
+            RecordingApp::Idle();
+            View* front = GetDesktop()->Children().back();
+            fronts.push_back(front == GetDesktop()->Current() && front->GetState(sfActive)
+                                 ? static_cast<Window*>(front)->Title()
+                                 : "?");
+        }
+        std::vector<std::string> fronts;
+    };
+    HeadlessScreen screen;
+    FrontApp app(screen);
+    app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 30, 10), "A", 1));
+    app.InsertWindow(std::make_unique<Window>(Rect(10, 2, 40, 12), "B", 2));
+    app.InsertWindow(std::make_unique<Window>(Rect(20, 4, 50, 14), "C", 3));
+    screen.PushIdle();
+    screen.PushClick({3, 3});  // a part of A that B and C leave visible
+    screen.PushIdle();
+    screen.PushCommand(cmNext);  // A goes to the back
+    screen.PushIdle();
+    screen.PushCommand(cmNext);
+    screen.PushIdle();
+    app.Run();
+    EXPECT_EQ(app.fronts, (std::vector<std::string>{"C", "A", "C", "B"}));
+}
+
 TEST(WindowTest, TitleComesFromGetTitleAndWindowNumberSelects) {
     class Titled : public Window {
       public:
