@@ -109,7 +109,7 @@ class FramePump {
     uint64_t frames_ = 0;
 };
 
-bool VoicesSilent(const gf1::Card& card) {
+bool VoicesSilent(gf1::Card& card) {
     for (int v = 0; v < kChannelCount; ++v) {
         const gf1::VoiceSnapshot voice = card.voice(v);
         if ((voice.voice_control & kVoiceStoppedBit) == 0 && voice.volume >= kAudibleVolume) {

@@ -40,18 +40,24 @@ Card::~Card() {
 
 uint8_t Card::in8(pc::Port port) {
     std::lock_guard lock(mutex_);
-    return read_port_locked(static_cast<uint16_t>(port - setting_.base_port));
+    const auto offset = static_cast<uint16_t>(port - setting_.base_port);
+    if (!is_poll_locked(offset)) catch_up_locked();
+    return read_port_locked(offset);
 }
 
 void Card::out8(pc::Port port, uint8_t value) {
     std::lock_guard lock(mutex_);
-    write_port_locked(static_cast<uint16_t>(port - setting_.base_port), value);
+    const auto offset = static_cast<uint16_t>(port - setting_.base_port);
+    // Selecting a voice or a register changes nothing that sounds.
+    if (offset != port::kVoiceSelect && offset != port::kRegisterSelect) catch_up_locked();
+    write_port_locked(offset, value);
 }
 
 uint16_t Card::in16(pc::Port port) {
     const auto offset = static_cast<uint16_t>(port - setting_.base_port);
     if (offset != port::kDataLow) return PortDevice::in16(port);
     std::lock_guard lock(mutex_);
+    if (!is_poll_locked(offset)) catch_up_locked();
     return read_register_locked();
 }
 
@@ -62,6 +68,7 @@ void Card::out16(pc::Port port, uint16_t value) {
         return;
     }
     std::lock_guard lock(mutex_);
+    catch_up_locked();
     write_register_locked(value);
 }
 
@@ -215,10 +222,9 @@ uint16_t Card::read_register_locked() {
             return AsData(
                 static_cast<uint8_t>(chip_.active_voices_register | kActiveVoicesReadBits));
         if (voice_register == reg::kIrqSource) return AsData(read_irq_source_locked());
-        Voice& voice = chip_.voices[voice_select_];
         // Polling a running ramp lets one frame of card time pass, as the chip's ramp does.
-        if (voice_register == reg::kVolumeControl && voice.ramp_running()) render_locked(1);
-        return voice.read(voice_register);
+        if (voice_register == reg::kVolumeControl) return AsData(poll_volume_control_locked());
+        return chip_.voices[voice_select_].read(voice_register);
     }
     return read_global_locked(number);
 }
@@ -275,8 +281,9 @@ int Card::output_rate_hz() const {
     return OutputRateHz(active_voices_locked());
 }
 
-VoiceSnapshot Card::voice(int number) const {
+VoiceSnapshot Card::voice(int number) {
     std::lock_guard lock(mutex_);
+    catch_up_locked();
     const Voice& v = chip_.voices[static_cast<size_t>(number) % kVoiceCount];
     VoiceSnapshot s;
     s.position = static_cast<uint32_t>(v.wave.position);
@@ -293,8 +300,9 @@ VoiceSnapshot Card::voice(int number) const {
     return s;
 }
 
-GlobalSnapshot Card::globals() const {
+GlobalSnapshot Card::globals() {
     std::lock_guard lock(mutex_);
+    catch_up_locked();
     GlobalSnapshot g;
     g.mix_control = mix_control_;
     g.irq_latch = irq_latch_;
@@ -316,7 +324,7 @@ GlobalSnapshot Card::globals() const {
     return g;
 }
 
-uint8_t Card::peek(uint32_t address) const {
+uint8_t Card::peek(uint32_t address) {
     std::lock_guard lock(mutex_);
     return memory_.read(address);
 }

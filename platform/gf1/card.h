@@ -5,7 +5,11 @@
 // enabled interrupt source becomes pending.
 //
 // Card time advances only by render() (the clock) and by reads of a voice's volume control
-// register while its ramp runs, each of which lets one frame pass first. All state is guarded
+// register while its ramp runs, each of which lets one frame pass first. The frames such a ramp
+// wait lets pass are owed and rendered as one block at the next access that could see or change
+// them (any port access but the poll itself and the two select ports, render() and the
+// inspection calls); meanwhile the polled voice's ramp runs on a copy, so every poll answers as
+// if its frame had been rendered. All state is guarded
 // by the card's lock; the card never waits for the interrupt flag, so the lock order is
 // interrupt flag -> card -> 8259.
 #include <array>
@@ -28,6 +32,8 @@ namespace gf1 {
 // Output FIFO size that covers the clock's lead (20 ms) plus a row's ramp waits inside one
 // interrupt (16 ramps of about 56 frames) with room to spare.
 constexpr size_t kOutputFifoFrames = 8192;
+// Frames mixed at a time.
+constexpr uint32_t kBlockFrames = 256;
 
 // A voice's registers, decoded. Positions and loop limits are in 1/512 sample (address << 9).
 struct VoiceSnapshot {
@@ -103,9 +109,9 @@ class Card final : public pc::PortDevice {
     audio::FrameFifo& output() { return output_; }
 
     // Inspection for tests and diagnostics.
-    VoiceSnapshot voice(int number) const;
-    GlobalSnapshot globals() const;
-    uint8_t peek(uint32_t address) const;
+    VoiceSnapshot voice(int number);
+    GlobalSnapshot globals();
+    uint8_t peek(uint32_t address);
     // While on, every register write is recorded; take_write_log() returns and clears them.
     void set_write_log(bool on);
     std::vector<RegisterWrite> take_write_log();
@@ -137,7 +143,14 @@ class Card final : public pc::PortDevice {
     void write_timer_data_locked(uint8_t value);
 
     // Time, rendering and interrupts (card_render.cpp).
-    size_t render_locked(size_t max_frames);
+    // Renders up to max_frames frames whose time has already been counted in frames_elapsed_;
+    // stops after a frame that raised the IRQ line when stop_at_irq.
+    size_t advance_locked(size_t max_frames, bool stop_at_irq);
+    // Renders the frames that ramp waits let pass.
+    void catch_up_locked();
+    // A read of the selected voice's volume control: one frame passes while its ramp runs.
+    uint8_t poll_volume_control_locked();
+    bool is_poll_locked(uint16_t offset) const;
     int active_voices_locked() const;
     bool running_locked() const { return (chip_.reset & reset::kRun) != 0; }
     bool audible_locked() const;
@@ -165,7 +178,17 @@ class Card final : public pc::PortDevice {
 
     MilliCycles now_millicycles_ = 0;  // card time at the end of the last rendered frame
     std::atomic<uint64_t> frames_elapsed_{0};
-    bool raised_ = false;  // the IRQ line was raised since render_locked() began its frame
+    bool raised_ = false;  // the IRQ line was raised since advance_locked() began its frame
+
+    // Ramp waits: frames counted but not yet rendered, and the polled voice's copy.
+    uint32_t owed_frames_ = 0;
+    int shadow_voice_ = kNoShadow;
+    Voice shadow_;
+    static constexpr int kNoShadow = -1;
+
+    // Scratch for one block of mixing.
+    std::array<int32_t, 2 * kBlockFrames> mix_{};
+    std::array<audio::Frame, kBlockFrames> frames_{};
 
     bool log_writes_ = false;
     std::vector<RegisterWrite> write_log_;

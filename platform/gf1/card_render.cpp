@@ -6,10 +6,6 @@
 
 namespace gf1 {
 
-namespace {
-constexpr uint32_t kBlockFrames = 256;
-}
-
 int Card::active_voices_locked() const {
     return std::clamp(chip_.active_voices_register + 1, kMinActiveVoices, kMaxActiveVoices);
 }
@@ -42,16 +38,53 @@ void Card::update_voice_status_locked() {
 
 size_t Card::render(size_t max_frames) {
     std::lock_guard lock(mutex_);
-    return render_locked(max_frames);
+    catch_up_locked();
+    if (raised_) return 0;
+    const size_t done = advance_locked(max_frames, true);
+    frames_elapsed_.store(frames_elapsed_.load(std::memory_order_relaxed) + done,
+                          std::memory_order_release);
+    return done;
 }
 
-size_t Card::render_locked(size_t max_frames) {
-    std::array<int32_t, 2 * kBlockFrames> mix;
-    std::array<audio::Frame, kBlockFrames> frames;
+void Card::catch_up_locked() {
+    shadow_voice_ = kNoShadow;
+    bool raised = false;
+    while (owed_frames_ > 0) {
+        owed_frames_ -= static_cast<uint32_t>(advance_locked(owed_frames_, false));
+        raised |= raised_;
+    }
+    raised_ = raised;
+}
+
+bool Card::is_poll_locked(uint16_t offset) const {
+    return (offset == port::kDataHigh || offset == port::kDataLow) &&
+           register_select_ == (reg::kReadForm | reg::kVolumeControl);
+}
+
+uint8_t Card::poll_volume_control_locked() {
+    if (shadow_voice_ != voice_select_) {
+        catch_up_locked();
+        const Voice& voice = chip_.voices[voice_select_];
+        if (!voice.ramp_running()) return voice.ramp.control;
+        shadow_ = voice;
+        shadow_voice_ = voice_select_;
+    }
+    if (!shadow_.ramp_running()) return shadow_.ramp.control;
+    // The frame passes for the whole card; only the polled ramp is followed now. Voices move
+    // only while the chip runs and only the active ones.
+    if (running_locked() && voice_select_ < active_voices_locked() && shadow_.ramp.moving())
+        shadow_.step_ramp(1);
+    ++owed_frames_;
+    frames_elapsed_.store(frames_elapsed_.load(std::memory_order_relaxed) + 1,
+                          std::memory_order_release);
+    return shadow_.ramp.control;
+}
+
+size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
     const int8_t* cells = memory_.cells();
     raised_ = false;
     size_t done = 0;
-    while (done < max_frames && !raised_) {
+    while (done < max_frames && !(stop_at_irq && raised_)) {
         const int active = active_voices_locked();
         const MilliCycles frame = FrameMilliCycles(active);
         const bool running = running_locked();
@@ -63,28 +96,26 @@ size_t Card::render_locked(size_t max_frames) {
             const MilliCycles to_expiry = expiry > now_millicycles_ ? expiry - now_millicycles_ : 0;
             block = static_cast<uint32_t>(std::min<MilliCycles>(block, to_expiry / frame + 1));
         }
-        if (voice_irqs) {
+        if (voice_irqs && block > 1) {
             for (int v = 0; v < active; ++v)
                 block = std::min(block, chip_.voices[v].frames_to_irq());
         }
 
         const bool audible = running && audible_locked();
-        if (audible) std::fill_n(mix.begin(), 2 * block, 0);
+        if (audible) std::fill_n(mix_.begin(), 2 * block, 0);
         uint8_t events = 0;
         if (running) {
             for (int v = 0; v < active; ++v)
-                events |= chip_.voices[v].render(cells, mix.data(), block, audible);
+                events |= chip_.voices[v].render(cells, mix_.data(), block, audible);
         }
         if (audible) {
-            ClipToFrames(mix.data(), frames.data(), block);
+            ClipToFrames(mix_.data(), frames_.data(), block);
         } else {
-            std::fill_n(frames.begin(), block, audio::Frame{});
+            std::fill_n(frames_.begin(), block, audio::Frame{});
         }
-        output_.push(frames.data(), block);
+        output_.push(frames_.data(), block);
 
         now_millicycles_ += block * frame;
-        frames_elapsed_.store(frames_elapsed_.load(std::memory_order_relaxed) + block,
-                              std::memory_order_release);
         done += block;
         if (events && voice_irqs) set_status_locked(events);
         if (const uint8_t expired = chip_.timers.expire_before(now_millicycles_))

@@ -110,7 +110,17 @@ void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames) {
 }
 
 void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Saturating packs clip to signed 16 bits exactly as the clamp below does.
+    static_assert(sizeof(audio::Frame) == 2 * sizeof(int16_t));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + 2 * i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + 2 * i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + i), _mm_packs_epi32(first, second));
+    }
+#endif
+    for (; i < count; ++i) {
         frames[i].left = static_cast<int16_t>(std::clamp(mix[2 * i], INT16_MIN, INT16_MAX));
         frames[i].right = static_cast<int16_t>(std::clamp(mix[2 * i + 1], INT16_MIN, INT16_MAX));
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -61,6 +62,25 @@ TEST(Mixer, InterpolatesWithEightFractionBitsAndClips) {
     EXPECT_EQ(frames[0].right, INT16_MIN);
     EXPECT_EQ(frames[1].left, 5);
     EXPECT_EQ(frames[1].right, -5);
+}
+
+}  // namespace
+}  // namespace gf1
+
+namespace gf1 {
+namespace {
+
+TEST(Mixer, ClipsEveryFrameOfABlockAlike) {
+    const int32_t values[] = {0, 1, -1, 32767, 32768, -32768, -32769, 1 << 20, -(1 << 20), 12345};
+    std::vector<int32_t> mix;
+    for (int i = 0; i < 23; ++i) mix.push_back(values[i % 10] * (i % 3 == 0 ? 1 : -1));
+    mix.push_back(40000);  // 12 frames: a vector part and a tail
+    std::vector<audio::Frame> frames(mix.size() / 2);
+    ClipToFrames(mix.data(), frames.data(), static_cast<uint32_t>(frames.size()));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].left, std::clamp(mix[2 * i], -32768, 32767)) << "frame " << i;
+        EXPECT_EQ(frames[i].right, std::clamp(mix[2 * i + 1], -32768, 32767)) << "frame " << i;
+    }
 }
 
 }  // namespace

@@ -189,16 +189,16 @@ uint8_t Voice::render(const int8_t* cells, int32_t* mix, uint32_t frames, bool a
 
         if (wave_moving && wave.advance(segment, kWaveKind) && (wave.control & control::kIrqEnable))
             events |= irq::kWave;
-        if (ramp_moving) {
-            ramp_phase_frames += segment;
-            if (ramp_phase_frames >= interval) {
-                ramp_phase_frames = 0;
-                if (ramp.advance(1, kRampKind) && (ramp.control & control::kIrqEnable))
-                    events |= irq::kVolume;
-            }
-        }
+        if (ramp_moving) events |= step_ramp(segment);
     }
     return events;
+}
+
+uint8_t Voice::step_ramp(uint32_t frames) {
+    ramp_phase_frames += frames;
+    if (ramp_phase_frames < ramp_interval_frames()) return 0;
+    ramp_phase_frames = 0;
+    return ramp.advance(1, kRampKind) && (ramp.control & control::kIrqEnable) ? irq::kVolume : 0;
 }
 
 }  // namespace gf1

@@ -34,6 +34,10 @@ struct Voice {
     // its limit; Counter::kNever if none will.
     uint32_t frames_to_irq() const;
 
+    // Advances a moving ramp by `frames` frames, at most up to its next step. Returns the IRQ
+    // status bit of a limit reached with the interrupt enabled.
+    uint8_t step_ramp(uint32_t frames);
+
     // Adds `frames` frames of output to `mix` (interleaved stereo) when `audible`, and advances
     // the counters. Returns the IRQ status bits (wave, volume) of limits reached with the
     // interrupt enabled.

@@ -226,3 +226,61 @@ TEST_F(VoiceTest, WaveInterruptIsReportedByTheIrqSourceRegister) {
 
 }  // namespace
 }  // namespace gf1
+
+namespace gf1 {
+namespace {
+
+// A ramp wait passes its frames without rendering them at once; what is rendered later must be
+// the very frames a plain render of the same length gives.
+TEST(RampWait, RendersTheFramesItLetsPassLikeThePlainClock) {
+    // The fixtures' port helpers act on the current machine.
+    const auto set_up = [](testing::CardFixture& f) {
+        pc::UseMachine(&f.machine);
+        f.run_chip();
+        for (uint32_t i = 0; i <= 64; ++i)
+            f.poke(0x2000 + i, static_cast<uint8_t>(static_cast<int8_t>((i * 37) % 200 - 100)));
+        for (int v = 0; v < 2; ++v) {
+            f.select_voice(v);
+            f.write8(reg::kVoiceControl, control::kHalted);
+            f.write16(reg::kFrequency, static_cast<uint16_t>(700 + 300 * v));
+            f.write_address(reg::kPositionHigh, reg::kPositionLow, 0x2000);
+            f.write_address(reg::kLoopStartHigh, reg::kLoopStartLow, 0x2000);
+            f.write_address(reg::kEndHigh, reg::kEndLow, 0x2040);
+            f.write16(reg::kVolume, 0xF000);
+            f.write8(reg::kPan, static_cast<uint8_t>(3 + 8 * v));
+            f.write8(reg::kVoiceControl, control::kLoop);
+        }
+        // Voice 1 ramps down from 0xF0 to 0x20 while both play.
+        f.write8(reg::kRampStart, 0x20);
+        f.write8(reg::kRampEnd, 0xF0);
+        f.write8(reg::kRampRate, 0x3F);
+        f.write8(reg::kVolumeControl, control::kDecreasing);
+    };
+    testing::CardFixture waited;
+    testing::CardFixture clocked;
+    set_up(waited);
+    set_up(clocked);
+    pc::UseMachine(&waited.machine);
+    const uint64_t start = waited.card.frames_elapsed();
+    while ((waited.read8(reg::kReadForm | reg::kVolumeControl) & control::kStopped) == 0) {
+    }
+    const uint64_t passed = waited.card.frames_elapsed() - start;
+    EXPECT_GT(passed, 50u);
+    EXPECT_EQ(waited.fifo.size(), 0u) << "owed, not yet rendered";
+    EXPECT_EQ(waited.read16(reg::kReadForm | reg::kVolume), 0x2000) << "the ramp ended";
+    clocked.card.render(passed);
+    ASSERT_EQ(waited.fifo.size(), passed);
+    ASSERT_EQ(clocked.fifo.size(), passed);
+    std::vector<audio::Frame> a(passed), b(passed);
+    waited.fifo.pop(a.data(), passed);
+    clocked.fifo.pop(b.data(), passed);
+    for (size_t i = 0; i < passed; ++i) {
+        EXPECT_EQ(a[i].left, b[i].left) << "frame " << i;
+        EXPECT_EQ(a[i].right, b[i].right) << "frame " << i;
+    }
+    EXPECT_EQ(waited.card.voice(1).volume, clocked.card.voice(1).volume);
+    EXPECT_EQ(waited.card.voice(0).position, clocked.card.voice(0).position);
+}
+
+}  // namespace
+}  // namespace gf1

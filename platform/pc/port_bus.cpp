@@ -14,21 +14,28 @@ void PortDevice::out16(Port port, uint16_t value) {
     out8(static_cast<Port>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
+PortBus::PortBus() : table_(std::make_unique<std::atomic<PortDevice*>[]>(kPorts)) {}
+
 void PortBus::map(Port first, Port last, PortDevice* device) {
     std::lock_guard lock(mutex_);
-    ranges_.insert(ranges_.begin(), Range{first, last, device});
+    ranges_.push_back(Range{first, last, device});
+    rebuild_locked();
 }
 
 void PortBus::unmap(PortDevice* device) {
     std::lock_guard lock(mutex_);
     std::erase_if(ranges_, [device](const Range& r) { return r.device == device; });
+    rebuild_locked();
 }
 
-PortDevice* PortBus::find(Port port) {
-    std::lock_guard lock(mutex_);
-    auto it = std::find_if(ranges_.begin(), ranges_.end(),
-                           [port](const Range& r) { return port >= r.first && port <= r.last; });
-    return it == ranges_.end() ? nullptr : it->device;
+// Only ports whose device changes are stored, so a port that stays mapped never reads empty.
+void PortBus::rebuild_locked() {
+    std::vector<PortDevice*> wanted(kPorts, nullptr);
+    for (const Range& r : ranges_) std::fill(&wanted[r.first], &wanted[r.last] + 1, r.device);
+    for (size_t port = 0; port < kPorts; ++port) {
+        if (table_[port].load(std::memory_order_relaxed) != wanted[port])
+            table_[port].store(wanted[port], std::memory_order_release);
+    }
 }
 
 uint8_t PortBus::in8(Port port) {
