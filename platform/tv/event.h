@@ -12,10 +12,11 @@ inline constexpr uint16_t evNothing   = 0x0000;
 inline constexpr uint16_t evMouseDown = 0x0001;
 inline constexpr uint16_t evMouseUp   = 0x0002;
 inline constexpr uint16_t evMouseMove = 0x0004;
+inline constexpr uint16_t evMouseAuto = 0x0008;  // repeats while a button is held still
 inline constexpr uint16_t evKeyDown   = 0x0010;
 inline constexpr uint16_t evCommand   = 0x0100;
 inline constexpr uint16_t evBroadcast = 0x0200;
-inline constexpr uint16_t evMouse     = evMouseDown | evMouseUp | evMouseMove;
+inline constexpr uint16_t evMouse     = evMouseDown | evMouseUp | evMouseMove | evMouseAuto;
 inline constexpr uint16_t evMessage   = evCommand | evBroadcast;
 
 inline constexpr uint8_t mbLeftButton   = 0x01;

@@ -117,6 +117,11 @@ bool InputDecoder::Next(Event& event, uint64_t now_ms) {
         buffer_.erase(0, used);
         if (p == Parse::kEvent) return true;
     }
+    if (buttons_ != 0 && now_ms >= next_auto_ms_) {
+        event = Event::Mouse(evMouseAuto, last_where_, buttons_);
+        next_auto_ms_ = now_ms + kAutoIntervalMs;
+        return true;
+    }
     return false;
 }
 
@@ -379,6 +384,8 @@ void InputDecoder::MouseEvent(Event& event, int code, int x, int y, bool release
                                                         0};
     uint8_t button = kButtons[static_cast<size_t>(code & 3)];
     Point where{std::max(x, 0), std::max(y, 0)};
+    last_where_ = where;
+    next_auto_ms_ = now_ms_ + kAutoDelayMs;
     if (code & 32) {
         event = Event::Mouse(evMouseMove, where, buttons_);
     } else if (release) {

@@ -16,6 +16,9 @@ class InputDecoder {
     static constexpr uint64_t kEscapeTimeoutMs = 50;
     // Two presses of a button at one cell within this time make a double click.
     static constexpr uint64_t kDoubleClickMs = 400;
+    // While a button is held, evMouseAuto comes after this delay and then at this interval.
+    static constexpr uint64_t kAutoDelayMs = 400;
+    static constexpr uint64_t kAutoIntervalMs = 100;
 
     void Feed(std::string_view bytes, uint64_t now_ms);
     // The next complete event; false when the bytes so far make none (yet).
@@ -40,6 +43,8 @@ class InputDecoder {
     uint64_t last_press_ms_ = 0;
     Point last_press_where_{-1, -1};
     uint8_t last_press_button_ = 0;
+    Point last_where_;
+    uint64_t next_auto_ms_ = 0;
 };
 
 }  // namespace tv

@@ -161,6 +161,25 @@ TEST(InputDecoderTest, MouseReports) {
     EXPECT_FALSE(decoder.Next(e, 1000));
 }
 
+TEST(InputDecoderTest, HeldButtonRepeatsUntilReleased) {
+    InputDecoder decoder;
+    Event e;
+    decoder.Feed("\x1b[<0;7;3M", 1000);
+    ASSERT_TRUE(decoder.Next(e, 1000));
+    EXPECT_FALSE(decoder.Next(e, 1000 + InputDecoder::kAutoDelayMs - 1));
+    ASSERT_TRUE(decoder.Next(e, 1000 + InputDecoder::kAutoDelayMs));
+    EXPECT_EQ(e.what, evMouseAuto);
+    EXPECT_EQ(e.mouse.where, (Point{6, 2}));
+    EXPECT_EQ(e.mouse.buttons, mbLeftButton);
+    uint64_t t = 1000 + InputDecoder::kAutoDelayMs;
+    EXPECT_FALSE(decoder.Next(e, t + InputDecoder::kAutoIntervalMs - 1));
+    EXPECT_TRUE(decoder.Next(e, t + InputDecoder::kAutoIntervalMs));
+    decoder.Feed("\x1b[<0;7;3m", 2000);
+    ASSERT_TRUE(decoder.Next(e, 2000));
+    EXPECT_EQ(e.what, evMouseUp);
+    EXPECT_FALSE(decoder.Next(e, 5000));
+}
+
 TEST(InputDecoderTest, DoubleClickIsTwoPressesAtOneCellInTime) {
     InputDecoder decoder;
     Event e;

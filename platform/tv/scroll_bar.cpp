@@ -93,15 +93,7 @@ void ScrollBar::HandleEvent(Event& event) {
     int pos = Vertical() ? m.y : m.x;
     int len = Length();
     int thumb = ThumbPos();
-    if (pos == 0) {
-        SetValue(value_ - arrow_step_);
-    } else if (pos == len - 1) {
-        SetValue(value_ + arrow_step_);
-    } else if (pos < thumb) {
-        SetValue(value_ - page_step_);
-    } else if (pos > thumb) {
-        SetValue(value_ + page_step_);
-    } else {
+    if (pos > 0 && pos < len - 1 && pos == thumb) {
         while (MouseEvent(event, evMouseMove)) {
             Point p = MakeLocal(event.mouse.where);
             SetValue(ValueAt(Vertical() ? p.y : p.x));
@@ -109,7 +101,16 @@ void ScrollBar::HandleEvent(Event& event) {
         ClearEvent(event);
         return;
     }
-    while (MouseEvent(event, evMouseMove)) {
+    // Arrows and page areas step once, then again for every repeat while the button is held
+    // on the same part.
+    auto part = [&](int at) { return at <= 0 ? 0 : at >= len - 1 ? 3 : at < ThumbPos() ? 1 : 2; };
+    int pressed = part(pos);
+    const int steps[] = {-arrow_step_, -page_step_, page_step_, arrow_step_};
+    SetValue(value_ + steps[pressed]);
+    while (MouseEvent(event, evMouseAuto | evMouseMove)) {
+        if (event.what != evMouseAuto || !MouseInView(event.mouse.where)) continue;
+        Point p = MakeLocal(event.mouse.where);
+        if (part(Vertical() ? p.y : p.x) == pressed) SetValue(value_ + steps[pressed]);
     }
     ClearEvent(event);
 }
