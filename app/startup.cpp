@@ -6,6 +6,7 @@
 #include "app/text_helpers.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
+#include "gus/gus_session.h"
 #include "platform/pc/machine.h"
 #include "player/player.h"
 #include "player/player_state.h"
@@ -33,8 +34,6 @@ std::string Field(const std::string& value, int index) {
     if (end == std::string::npos) return {};
     return value.substr(start, end - start);
 }
-
-pc::InterruptVector g_previous_card_vector;
 
 }  // namespace
 
@@ -81,24 +80,14 @@ int RunComposer(StartupHost& host) {
     GusSizeMemory();
     AllocatePatterns();
     AllocateTransferBuffer();
-    GusReset();
-    GusReset();
-    SavePicMasks();
-    GusReset();
-
-    const uint8_t vector = IrqVectorTable[irq];
-    g_previous_card_vector = machine.vectors().get(vector);
-    machine.vectors().set(vector, {PlayerInterrupt, nullptr});
-    InstallPlayerTimerStartHook();
     host.StartClock();
-    GusStartTimer();
+    InstallPlayerTimerStartHook();
+    const pc::InterruptVector previous = GusTakeOver({PlayerInterrupt, nullptr});
 
     host.RunApplication();
 
-    GusReset();
+    GusHandBack(previous);
     host.StopClock();
-    RestorePicMasks();
-    machine.vectors().set(vector, g_previous_card_vector);
     FreeTransferBuffer();
     FreePatterns();
     Print("See ya later...");

@@ -11,6 +11,7 @@
 #include "app/stderr_notices.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
+#include "gus/gus_session.h"
 #include "platform/audio/file_writer.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
@@ -81,8 +82,17 @@ class FramePump {
               audio::FileWriter& writer)
         : clock_(machine, card), fifo_(fifo), writer_(writer), buffer_(kWriteFrames) {}
 
+    // Steps in slices that the card's FIFO can hold, writing what each slice rendered.
     bool Step(uint64_t frames) {
-        clock_.step(frames);
+        while (frames > 0) {
+            const uint64_t slice = std::min(frames, kStepFrames);
+            clock_.step(slice);
+            frames -= slice;
+            if (!Drain()) return false;
+        }
+        return true;
+    }
+    bool Drain() {
         for (;;) {
             const size_t n = fifo_.pop(buffer_.data() + filled_, buffer_.size() - filled_);
             if (n == 0) return true;
@@ -120,7 +130,7 @@ bool VoicesSilent(gf1::Card& card) {
 }
 
 // The card start-up steps of the composer, with the render's handler on the card's vector.
-bool StartCard(pc::Machine& machine, StopWatch& watch) {
+bool StartCard(StopWatch& watch, pc::InterruptVector& previous_vector) {
     ComputeGusPorts(kBasePort, kIrq);
     SetStartupDefaults();
     SetPlayerDefaults();
@@ -131,19 +141,13 @@ bool StartCard(pc::Machine& machine, StopWatch& watch) {
     GusSizeMemory();
     AllocatePatterns();
     AllocateTransferBuffer();
-    GusReset();
-    GusReset();
-    SavePicMasks();
-    GusReset();
-    machine.vectors().set(IrqVectorTable[kIrq], {&RenderInterrupt, &watch});
     InstallPlayerTimerStartHook();
-    GusStartTimer();
+    previous_vector = GusTakeOver({&RenderInterrupt, &watch});
     return true;
 }
 
-void StopCard() {
-    GusReset();
-    RestorePicMasks();
+void StopCard(pc::InterruptVector previous_vector) {
+    GusHandBack(previous_vector);
     SetGusTimerStartHook(nullptr);
     FreeTransferBuffer();
     FreePatterns();
@@ -158,9 +162,10 @@ class Render {
         pc::UseMachine(&machine_);
         InstallNotices(&notices_);
         RenderStatus status = RenderStatus::kFailed;
-        if (StartCard(machine_, watch_)) {
+        pc::InterruptVector previous_vector;
+        if (StartCard(watch_, previous_vector)) {
             status = Play();
-            StopCard();
+            StopCard(previous_vector);
         }
         InstallNotices(nullptr);
         pc::UseMachine(nullptr);
