@@ -35,15 +35,17 @@ class FileDialogTest : public ::testing::Test {
 
     std::string Root() const { return root_.string() + "/"; }
 
-    // Runs the dialog from `start`; `check` looks at the screen once the script ran out.
+    // Runs the dialog from `start` with the keys of `script`.
     uint16_t Run(FileDialog& dialog, const std::string& start, void (*script)(HeadlessScreen&),
                  std::string* shown = nullptr) {
         HeadlessScreen screen;
         testing::RecordingApp app(screen);
         dialog.SetFileName(start);
         script(screen);
+        // Once the script ran out with the dialog still open: look, then Esc (Cancel).
         screen.OnQueueEmpty([&] {
             if (shown) *shown = screen.Dump();
+            screen.PushKey(kbEsc);
             screen.OnQueueEmpty(nullptr);
         });
         return app.ExecuteDialog(dialog);
@@ -136,7 +138,7 @@ TEST_F(FileDialogTest, TypedWildcardChangesTheFilterAndCancelEnds) {
             s.PushKey(kbEnter);
         },
         &shown);
-    EXPECT_EQ(r, cmCancel);  // the input ended; the dialog was cancelled
+    EXPECT_EQ(r, cmCancel);
     EXPECT_EQ(dialog.Wildcard(), "*.snd");
     EXPECT_NE(shown.find("d.snd"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("a.669"), std::string::npos) << shown;

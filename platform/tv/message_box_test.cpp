@@ -8,6 +8,18 @@
 namespace tv {
 namespace {
 
+// Finds the screen line that holds `text`; -1 when none does.
+int LineOf(const HeadlessScreen& screen, const std::string& text, int& column) {
+    for (int y = 0; y < screen.Screen().Height(); ++y) {
+        size_t x = screen.Line(y).find(text);
+        if (x != std::string::npos) {
+            column = static_cast<int>(x);
+            return y;
+        }
+    }
+    return -1;
+}
+
 struct BoxCase {
     uint16_t options;
     const char* title;
@@ -28,29 +40,23 @@ TEST(MessageBoxTest, EachKindHasItsTitleButtonsAndResult) {
         HeadlessScreen screen;
         testing::RecordingApp app(screen);
         std::string shown;
+        Point first, second;
         screen.OnQueueEmpty([&] {
             shown = screen.Dump();
+            first.y = LineOf(screen, "Can`t accept sample.", first.x);
+            second.y = LineOf(screen, "Out of GUS memory.", second.x);
             screen.PushKey(c.key);
             screen.OnQueueEmpty(nullptr);
         });
-        EXPECT_EQ(MessageBox("Can`t accept sample.", c.options), c.expected) << c.title;
+        EXPECT_EQ(MessageBox("Can`t accept sample.\nOut of GUS memory.", c.options), c.expected)
+            << c.title;
+        EXPECT_EQ(second.y, first.y + 1) << shown;
+        EXPECT_EQ(second.x, first.x + 1) << shown;  // 20 and 18 characters, both centred
         EXPECT_NE(shown.find(c.title), std::string::npos) << shown;
         bool yes_no = c.options & mfYesButton;
         EXPECT_EQ(shown.find("Yes") != std::string::npos, yes_no) << shown;
         EXPECT_EQ(shown.find("OK") != std::string::npos, !yes_no) << shown;
     }
-}
-
-// Finds the screen line that holds `text`; -1 when none does.
-int LineOf(const HeadlessScreen& screen, const std::string& text, int& column) {
-    for (int y = 0; y < screen.Screen().Height(); ++y) {
-        size_t x = screen.Line(y).find(text);
-        if (x != std::string::npos) {
-            column = static_cast<int>(x);
-            return y;
-        }
-    }
-    return -1;
 }
 
 TEST(MessageBoxTest, SizedToTheTextWithEachLineCentredOrLeftAligned) {
