@@ -59,7 +59,7 @@ void StatusLine::DrawSelected(int selected) {
 void StatusLine::HandleEvent(Event& event) {
     const std::vector<StatusItem>* items = CurrentItems();
     if (!items) return;
-    if (event.what == evMouseDown) {
+    if (event.what == evMouseDown && event.mouse.buttons == mbLeftButton) {
         int selected = -1;
         do {
             int i = MouseInView(event.mouse.where) ? ItemAt(MakeLocal(event.mouse.where)) : -1;

@@ -1,5 +1,6 @@
 // The status line: items with "~" texts, key codes and commands, chosen by the help context
-// of the view that has the focus; items are clickable.
+// of the view that has the focus; items are clickable with the left button. The application
+// lets it look at every key and press before the event goes anywhere else.
 #pragma once
 
 #include <string>
