@@ -59,17 +59,17 @@ std::vector<std::string> WrapLines(std::string_view text) {
 uint16_t MessageBox(std::string_view text, uint16_t options) {
     Application* app = Application::Current();
     if (!app) return cmCancel;
-    struct ButtonSpec {
+    struct ButtonChoice {
         uint16_t flag;
         const char* title;
         uint16_t command;
     };
-    const ButtonSpec specs[] = {{mfYesButton, "~Y~es", cmYes},
+    const ButtonChoice choices[] = {{mfYesButton, "~Y~es", cmYes},
                                 {mfNoButton, "~N~o", cmNo},
                                 {mfOKButton, "O~K~", cmOK},
                                 {mfCancelButton, "Cancel", cmCancel}};
-    std::vector<ButtonSpec> buttons;
-    for (const ButtonSpec& s : specs) {
+    std::vector<ButtonChoice> buttons;
+    for (const ButtonChoice& s : choices) {
         if (options & s.flag) buttons.push_back(s);
     }
     std::vector<std::string> lines = WrapLines(text);
