@@ -47,6 +47,10 @@ inline int32_t SampleAt(const int8_t* cells, int32_t position) {
 // visited, position + i x velocity, must lie inside the cells (plus one for interpolation).
 void MixMoving(const int8_t* cells, int32_t position, int32_t velocity, int32_t gain_left,
                int32_t gain_right, int32_t* mix, uint32_t frames);
+// As MixMoving, with a gain pair for every frame (a voice whose volume ramps); velocity 0 is a
+// voice standing still.
+void MixRamping(const int8_t* cells, int32_t position, int32_t velocity, const int32_t* gains_left,
+                const int32_t* gains_right, int32_t* mix, uint32_t frames);
 // Adds a constant left/right output, a voice standing still.
 void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames);
 // The accumulated block clipped to signed 16 bits per side.

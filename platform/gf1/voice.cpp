@@ -157,6 +157,11 @@ uint32_t Voice::frames_to_irq() const {
     return frames;
 }
 
+namespace {
+// A ramp that steps every frame is mixed in runs of up to this many frames, one gain a frame.
+constexpr uint32_t kRampRunFrames = 64;
+}  // namespace
+
 uint8_t Voice::render(const int8_t* cells, int32_t* mix, uint32_t frames, bool audible) {
     const MixTables& tables = MixTables::Get();
     uint8_t events = 0;
@@ -166,9 +171,27 @@ uint8_t Voice::render(const int8_t* cells, int32_t* mix, uint32_t frames, bool a
         if (wave_moving) segment = std::min(segment, wave.ticks_to_limit());
         const bool ramp_moving = ramp.moving();
         const uint32_t interval = ramp_interval_frames();
-        if (ramp_moving) segment = std::min(segment, FramesToRampStep(interval, ramp_phase_frames));
+        // A ramp stepping every frame runs on within the segment up to its limit; a slower one
+        // ends the segment at its next step.
+        const bool ramp_every_frame = ramp_moving && interval == 1;
+        if (ramp_every_frame) {
+            segment = std::min({segment, ramp.ticks_to_limit(), kRampRunFrames});
+        } else if (ramp_moving) {
+            segment = std::min(segment, FramesToRampStep(interval, ramp_phase_frames));
+        }
 
-        if (audible) {
+        if (audible && ramp_every_frame) {
+            // Frame i sounds at the volume after i steps.
+            std::array<int32_t, kRampRunFrames> gains_left;
+            std::array<int32_t, kRampRunFrames> gains_right;
+            for (uint32_t i = 0; i < segment; ++i) {
+                const int32_t volume = ramp.position + static_cast<int32_t>(i) * ramp.velocity();
+                gains_left[i] = tables.side_gain(volume, pan);
+                gains_right[i] = tables.side_gain(volume, kPanPositions - 1 - pan);
+            }
+            MixRamping(cells, wave.position, wave_moving ? wave.velocity() : 0, gains_left.data(),
+                       gains_right.data(), mix, segment);
+        } else if (audible) {
             const int32_t gain_left = tables.side_gain(ramp.position, pan);
             const int32_t gain_right = tables.side_gain(ramp.position, kPanPositions - 1 - pan);
             if (gain_left != 0 || gain_right != 0) {
@@ -189,7 +212,13 @@ uint8_t Voice::render(const int8_t* cells, int32_t* mix, uint32_t frames, bool a
 
         if (wave_moving && wave.advance(segment, kWaveKind) && (wave.control & control::kIrqEnable))
             events |= irq::kWave;
-        if (ramp_moving) events |= step_ramp(segment);
+        if (ramp_every_frame) {
+            ramp_phase_frames = 0;
+            if (ramp.advance(segment, kRampKind) && (ramp.control & control::kIrqEnable))
+                events |= irq::kVolume;
+        } else if (ramp_moving) {
+            events |= step_ramp(segment);
+        }
     }
     return events;
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/gf1/card_fixture.h"
+#include "platform/gf1/mixer.h"
 
 namespace gf1 {
 namespace {
@@ -157,6 +158,27 @@ TEST_F(VoiceTest, PanEndsSilenceTheOtherSide) {
             ASSERT_EQ(far, 0) << "pan " << int{pan};
             ASSERT_EQ(near, (0x4000 * 32704) >> 15) << "pan " << int{pan};
         }
+    }
+}
+
+// While its volume ramps one step a frame, each frame sounds at the volume it has reached.
+TEST_F(VoiceTest, ARampingVoiceSoundsEachFrameAtItsOwnVolume) {
+    f.poke(kSampleStart, 0x40);
+    f.poke(kSampleStart + 1, 0x40);
+    start_voice(0, kSampleStart, kSampleStart, kSampleStart, 0, control::kHalted, 0);
+    f.write16(reg::kVolume, 0x8000);
+    f.write8(reg::kRampStart, 0x80);
+    f.write8(reg::kRampEnd, 0xC0);
+    f.write8(reg::kRampRate, 0x3F);
+    f.write8(reg::kVolumeControl, 0x00);
+    f.drain();
+    f.clock.step(80);
+    const std::vector<audio::Frame> frames = f.drain();
+    ASSERT_EQ(frames.size(), 80u);
+    const MixTables& tables = MixTables::Get();
+    for (int i = 0; i < 80; ++i) {
+        const int32_t volume = std::min(0x800 + 63 * i, 0xC00);
+        ASSERT_EQ(frames[i].left, (0x4000 * tables.side_gain(volume, 0)) >> 15) << "frame " << i;
     }
 }
 
