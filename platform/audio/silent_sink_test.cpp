@@ -7,25 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/sink_test_support.h"
+
 namespace audio {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kRateHz = 44100;
-
-// Polls `done` until it holds or a deadline far beyond any plausible scheduling delay passes.
-bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using testing::Clock;
+using testing::kRateHz;
+using testing::WaitFor;
 
 void Fill(FrameFifo& fifo, size_t n) {
-    const std::vector<Frame> frames(n, Frame{100, -100});
-    ASSERT_EQ(fifo.push(frames.data(), n), n);
+    testing::Fill(fifo, n, Frame{100, -100});
 }
 
 TEST(SilentSinkTest, ConsumesQueuedFramesAndStopsCleanly) {
