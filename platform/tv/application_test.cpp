@@ -89,6 +89,63 @@ TEST(ApplicationTest, IdleRunsWhenNoEventWaitsAndClosedInputQuits) {
     EXPECT_EQ(app.commands, (std::vector<uint16_t>{cmQuit}));
 }
 
+// A one-line entry run modally by its own loop, as programs build them.
+class EntryView : public View {
+  public:
+    explicit EntryView(const Rect& r) : View(r) {}
+    uint16_t Execute() override {
+        ShowCursor();
+        while (true) {
+            Event e;
+            GetEvent(e);
+            if (e.what == evKeyDown) {
+                if (e.key_down.key_code == kbEnter) break;
+                text += static_cast<char>(e.key_down.CharCode());
+                WriteStr(0, 0, text, 1);
+                SetCursor(static_cast<int>(text.size()), 0);
+            }
+            ClearEvent(e);
+        }
+        HideCursor();
+        return cmOK;
+    }
+    std::string text;
+};
+
+// Takes "?" away from every view, as a program that opens help there does.
+class FilteringApp : public testing::RecordingApp {
+  public:
+    explicit FilteringApp(HeadlessScreen& s) : RecordingApp(s) {}
+    void GetEvent(Event& event) override {
+        RecordingApp::GetEvent(event);
+        if (event.what == evKeyDown && event.key_down.CharCode() == '?') {
+            ++questions;
+            event = Event{};
+        }
+    }
+    int questions = 0;
+};
+
+TEST(ApplicationTest, ViewsRunningTheirOwnLoopReadThroughTheApplicationsGetEvent) {
+    HeadlessScreen screen;
+    FilteringApp app(screen);
+    auto* window = app.InsertWindow(std::make_unique<Window>(Rect(10, 5, 40, 12), "W", 1));
+    EntryView entry(Rect(5, 2, 10, 3));
+    screen.PushText("a?b");
+    screen.OnQueueEmpty([&] {
+        // The cursor follows the focus into the entry: window (10, 5) on the desktop, entry at
+        // (5, 2), two characters typed.
+        EXPECT_TRUE(screen.CursorVisible());
+        EXPECT_EQ(screen.CursorPos(), (Point{10 + 5 + 2, 1 + 5 + 2}));
+        screen.PushKey(kbEnter);
+        screen.OnQueueEmpty(nullptr);
+    });
+    EXPECT_EQ(window->ExecView(entry), cmOK);
+    EXPECT_EQ(entry.text, "ab");
+    EXPECT_EQ(app.questions, 1);
+    EXPECT_EQ(entry.Owner(), nullptr);
+}
+
 TEST(ApplicationTest, InsertWindowChecksValidity) {
     class Refusing : public Window {
       public:

@@ -65,9 +65,9 @@ uint16_t MessageBox(std::string_view text, uint16_t options) {
         uint16_t command;
     };
     const ButtonChoice choices[] = {{mfYesButton, "~Y~es", cmYes},
-                                {mfNoButton, "~N~o", cmNo},
-                                {mfOKButton, "O~K~", cmOK},
-                                {mfCancelButton, "Cancel", cmCancel}};
+                                    {mfNoButton, "~N~o", cmNo},
+                                    {mfOKButton, "O~K~", cmOK},
+                                    {mfCancelButton, "Cancel", cmCancel}};
     std::vector<ButtonChoice> buttons;
     for (const ButtonChoice& s : choices) {
         if (options & s.flag) buttons.push_back(s);

@@ -54,7 +54,7 @@ TEST(StatusLineTest, ClickGivesTheItemUnderTheReleaseOnly) {
     ContextApp app(screen);
     screen.PushMouse(evMouseDown, {2, 24});  // on "F1 Help"
     screen.PushMouse(evMouseMove, {40, 24});
-    screen.PushMouse(evMouseUp, {40, 24});  // released on nothing
+    screen.PushMouse(evMouseUp, {40, 24});                  // released on nothing
     screen.PushMouse(evMouseDown, {2, 24}, mbRightButton);  // only the left button counts
     screen.PushMouse(evMouseUp, {2, 24}, mbRightButton);
     screen.PushClick({2, 24});
