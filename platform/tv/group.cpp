@@ -211,6 +211,7 @@ bool Group::PointExposedFromChild(const View* child, Point p) const {
 
 uint16_t Group::ExecView(View& view) {
     Group* save_owner = view.owner_;
+    if (save_owner && save_owner != this) return cmCancel;  // runs only in its own group
     View* save_top = top_view_;
     View* save_current = current_;
     uint16_t save_options = view.options_;

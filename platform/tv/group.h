@@ -36,7 +36,8 @@ class Group : public View {
     Phase CurrentPhase() const { return phase_; }
 
     // Runs `view` modally inside this group (inserting it for that time when it has no owner)
-    // and returns the command that ended it.
+    // and returns the command that ended it; a view that belongs to another group is not run
+    // (cmCancel).
     uint16_t ExecView(View& view);
     uint16_t Execute() override;
     void EndModal(uint16_t command) override;
