@@ -40,10 +40,11 @@ wait_for "Window 2"
 tmux -L "$sock" send-keys -t "$session" F10 Right Enter
 wait_for "Zoom"
 tmux -L "$sock" send-keys -t "$session" c
+# Wait for a settled screen: Window 2 gone and Window 1 redrawn in front.
 i=0
 while [ $i -lt 50 ]; do
     tmux -L "$sock" capture-pane -p -t "$session" >"$out"
-    grep -q "Window 2" "$out" || break
+    ! grep -q "Window 2" "$out" && grep -q "Window 1" "$out" && break
     sleep 0.1
     i=$((i + 1))
 done
