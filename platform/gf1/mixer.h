@@ -43,10 +43,29 @@ inline int32_t SampleAt(const int8_t* cells, int32_t position) {
     return s0 * 256 + (s1 - s0) * fraction;
 }
 
-// Adds `frames` frames of a moving voice to `mix` (interleaved left/right). The positions
-// visited, position + i x velocity, must lie inside the cells (plus one for interpolation).
+// Cells past a visited position that MixMoving may read (CardMemory keeps this many past the
+// top of the address space).
+constexpr int kMixReadAheadCells = 16;
+
+// Adds `frames` frames of a moving voice to `mix` (interleaved left/right). Gains are 0..32767.
+// The positions visited, position + i x velocity, must lie inside the cells, and the cells up
+// to kMixReadAheadCells - 1 past the highest of them must be readable.
 void MixMoving(const int8_t* cells, int32_t position, int32_t velocity, int32_t gain_left,
                int32_t gain_right, int32_t* mix, uint32_t frames);
+
+// The kernels behind MixMoving; all give the same result. MixMoving runs the best available.
+enum class MixKernel : uint8_t {
+    kScalar,
+    kSse2,   // 8 frames a step, cells fetched one by one
+    kSsse3,  // 8 frames a step from one 16-cell window (up to 2 samples a frame)
+    kAvx2,   // 16 frames a step from two windows
+};
+// Whether this build and processor can run `kernel`.
+bool MixKernelAvailable(MixKernel kernel);
+MixKernel BestMixKernel();
+// MixMoving with the given kernel; false, with nothing mixed, if it is not available.
+bool MixMovingWith(MixKernel kernel, const int8_t* cells, int32_t position, int32_t velocity,
+                   int32_t gain_left, int32_t gain_right, int32_t* mix, uint32_t frames);
 // As MixMoving, with a gain pair for every frame (a voice whose volume ramps); velocity 0 is a
 // voice standing still.
 void MixRamping(const int8_t* cells, int32_t position, int32_t velocity, const int32_t* gains_left,

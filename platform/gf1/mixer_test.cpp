@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <iterator>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace gf1 {
@@ -22,31 +25,62 @@ TEST(Mixer, GainLawAndPanTable) {
     EXPECT_EQ(t.side_gain(0x010, 4), t.gain(0)) << "lowered below 0 stays at 0";
 }
 
-// The block kernel equals the plain per-frame form for any length, direction and gain.
+// Every kernel, and MixMoving, equals the plain per-frame form for any length, direction,
+// fraction and gain. The cells lie in a buffer of exactly the visited cells plus the read-ahead,
+// so under the address sanitizer a read outside them fails too.
 TEST(Mixer, BlockKernelMatchesTheFrameByFrameForm) {
+    constexpr int32_t kVelocities[] = {0,    1,     -1,   23,    -23,  712,   -712,  1023,
+                                       1024, -1024, 1025, -1025, 2047, -4000, 32767, -32767};
+    constexpr int kRounds = 3000;
     std::mt19937 rng(46);
-    std::vector<int8_t> cells(4096);
-    for (int8_t& c : cells) c = static_cast<int8_t>(rng());
     std::uniform_int_distribution<int32_t> velocity(-1500, 1500);
     std::uniform_int_distribution<int32_t> gain(0, 32704);
-    std::uniform_int_distribution<uint32_t> length(0, 37);
-    for (int round = 0; round < 2000; ++round) {
-        const int32_t v = velocity(rng);
-        const uint32_t frames = length(rng);
-        const int32_t start = (2048 << kPositionFractionBits) + static_cast<int32_t>(rng() % 512);
-        const int32_t gl = gain(rng);
-        const int32_t gr = gain(rng);
-        std::vector<int32_t> mix(2 * frames, 7);
-        std::vector<int32_t> expected(2 * frames, 7);
-        MixMoving(cells.data(), start, v, gl, gr, mix.data(), frames);
-        int32_t position = start;
-        for (uint32_t i = 0; i < frames; ++i, position += v) {
-            const int32_t s = SampleAt(cells.data(), position);
-            expected[2 * i] += (s * gl) >> kGainShift;
-            expected[2 * i + 1] += (s * gr) >> kGainShift;
+    std::uniform_int_distribution<uint32_t> length(0, 300);
+    std::uniform_int_distribution<int32_t> accumulated(-1 << 20, 1 << 20);
+    const auto check = [&](const char* name, const auto& mix_moving) {
+        for (int round = 0; round < kRounds; ++round) {
+            const size_t special = static_cast<size_t>(round) % (2 * std::size(kVelocities));
+            const int32_t v =
+                special < std::size(kVelocities) ? kVelocities[special] : velocity(rng);
+            const uint32_t frames = length(rng);
+            const int32_t span = static_cast<int32_t>(frames == 0 ? 0 : frames - 1) * v;
+            // The lowest visited position lies in cell 0.
+            const int32_t start = static_cast<int32_t>(rng() % 512) - std::min(span, 0);
+            const int32_t highest = std::max(start, start + span) >> kPositionFractionBits;
+            std::vector<int8_t> cells(static_cast<size_t>(highest + kMixReadAheadCells));
+            for (int8_t& c : cells) c = static_cast<int8_t>(rng());
+            const int32_t gl = round % 5 == 0 ? 32767 : gain(rng);
+            const int32_t gr = round % 7 == 0 ? 0 : gain(rng);
+            std::vector<int32_t> mix(2 * frames);
+            for (int32_t& m : mix) m = accumulated(rng);
+            std::vector<int32_t> expected = mix;
+            mix_moving(cells.data(), start, v, gl, gr, mix.data(), frames);
+            int32_t position = start;
+            for (uint32_t i = 0; i < frames; ++i, position += v) {
+                const int32_t s = SampleAt(cells.data(), position);
+                expected[2 * i] += (s * gl) >> kGainShift;
+                expected[2 * i + 1] += (s * gr) >> kGainShift;
+            }
+            ASSERT_EQ(mix, expected) << name << ": velocity " << v << " frames " << frames
+                                     << " start " << start << " gains " << gl << " " << gr;
         }
-        ASSERT_EQ(mix, expected) << "velocity " << v << " frames " << frames;
+    };
+    const std::pair<MixKernel, const char*> kernels[] = {{MixKernel::kScalar, "scalar"},
+                                                         {MixKernel::kSse2, "sse2"},
+                                                         {MixKernel::kSsse3, "ssse3"},
+                                                         {MixKernel::kAvx2, "avx2"}};
+    for (const auto& [kernel, name] : kernels) {
+        if (!MixKernelAvailable(kernel)) {
+            std::cout << "kernel " << name << " is not available here\n";
+            continue;
+        }
+        check(name, [kernel](const int8_t* cells, int32_t position, int32_t v, int32_t gl,
+                             int32_t gr, int32_t* mix, uint32_t frames) {
+            ASSERT_TRUE(MixMovingWith(kernel, cells, position, v, gl, gr, mix, frames));
+        });
     }
+    check("MixMoving", MixMoving);
+    EXPECT_TRUE(MixKernelAvailable(BestMixKernel()));
 }
 
 TEST(Mixer, InterpolatesWithEightFractionBitsAndClips) {
