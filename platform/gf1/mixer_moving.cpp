@@ -1,6 +1,8 @@
 // The kernels of MixMoving. Each gives the scalar result bit for bit: the sample is formed in
 // 16-bit lanes, where s0 x 256 + (s1 - s0) x f always fits, so the wrapping multiply is exact,
 // and each side is one exact 32-bit multiply-add, shifted and added to its accumulator.
+#include <array>
+#include <atomic>
 #include <cstring>
 
 #include "platform/gf1/card_memory.h"
@@ -65,9 +67,9 @@ __m128i Interpolate(__m128i words, __m128i halves) {
 // Multiplied with the 32-bit lane (s_2j, s_2j+1) repeated four times, gives
 // s_2j x left, s_2j x right, s_2j+1 x left, s_2j+1 x right: two frames of output.
 __m128i PairGains(int32_t gain_left, int32_t gain_right) {
-    const auto left = static_cast<int16_t>(gain_left);
-    const auto right = static_cast<int16_t>(gain_right);
-    return _mm_setr_epi16(left, 0, right, 0, 0, left, 0, right);
+    const __m128i sides =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(gain_left), _mm_cvtsi32_si128(gain_right));
+    return _mm_unpacklo_epi64(sides, _mm_slli_epi32(sides, 16));
 }
 
 template <int kPair>
@@ -122,37 +124,72 @@ void MixSse2(const int8_t* cells, int32_t position, int32_t velocity, int32_t ga
 constexpr int32_t kWindowVelocityLimit = 1024;
 constexpr int kWindowCells = 16;
 static_assert(kWindowCells <= kMixReadAheadCells);
-// pshufb controls that repeat the group's lowest lane: the first frame moving up, the last
-// moving down.
-constexpr int16_t kFirstLane = 0x0100;
-constexpr int16_t kLastLane = 0x0F0E;
-// The byte offset o in a 16-bit lane becomes the control pair (o, o + 1).
-constexpr int16_t kOffsetToPair = 0x0101;
-constexpr int16_t kNextCell = 0x0100;
 
 bool WindowFits(int32_t velocity) {
     return velocity <= kWindowVelocityLimit && velocity >= -kWindowVelocityLimit;
 }
 
-// The frames' cell offsets from the group's lowest (the lane `lowest_lane` repeats), 0..14,
-// made into pshufb controls of the two cells each frame interpolates.
-__attribute__((target("ssse3"))) __m128i WindowPicks(__m128i halves, __m128i lowest_lane) {
-    const __m128i index = _mm_srli_epi16(halves, kByteBits);
-    const __m128i offset = _mm_sub_epi8(index, _mm_shuffle_epi8(index, lowest_lane));
-    return _mm_add_epi16(_mm_mullo_epi16(offset, _mm_set1_epi16(kOffsetToPair)),
-                         _mm_set1_epi16(kNextCell));
-}
-
-__attribute__((target("ssse3"))) __m128i WindowWords(const int8_t* cells, int32_t lowest,
-                                                     __m128i halves, __m128i lowest_lane) {
-    const __m128i window = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(cells + (lowest >> kPositionFractionBits)));
-    return _mm_shuffle_epi8(window, WindowPicks(halves, lowest_lane));
-}
-
 // The offset from a group's first position to its lowest.
 int32_t LowestOffset(int32_t velocity) {
     return velocity < 0 ? (kGroupFrames - 1) * velocity : 0;
+}
+
+// pshufb controls on halves. Byte 1 of lane 0 is the cell index of a group's first frame,
+// byte 15 of lane 7 that of its last; the lowest of them depends on the direction.
+constexpr int8_t kFirstIndexByte = 1;
+constexpr int8_t kLastIndexByte = 15;
+int8_t LowestIndexByte(int32_t velocity) {
+    return velocity < 0 ? kLastIndexByte : kFirstIndexByte;
+}
+// Each lane's cell index twice, and its fraction twice.
+#define ORVO_GF1_INDEX_TWICE 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15
+#define ORVO_GF1_FRACTION_TWICE 0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14
+// (cell offset, cell offset) + kNextCell picks a frame's two cells from its window.
+constexpr int16_t kNextCell = 0x0100;
+// (f, f) ^ kWeightFlip = (255 - f, f): pmaddubsw with the cells gives
+// (255 - f) x s0 + f x s1, at most 255 x 128 in magnitude, and s0 more is the sample.
+constexpr int16_t kWeightFlip = 0x00FF;
+// pmaddubsw with this picks s0 alone.
+constexpr int16_t kFirstCell = 0x0001;
+
+// Halves of one group (SSSE3) or two (AVX2) for velocities that fit a window. With
+// p = 512 x cell + offset, (p + i x v) >> 1 = 256 x cell + ((offset + i x v) >> 1), and the
+// last term fits 16 bits.
+int16_t CellHalves(int32_t position) {
+    return static_cast<int16_t>((position >> kPositionFractionBits) << kByteBits);
+}
+int16_t CellOffset(int32_t position) {
+    return static_cast<int16_t>(position & ((1 << kPositionFractionBits) - 1));
+}
+
+__m128i WindowHalves(int32_t position, int32_t velocity) {
+    const __m128i steps = _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(velocity)),
+                                          _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m128i offsets = _mm_add_epi16(steps, _mm_set1_epi16(CellOffset(position)));
+    return _mm_add_epi16(_mm_set1_epi16(CellHalves(position)), _mm_srai_epi16(offsets, 1));
+}
+
+__attribute__((target("avx2"))) __m256i WindowHalves2(int32_t position, int32_t velocity) {
+    const __m256i steps =
+        _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<int16_t>(velocity)),
+                           _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m256i offsets = _mm256_add_epi16(steps, _mm256_set1_epi16(CellOffset(position)));
+    return _mm256_add_epi16(_mm256_set1_epi16(CellHalves(position)), _mm256_srai_epi16(offsets, 1));
+}
+
+// The samples of a group from its 16-cell window; `lowest_index` holds the window's cell
+// index mod 256 in every byte.
+__attribute__((target("ssse3"))) __m128i WindowSamples(__m128i window, __m128i halves,
+                                                       __m128i lowest_index) {
+    const __m128i index_twice = _mm_shuffle_epi8(halves, _mm_setr_epi8(ORVO_GF1_INDEX_TWICE));
+    const __m128i picks =
+        _mm_add_epi8(_mm_sub_epi8(index_twice, lowest_index), _mm_set1_epi16(kNextCell));
+    const __m128i words = _mm_shuffle_epi8(window, picks);
+    const __m128i weights =
+        _mm_xor_si128(_mm_shuffle_epi8(halves, _mm_setr_epi8(ORVO_GF1_FRACTION_TWICE)),
+                      _mm_set1_epi16(kWeightFlip));
+    return _mm_add_epi16(_mm_maddubs_epi16(weights, words),
+                         _mm_maddubs_epi16(_mm_set1_epi16(kFirstCell), words));
 }
 
 __attribute__((target("ssse3"))) void MixSsse3(const int8_t* cells, int32_t position,
@@ -164,21 +201,26 @@ __attribute__((target("ssse3"))) void MixSsse3(const int8_t* cells, int32_t posi
     }
     const __m128i gains = PairGains(gain_left, gain_right);
     const __m128i advance = HalvesAdvance(velocity);
-    const __m128i lowest_lane = _mm_set1_epi16(velocity < 0 ? kLastLane : kFirstLane);
-    __m128i halves = GroupHalves(position, velocity);
-    int32_t lowest = position + LowestOffset(velocity);
-    uint32_t i = 0;
-    for (; i + kGroupFrames <= frames; i += kGroupFrames) {
-        const __m128i words = WindowWords(cells, lowest, halves, lowest_lane);
-        AddGroup(Interpolate(words, halves), gains, mix + 2 * i);
+    const __m128i lowest_byte = _mm_set1_epi8(LowestIndexByte(velocity));
+    __m128i halves = WindowHalves(position, velocity);
+    intptr_t lowest = position + LowestOffset(velocity);
+    const intptr_t group_step = kGroupFrames * velocity;
+    int32_t* out = mix;
+    uint32_t left = frames;
+    for (; left >= kGroupFrames; left -= kGroupFrames, out += 2 * kGroupFrames) {
+        const __m128i window = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(cells + (lowest >> kPositionFractionBits)));
+        const __m128i lowest_index = _mm_shuffle_epi8(halves, lowest_byte);
+        AddGroup(WindowSamples(window, halves, lowest_index), gains, out);
         halves = _mm_add_epi16(halves, advance);
-        lowest += kGroupFrames * velocity;
+        lowest += group_step;
     }
-    MixScalar(cells, position + static_cast<int32_t>(i) * velocity, velocity, gain_left, gain_right,
-              mix + 2 * i, frames - i);
+    const auto done = static_cast<int32_t>(frames - left);
+    MixScalar(cells, position + done * velocity, velocity, gain_left, gain_right, out, left);
 }
 
-// Adds four frames: the 32-bit lanes `quad` picks from the samples times the gains of both halves.
+// Adds four frames: the 32-bit lanes `quad` picks from the samples times the gains of both
+// halves.
 __attribute__((target("avx2"))) void AddQuad(__m256i samples, __m256i quad, __m256i gains,
                                              int32_t* mix) {
     auto* out = reinterpret_cast<__m256i*>(mix);
@@ -187,7 +229,53 @@ __attribute__((target("avx2"))) void AddQuad(__m256i samples, __m256i quad, __m2
     _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out), sides));
 }
 
-// Two groups at a time, one in each 128-bit half; each half reads its own 16-cell window.
+// As AddQuad, reading and writing only the lanes of `mask`.
+__attribute__((target("avx2"))) void AddQuadMasked(__m256i samples, __m256i quad, __m256i gains,
+                                                   __m256i mask, int32_t* mix) {
+    const __m256i sides = _mm256_srai_epi32(
+        _mm256_madd_epi16(_mm256_permutevar8x32_epi32(samples, quad), gains), kGainShift);
+    _mm256_maskstore_epi32(mix, mask, _mm256_add_epi32(_mm256_maskload_epi32(mix, mask), sides));
+}
+
+// 32 lanes on, then 32 off: from kMaskedSides - n on, the first n of 32 sides are on.
+constexpr uint32_t kMaskedSides = 4 * kGroupFrames;
+constexpr std::array<int32_t, 2 * kMaskedSides> kSideMasks = [] {
+    std::array<int32_t, 2 * kMaskedSides> masks{};
+    for (uint32_t i = 0; i < kMaskedSides; ++i) masks[i] = -1;
+    return masks;
+}();
+
+__attribute__((target("avx2"))) __m256i SideMask(const int32_t* masks) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks));
+}
+
+// WindowSamples for two groups, one in each half.
+__attribute__((target("avx2"))) __m256i WindowSamples2(__m256i window, __m256i halves,
+                                                       __m256i lowest_index) {
+    const __m256i index_twice =
+        _mm256_shuffle_epi8(halves, _mm256_setr_epi8(ORVO_GF1_INDEX_TWICE, ORVO_GF1_INDEX_TWICE));
+    const __m256i picks =
+        _mm256_add_epi8(_mm256_sub_epi8(index_twice, lowest_index), _mm256_set1_epi16(kNextCell));
+    const __m256i words = _mm256_shuffle_epi8(window, picks);
+    const __m256i weights = _mm256_xor_si256(
+        _mm256_shuffle_epi8(halves,
+                            _mm256_setr_epi8(ORVO_GF1_FRACTION_TWICE, ORVO_GF1_FRACTION_TWICE)),
+        _mm256_set1_epi16(kWeightFlip));
+    return _mm256_add_epi16(_mm256_maddubs_epi16(weights, words),
+                            _mm256_maddubs_epi16(_mm256_set1_epi16(kFirstCell), words));
+}
+
+__attribute__((target("avx2"))) __m256i Windows(const int8_t* cells, intptr_t low, intptr_t high) {
+    const __m128i low_window =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + (low >> kPositionFractionBits)));
+    const __m128i high_window =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + (high >> kPositionFractionBits)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low_window), high_window, 1);
+}
+
+// Two groups at a time, one in each 128-bit half, each from its own window. The last 1 to 15
+// frames run as two groups as well, each window at a position visited, with the frames past
+// the end masked off.
 __attribute__((target("avx2"))) void MixAvx2(const int8_t* cells, int32_t position,
                                              int32_t velocity, int32_t gain_left,
                                              int32_t gain_right, int32_t* mix, uint32_t frames) {
@@ -195,56 +283,49 @@ __attribute__((target("avx2"))) void MixAvx2(const int8_t* cells, int32_t positi
         MixSse2(cells, position, velocity, gain_left, gain_right, mix, frames);
         return;
     }
-    const __m128i gains = PairGains(gain_left, gain_right);
-    const __m128i group_advance = HalvesAdvance(velocity);
-    const __m128i lowest_lane = _mm_set1_epi16(velocity < 0 ? kLastLane : kFirstLane);
-    const __m128i first_halves = GroupHalves(position, velocity);
-    const __m256i gains2 = _mm256_broadcastsi128_si256(gains);
-    const __m256i advance2 = _mm256_set1_epi16(static_cast<int16_t>(kGroupFrames * velocity));
-    const __m256i lowest_lane2 = _mm256_broadcastsi128_si256(lowest_lane);
+    const __m256i gains = _mm256_broadcastsi128_si256(PairGains(gain_left, gain_right));
+    const __m256i advance = _mm256_set1_epi16(static_cast<int16_t>(kGroupFrames * velocity));
+    const __m256i lowest_byte = _mm256_set1_epi8(LowestIndexByte(velocity));
     // The 32-bit lanes (s_4m, s_4m+1) four times, then (s_4m+2, s_4m+3) four times: four frames.
     const __m256i quad0 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const __m256i quad1 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
     const __m256i quad2 = _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5);
     const __m256i quad3 = _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7);
-    __m256i halves = _mm256_set_m128i(_mm_add_epi16(first_halves, group_advance), first_halves);
-    const int32_t group_step = kGroupFrames * velocity;
-    int32_t lowest = position + LowestOffset(velocity);
-    uint32_t i = 0;
-    for (; i + 2 * kGroupFrames <= frames; i += 2 * kGroupFrames) {
-        const __m128i low = _mm_loadu_si128(
-            reinterpret_cast<const __m128i*>(cells + (lowest >> kPositionFractionBits)));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-            cells + ((lowest + group_step) >> kPositionFractionBits)));
-        const __m256i window = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-        const __m256i index = _mm256_srli_epi16(halves, kByteBits);
-        const __m256i offset = _mm256_sub_epi8(index, _mm256_shuffle_epi8(index, lowest_lane2));
-        const __m256i picks =
-            _mm256_add_epi16(_mm256_mullo_epi16(offset, _mm256_set1_epi16(kOffsetToPair)),
-                             _mm256_set1_epi16(kNextCell));
-        const __m256i words = _mm256_shuffle_epi8(window, picks);
-        const __m256i fraction = _mm256_and_si256(halves, _mm256_set1_epi16(kFractionMask));
-        const __m256i first_x256 = _mm256_slli_epi16(words, kByteBits);
-        const __m256i difference = _mm256_sub_epi16(_mm256_srai_epi16(words, kByteBits),
-                                                    _mm256_srai_epi16(first_x256, kByteBits));
-        const __m256i samples =
-            _mm256_add_epi16(first_x256, _mm256_mullo_epi16(difference, fraction));
-        int32_t* out = mix + 2 * i;
-        AddQuad(samples, quad0, gains2, out);
-        AddQuad(samples, quad1, gains2, out + 8);
-        AddQuad(samples, quad2, gains2, out + 16);
-        AddQuad(samples, quad3, gains2, out + 24);
-        halves = _mm256_add_epi16(halves, advance2);
+    __m256i halves = WindowHalves2(position, velocity);
+    const intptr_t group_step = kGroupFrames * velocity;
+    intptr_t lowest = position + LowestOffset(velocity);
+    int32_t* out = mix;
+    uint32_t left = frames;
+    for (; left >= 2 * kGroupFrames; left -= 2 * kGroupFrames, out += 4 * kGroupFrames) {
+        const __m256i window = Windows(cells, lowest, lowest + group_step);
+        const __m256i lowest_index = _mm256_shuffle_epi8(halves, lowest_byte);
+        const __m256i samples = WindowSamples2(window, halves, lowest_index);
+        AddQuad(samples, quad0, gains, out);
+        AddQuad(samples, quad1, gains, out + 8);
+        AddQuad(samples, quad2, gains, out + 16);
+        AddQuad(samples, quad3, gains, out + 24);
+        halves = _mm256_add_epi16(halves, advance);
         lowest += 2 * group_step;
     }
-    if (i + kGroupFrames <= frames) {
-        const __m128i group_halves = _mm256_castsi256_si128(halves);
-        const __m128i words = WindowWords(cells, lowest, group_halves, lowest_lane);
-        AddGroup(Interpolate(words, group_halves), gains, mix + 2 * i);
-        i += kGroupFrames;
-    }
-    MixScalar(cells, position + static_cast<int32_t>(i) * velocity, velocity, gain_left, gain_right,
-              mix + 2 * i, frames - i);
+    if (left == 0) return;
+    // Each half's window at its lowest visited position; a half with none takes the first's.
+    const auto first =
+        static_cast<intptr_t>(position) + static_cast<intptr_t>(frames - left) * velocity;
+    const auto last_of = [&](uint32_t count) { return first + (count - 1) * intptr_t{velocity}; };
+    const uint32_t low_count = left < kGroupFrames ? left : kGroupFrames;
+    const intptr_t low = velocity < 0 ? last_of(low_count) : first;
+    const intptr_t high = left <= kGroupFrames ? low
+                          : velocity < 0       ? last_of(left)
+                                               : first + group_step;
+    const __m256i lowest_index = _mm256_inserti128_si256(
+        _mm256_set1_epi8(static_cast<int8_t>(low >> kPositionFractionBits)),
+        _mm_set1_epi8(static_cast<int8_t>(high >> kPositionFractionBits)), 1);
+    const __m256i samples = WindowSamples2(Windows(cells, low, high), halves, lowest_index);
+    const int32_t* masks = kSideMasks.data() + kMaskedSides - 2 * left;
+    AddQuadMasked(samples, quad0, gains, SideMask(masks), out);
+    AddQuadMasked(samples, quad1, gains, SideMask(masks + 8), out + 8);
+    AddQuadMasked(samples, quad2, gains, SideMask(masks + 16), out + 16);
+    AddQuadMasked(samples, quad3, gains, SideMask(masks + 24), out + 24);
 }
 #endif
 
@@ -295,10 +376,25 @@ bool MixMovingWith(MixKernel kernel, const int8_t* cells, int32_t position, int3
     return true;
 }
 
+namespace {
+void MixFirst(const int8_t* cells, int32_t position, int32_t velocity, int32_t gain_left,
+              int32_t gain_right, int32_t* mix, uint32_t frames);
+
+// MixFirst until the first call has picked the kernel.
+std::atomic<Kernel> best_kernel{MixFirst};
+
+void MixFirst(const int8_t* cells, int32_t position, int32_t velocity, int32_t gain_left,
+              int32_t gain_right, int32_t* mix, uint32_t frames) {
+    const Kernel kernel = KernelOf(BestMixKernel());
+    best_kernel.store(kernel, std::memory_order_relaxed);
+    kernel(cells, position, velocity, gain_left, gain_right, mix, frames);
+}
+}  // namespace
+
 void MixMoving(const int8_t* cells, int32_t position, int32_t velocity, int32_t gain_left,
                int32_t gain_right, int32_t* mix, uint32_t frames) {
-    static const Kernel best = KernelOf(BestMixKernel());
-    best(cells, position, velocity, gain_left, gain_right, mix, frames);
+    best_kernel.load(std::memory_order_relaxed)(cells, position, velocity, gain_left, gain_right,
+                                                mix, frames);
 }
 
 }  // namespace gf1
