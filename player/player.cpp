@@ -130,9 +130,10 @@ void AcknowledgeTick() {
 }  // namespace
 
 void PlayerInterrupt(void*) {
+    bool ends = false;
     if (Player.stopped.load() == 0) {
         if (Player.tick_counter >= TickLimitOf(Player.tempo)) {
-            StepRow();
+            ends = StepRow();
             Player.tick_counter = 0;
         } else {
             ++Player.tick_counter;
@@ -140,20 +141,20 @@ void PlayerInterrupt(void*) {
         TickEffects();
     }
     AcknowledgeTick();
+    // The event loop may write the Song and the play position as soon as it sees stopped, so
+    // a play that ends on this tick is published only once the handler is done with them.
+    if (ends) Player.stopped = 1;
 }
 
 void InstallPlayerTimerStartHook() {
     SetGusTimerStartHook(&ResetChannelEffects);
 }
 
-void StepRow() {
+bool StepRow() {
     // Play control only sets orders whose entry names a pattern; anything else stops the
     // Player rather than read past the sequence or the pattern table.
     const uint8_t order = Player.order.load();
-    if (order >= kSequenceLength || Song.sequence[order] >= kPatternCount) {
-        Player.stopped = 1;
-        return;
-    }
+    if (order >= kSequenceLength || Song.sequence[order] >= kPatternCount) return true;
     const uint8_t pattern = Song.sequence[order];
     const uint8_t row = Player.row.load();
     if (row == 0) Player.tempo = std::min(Song.tempo[pattern], kMaxTempo);
@@ -161,22 +162,18 @@ void StepRow() {
     const uint8_t break_row = std::min(Song.break_row[pattern], kMaxBreakRow);
     if (row != break_row) {
         Player.row = static_cast<uint8_t>(row + 1);
-        return;
+        return false;
     }
     const bool loop = Settings.loop_rippp != 0;
     if (Player.play_mode.load() == kSequenceMode) {
-        if (order >= Player.last_order) {
-            if (!loop) Player.stopped = 1;
-            Player.order = LoopTarget();
-        } else {
-            Player.order = static_cast<uint8_t>(order + 1);
-        }
+        const bool last = order >= Player.last_order;
+        Player.order = last ? LoopTarget() : static_cast<uint8_t>(order + 1);
         Player.row = 0;
-    } else if (!loop) {
-        Player.stopped = 1;
-    } else {
-        Player.row = 0;
+        return last && !loop;
     }
+    if (!loop) return true;  // the row stays at the break row
+    Player.row = 0;
+    return false;
 }
 
 void ReadRow(const Pattern& pattern, uint8_t row) {

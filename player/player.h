@@ -14,8 +14,9 @@ void PlayerInterrupt(void* context);
 void InstallPlayerTimerStartHook();
 
 // Reads the row at the play position and advances it; at the pattern's break row moves to the
-// next sequence entry, loops or stops (loop option off).
-void StepRow();
+// next sequence entry or loops. True when play ends with this row (loop option off, or an order
+// without a pattern): PlayerInterrupt then sets stopped once the tick is done.
+bool StepRow();
 // Reads row `row` of `pattern` into the eight channels and programs their voices.
 void ReadRow(const Pattern& pattern, uint8_t row);
 // Programs the current channel's voice for a slot whose command ReadRow has taken.

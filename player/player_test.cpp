@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gus/gus_ports.h"
 #include "gus/gus_registers.h"
 #include "player/play_control.h"
 #include "player/player_state.h"
@@ -124,6 +125,72 @@ TEST_F(PlayerRowTest, LoopOrderThatCannotPlayContinuesAtEntryZero) {
             EXPECT_EQ(Player.order.load(), c.continues_at) << "loop order " << int{c.loop_order};
             EXPECT_EQ(Player.stopped.load(), loop ? 0 : 1);
         }
+    }
+}
+
+// Sits over the card's GF1 ports and notes the Player's stopped flag at every access.
+class StoppedFlagSpy final : public pc::PortDevice {
+  public:
+    explicit StoppedFlagSpy(gf1::Card& card) : card_(card) {}
+    uint8_t in8(pc::Port port) override {
+        Note();
+        return card_.in8(port);
+    }
+    void out8(pc::Port port, uint8_t value) override {
+        Note();
+        card_.out8(port, value);
+    }
+    uint16_t in16(pc::Port port) override {
+        Note();
+        return card_.in16(port);
+    }
+    void out16(pc::Port port, uint16_t value) override {
+        Note();
+        card_.out16(port, value);
+    }
+    int accesses = 0;
+    int accesses_while_stopped = 0;
+
+  private:
+    void Note() {
+        ++accesses;
+        if (Player.stopped.load() != 0) ++accesses_while_stopped;
+    }
+    gf1::Card& card_;
+};
+
+// Once the event loop sees stopped it may start the next play or edit the Song: the handler
+// must be done with the card, the play position and the Song by then.
+TEST_F(PlayerRowTest, PlayThatEndsIsStoppedOnlyAfterTheTicksLastAccess) {
+    struct Case {
+        uint8_t play_mode;
+        uint8_t order;
+    };
+    // Sequence end, pattern end, and an order without a pattern.
+    for (const Case c : {Case{kSequenceMode, 0}, Case{kPatternMode, 0}, Case{kPatternMode, 1}}) {
+        SetPlayerDefaults();
+        Settings.loop_rippp = 0;
+        ClearPatterns();
+        Song.sequence[0] = 0;
+        Song.tempo[0] = 0;
+        Song.break_row[0] = 1;
+        Note(0, 0, 0, 24);
+        SetSlotCommand(At(0, 0, 0), 0, 1);  // a slide that writes on every tick
+        if (c.play_mode == kSequenceMode) {
+            StartSequence();
+        } else {
+            StartPattern(c.order);
+        }
+        Ticks(c.order == 0 ? 1 : 0);
+        StoppedFlagSpy spy(card_);
+        machine_.bus().map(GusPorts.voice_select, GusPorts.data_high, &spy);
+        Ticks(1);
+        machine_.bus().unmap(&spy);
+        EXPECT_EQ(Player.stopped.load(), 1)
+            << "mode " << int{c.play_mode} << " order " << int{c.order};
+        EXPECT_GT(spy.accesses, 0);
+        EXPECT_EQ(spy.accesses_while_stopped, 0)
+            << "mode " << int{c.play_mode} << " order " << int{c.order};
     }
 }
 
