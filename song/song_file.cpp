@@ -1,5 +1,7 @@
 #include "song/song_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -94,6 +96,12 @@ bool Place(int32_t length, int32_t loop_start, int32_t loop_end, int64_t a, Samp
     return true;
 }
 
+// A folder opens for reading on this host, but every read from it fails.
+bool IsFolder(std::FILE* file) {
+    struct stat info {};
+    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void Refuse() {
     ClearSong();
     ErrorBox(kNotA669);
@@ -152,7 +160,7 @@ class SanityCheckingOn {
 void LoadSong(const std::string& file_name) {
     const WaitText wait("Loading 669...");
     const File file(std::fopen(file_name.c_str(), "rb"));
-    if (!file) {
+    if (!file || IsFolder(file.get())) {
         ErrorBox("Error opening 669 file.");
         return;
     }

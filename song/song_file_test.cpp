@@ -259,10 +259,14 @@ TEST_F(SongFileTest, LoopPointsOutsideTheBlockNeverReachThePlayer) {
     }
 }
 
-TEST_F(SongFileTest, AMissingFileIsReported) {
-    LoadSong(folder_.File("missing.669"));
-    EXPECT_EQ(notices_.Boxes(), Errors({"Error opening 669 file."}));
-    EXPECT_EQ(notices_.CurrentWaitText(), "");
+// A folder opens for reading on this host, but a read from it fails: it is no file either.
+TEST_F(SongFileTest, AFileThatCannotBeOpenedIsReported) {
+    for (const std::string& name : {folder_.File("missing.669"), folder_.path()}) {
+        notices_.log.clear();
+        LoadSong(name);
+        EXPECT_EQ(notices_.Boxes(), Errors({"Error opening 669 file."})) << name;
+        EXPECT_EQ(notices_.CurrentWaitText(), "") << name;
+    }
 }
 
 TEST_F(SongFileTest, HeadersThatNameNoTableEntryAreRefused) {
