@@ -13,13 +13,13 @@ uint32_t Counter::ticks_to_limit() const {
 
 bool Counter::advance(uint32_t ticks, CounterKind kind) {
     if (!moving() || ticks == 0) return false;
-    const bool at_limit = ticks >= ticks_to_limit();
     const int64_t moved = int64_t{position} + int64_t{velocity()} * ticks;
-    if (!at_limit) {
+    const bool down = decreasing();
+    // Past the limit exactly when ticks >= ticks_to_limit(), without its division.
+    if (down ? moved >= start : moved <= end) {
         position = static_cast<int32_t>(moved);
         return false;
     }
-    const bool down = decreasing();
     const int64_t overshoot = down ? start - moved : moved - end;
     int64_t next;
     if (control & control::kLoop) {
