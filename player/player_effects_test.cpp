@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "gus/gus_registers.h"
 #include "player/player.h"
@@ -249,6 +252,89 @@ TEST_F(PlayerEffectTest, NoteOfASampleNotInCardMemoryStartsNothing) {
     EXPECT_EQ(Channel(0).sample, 5);
     EXPECT_EQ(Channel(0).volume, 10);
     EXPECT_EQ(Channel(0).pitch, 8663);
+}
+
+TEST_F(PlayerEffectTest, WhichSlotsEndARunningEffect) {
+    struct Case {
+        const char* what;
+        Slot slot;
+        uint8_t command;  // 15: no command
+        bool effect_runs_on;
+    };
+    const Slot null_slot{};
+    const Slot volume_only{kVolumeOnlySlot, 0xF9, kNoCommand};
+    Slot full{};
+    SetSlotNote(full, 30, 0, 9);
+    // f and no command end it on a full slot only; c, 8..14 and a null slot's nothing carry it.
+    for (const Case& c :
+         {Case{"null, none", null_slot, 15, true}, Case{"null, f", null_slot, 5, true},
+          Case{"volume-only, f", volume_only, 5, true},
+          Case{"volume-only, none", volume_only, 15, true}, Case{"full, f", full, 5, false},
+          Case{"full, none", full, 15, false}, Case{"null, c", null_slot, kTonePortamento, true},
+          Case{"null, 8", null_slot, 8, true}, Case{"full, 14", full, 14, true},
+          Case{"volume-only, 11", volume_only, 11, true}}) {
+        SetPlayerDefaults();
+        ClearPatterns();
+        Note(0, 0, 0, kC3);
+        SetSlotCommand(At(0, 0, 0), kSlideUp, 1);
+        At(0, 1, 0) = c.slot;
+        if (c.command != 15) SetSlotCommand(At(0, 1, 0), c.command, 0);
+        Play(0);
+        Ticks(2);
+        EXPECT_EQ(Channel(0).effect, c.effect_runs_on ? kEffectSlideUp : kEffectNone) << c.what;
+    }
+}
+
+TEST_F(PlayerEffectTest, NoteStartWritesTheVoiceInTheCardsOrder) {
+    using namespace gus_reg;
+    using Writes = std::vector<std::pair<uint8_t, uint16_t>>;  // register, value
+    const SampleEntry& entry = Song.samples[0];
+    const auto high = [](int32_t a) { return static_cast<uint16_t>(a >> 7); };
+    const auto low = [](int32_t a) { return static_cast<uint16_t>((a & 0x7F) << 9); };
+    const auto ramp = [](uint8_t start, uint8_t end, uint8_t direction) {
+        return Writes{{kVolumeControl, kRampStopped},
+                      {kRampStart, start},
+                      {kRampEnd, end},
+                      {kRampRate, kRampRateFastest},
+                      {kVolumeControl, direction}};
+    };
+    const auto body = [&](uint16_t frequency) {
+        return Writes{{kVoiceControl, kVoiceStopped},
+                      {kFrequency, frequency},
+                      {kCurrentHigh, high(entry.start)},
+                      {kCurrentLow, low(entry.start)},
+                      {kLoopStartHigh, high(entry.loop_start)},
+                      {kLoopStartLow, low(entry.loop_start)},
+                      {kEndHigh, high(entry.end)},
+                      {kEndLow, low(entry.end)}};
+    };
+    const auto concat = [](std::initializer_list<Writes> parts) {
+        Writes all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto start_writes = [&](uint8_t volume, uint8_t note) {
+        card_.take_write_log();
+        card_.set_write_log(true);
+        PreviewNote(3, 0, volume, note);
+        card_.set_write_log(false);
+        Writes writes;
+        for (const gf1::RegisterWrite& write : card_.take_write_log()) {
+            EXPECT_EQ(write.voice, 3);
+            writes.emplace_back(write.number, write.value);
+        }
+        return writes;
+    };
+    // From silence (read back as 0, clamped to 4) up to the fade level, then up to volume 15.
+    EXPECT_EQ(start_writes(15, 31), concat({ramp(0x04, 0x20, kRampUp),
+                                            body(12995 / 46),
+                                            ramp(0x20, 0xDE, kRampUp),
+                                            {{kVoiceControl, kVoiceLoop}}}));
+    // Sounding at 0xDE: down to the fade level, then down to volume 0's 0x04.
+    EXPECT_EQ(start_writes(0, 24), concat({ramp(0x20, 0xDE, kRampDown),
+                                           body(8663 / 46),
+                                           ramp(0x04, 0x20, kRampDown),
+                                           {{kVoiceControl, kVoiceLoop}}}));
 }
 
 TEST_F(PlayerEffectTest, PreviewNoteStartsTheVoiceAtOnce) {
