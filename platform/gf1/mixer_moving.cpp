@@ -88,6 +88,33 @@ void AddGroup(__m128i samples, __m128i gains, int32_t* mix) {
     AddPair<3>(samples, gains, mix);
 }
 
+// A call's last 1 to 7 (or 15) frames run as the call's last group (or two) once more, with
+// the sides mixed already masked off: kLaterSides + s holds 32 lanes with the last s on.
+constexpr uint32_t kMaskLanes = 4 * kGroupFrames;
+constexpr std::array<int32_t, 2 * kMaskLanes> kLaterSides = [] {
+    std::array<int32_t, 2 * kMaskLanes> masks{};
+    for (uint32_t i = kMaskLanes; i < 2 * kMaskLanes; ++i) masks[i] = -1;
+    return masks;
+}();
+
+template <int kPair>
+void AddPairMasked(__m128i samples, __m128i gains, const int32_t* masks, int32_t* mix) {
+    const __m128i pair = _mm_shuffle_epi32(samples, kPair * _MM_SHUFFLE(1, 1, 1, 1));
+    auto* out = reinterpret_cast<__m128i*>(mix + 4 * kPair);
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + 4 * kPair));
+    const __m128i sides = _mm_srai_epi32(_mm_madd_epi16(pair, gains), kGainShift);
+    _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), _mm_and_si128(sides, mask)));
+}
+
+// Adds the last `frames` (1 to 7) frames of a group of samples to the 8 frames of `mix`.
+void AddGroupEnd(__m128i samples, __m128i gains, uint32_t frames, int32_t* mix) {
+    const int32_t* masks = kLaterSides.data() + kMaskLanes - 2 * kGroupFrames + 2 * frames;
+    AddPairMasked<0>(samples, gains, masks, mix);
+    AddPairMasked<1>(samples, gains, masks, mix);
+    AddPairMasked<2>(samples, gains, masks, mix);
+    AddPairMasked<3>(samples, gains, masks, mix);
+}
+
 uint16_t WordAt(const int8_t* cells, int32_t position) {
     uint16_t word;
     std::memcpy(&word, cells + (position >> kPositionFractionBits), sizeof word);
@@ -215,8 +242,18 @@ __attribute__((target("ssse3"))) void MixSsse3(const int8_t* cells, int32_t posi
         halves = _mm_add_epi16(halves, advance);
         lowest += group_step;
     }
-    const auto done = static_cast<int32_t>(frames - left);
-    MixScalar(cells, position + done * velocity, velocity, gain_left, gain_right, out, left);
+    if (left == 0) return;
+    if (frames < kGroupFrames) {
+        MixScalar(cells, position, velocity, gain_left, gain_right, mix, frames);
+        return;
+    }
+    const auto back = static_cast<int32_t>(frames - kGroupFrames);
+    const int32_t back_position = position + back * velocity;
+    const __m128i back_halves = WindowHalves(back_position, velocity);
+    const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+        cells + ((back_position + LowestOffset(velocity)) >> kPositionFractionBits)));
+    AddGroupEnd(WindowSamples(window, back_halves, _mm_shuffle_epi8(back_halves, lowest_byte)),
+                gains, left, mix + 2 * back);
 }
 
 // Adds four frames: the 32-bit lanes `quad` picks from the samples times the gains of both
@@ -229,21 +266,15 @@ __attribute__((target("avx2"))) void AddQuad(__m256i samples, __m256i quad, __m2
     _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out), sides));
 }
 
-// As AddQuad, reading and writing only the lanes of `mask`.
-__attribute__((target("avx2"))) void AddQuadMasked(__m256i samples, __m256i quad, __m256i gains,
-                                                   __m256i mask, int32_t* mix) {
+// As AddQuad, adding only the sides in the lanes of `mask`.
+__attribute__((target("avx2"))) void AddQuadKept(__m256i samples, __m256i quad, __m256i gains,
+                                                 __m256i mask, int32_t* mix) {
+    auto* out = reinterpret_cast<__m256i*>(mix);
     const __m256i sides = _mm256_srai_epi32(
         _mm256_madd_epi16(_mm256_permutevar8x32_epi32(samples, quad), gains), kGainShift);
-    _mm256_maskstore_epi32(mix, mask, _mm256_add_epi32(_mm256_maskload_epi32(mix, mask), sides));
+    _mm256_storeu_si256(out,
+                        _mm256_add_epi32(_mm256_loadu_si256(out), _mm256_and_si256(sides, mask)));
 }
-
-// 32 lanes on, then 32 off: from kMaskedSides - n on, the first n of 32 sides are on.
-constexpr uint32_t kMaskedSides = 4 * kGroupFrames;
-constexpr std::array<int32_t, 2 * kMaskedSides> kSideMasks = [] {
-    std::array<int32_t, 2 * kMaskedSides> masks{};
-    for (uint32_t i = 0; i < kMaskedSides; ++i) masks[i] = -1;
-    return masks;
-}();
 
 __attribute__((target("avx2"))) __m256i SideMask(const int32_t* masks) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks));
@@ -308,24 +339,24 @@ __attribute__((target("avx2"))) void MixAvx2(const int8_t* cells, int32_t positi
         lowest += 2 * group_step;
     }
     if (left == 0) return;
-    // Each half's window at its lowest visited position; a half with none takes the first's.
-    const auto first =
-        static_cast<intptr_t>(position) + static_cast<intptr_t>(frames - left) * velocity;
-    const auto last_of = [&](uint32_t count) { return first + (count - 1) * intptr_t{velocity}; };
-    const uint32_t low_count = left < kGroupFrames ? left : kGroupFrames;
-    const intptr_t low = velocity < 0 ? last_of(low_count) : first;
-    const intptr_t high = left <= kGroupFrames ? low
-                          : velocity < 0       ? last_of(left)
-                                               : first + group_step;
-    const __m256i lowest_index = _mm256_inserti128_si256(
-        _mm256_set1_epi8(static_cast<int8_t>(low >> kPositionFractionBits)),
-        _mm_set1_epi8(static_cast<int8_t>(high >> kPositionFractionBits)), 1);
-    const __m256i samples = WindowSamples2(Windows(cells, low, high), halves, lowest_index);
-    const int32_t* masks = kSideMasks.data() + kMaskedSides - 2 * left;
-    AddQuadMasked(samples, quad0, gains, SideMask(masks), out);
-    AddQuadMasked(samples, quad1, gains, SideMask(masks + 8), out + 8);
-    AddQuadMasked(samples, quad2, gains, SideMask(masks + 16), out + 16);
-    AddQuadMasked(samples, quad3, gains, SideMask(masks + 24), out + 24);
+    if (frames < 2 * kGroupFrames) {
+        MixSsse3(cells, position, velocity, gain_left, gain_right, mix, frames);
+        return;
+    }
+    // The last two groups of the call again, adding only the sides not mixed yet.
+    const uint32_t back = frames - 2 * kGroupFrames;
+    const int32_t back_position = position + static_cast<int32_t>(back) * velocity;
+    const __m256i back_halves = WindowHalves2(back_position, velocity);
+    const intptr_t back_lowest = back_position + LowestOffset(velocity);
+    const __m256i samples =
+        WindowSamples2(Windows(cells, back_lowest, back_lowest + group_step), back_halves,
+                       _mm256_shuffle_epi8(back_halves, lowest_byte));
+    const int32_t* keep = kLaterSides.data() + 2 * left;
+    int32_t* back_out = mix + 2 * back;
+    AddQuadKept(samples, quad0, gains, SideMask(keep), back_out);
+    AddQuadKept(samples, quad1, gains, SideMask(keep + 8), back_out + 8);
+    AddQuadKept(samples, quad2, gains, SideMask(keep + 16), back_out + 16);
+    AddQuadKept(samples, quad3, gains, SideMask(keep + 24), back_out + 24);
 }
 #endif
 
