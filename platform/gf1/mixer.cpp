@@ -38,16 +38,6 @@ MixTables::MixTables() {
     pan_attenuation_[kPanPositions - 1] = kVolumeLevels;
 }
 
-void MixRamping(const int8_t* cells, int32_t position, int32_t velocity, const int32_t* gains_left,
-                const int32_t* gains_right, int32_t* mix, uint32_t frames) {
-    for (uint32_t i = 0; i < frames; ++i) {
-        const int32_t s = SampleAt(cells, position);
-        mix[2 * i] += (s * gains_left[i]) >> kGainShift;
-        mix[2 * i + 1] += (s * gains_right[i]) >> kGainShift;
-        position += velocity;
-    }
-}
-
 void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames) {
     for (uint32_t i = 0; i < frames; ++i) {
         mix[2 * i] += left;

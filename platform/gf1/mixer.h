@@ -67,7 +67,7 @@ MixKernel BestMixKernel();
 bool MixMovingWith(MixKernel kernel, const int8_t* cells, int32_t position, int32_t velocity,
                    int32_t gain_left, int32_t gain_right, int32_t* mix, uint32_t frames);
 // As MixMoving, with a gain pair for every frame (a voice whose volume ramps); velocity 0 is a
-// voice standing still.
+// voice standing still. Reads only the visited cells and the next ones.
 void MixRamping(const int8_t* cells, int32_t position, int32_t velocity, const int32_t* gains_left,
                 const int32_t* gains_right, int32_t* mix, uint32_t frames);
 // Adds a constant left/right output, a voice standing still.

@@ -1,6 +1,7 @@
-// The kernels of MixMoving. Each gives the scalar result bit for bit: the sample is formed in
-// 16-bit lanes, where s0 x 256 + (s1 - s0) x f always fits, so the wrapping multiply is exact,
-// and each side is one exact 32-bit multiply-add, shifted and added to its accumulator.
+// The kernels of MixMoving, and MixRamping. Each gives the scalar result bit for bit: the
+// sample is formed in 16-bit lanes, where s0 x 256 + (s1 - s0) x f always fits, so the wrapping
+// multiply is exact, and each side is one exact 32-bit multiply-add, shifted and added to its
+// accumulator.
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -144,6 +145,29 @@ void MixSse2(const int8_t* cells, int32_t position, int32_t velocity, int32_t ga
         position += kGroupFrames * velocity;
     }
     MixScalar(cells, position, velocity, gain_left, gain_right, mix + 2 * i, frames - i);
+}
+
+// Adds a group of samples to 8 frames of `mix`, with a gain pair for each frame.
+void AddGroupRamping(__m128i samples, const int32_t* gains_left, const int32_t* gains_right,
+                     int32_t* mix) {
+    // Each sample in both halves of a 32-bit lane; each gain, below 2^15, is (gain, 0) there.
+    const __m128i twice[2] = {_mm_unpacklo_epi16(samples, samples),
+                              _mm_unpackhi_epi16(samples, samples)};
+    for (int half = 0; half < 2; ++half) {
+        const __m128i left =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(gains_left + 4 * half));
+        const __m128i right =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(gains_right + 4 * half));
+        const __m128i pairs[2] = {_mm_unpacklo_epi32(twice[half], twice[half]),
+                                  _mm_unpackhi_epi32(twice[half], twice[half])};
+        const __m128i gains[2] = {_mm_unpacklo_epi32(left, right), _mm_unpackhi_epi32(left, right)};
+        for (int pair = 0; pair < 2; ++pair) {
+            auto* out = reinterpret_cast<__m128i*>(mix + 8 * half + 4 * pair);
+            const __m128i sides =
+                _mm_srai_epi32(_mm_madd_epi16(pairs[pair], gains[pair]), kGainShift);
+            _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), sides));
+        }
+    }
 }
 
 // Up to this speed the cells a group reads lie within 16 of its lowest position:
@@ -376,6 +400,27 @@ Kernel KernelOf(MixKernel kernel) {
 }
 
 }  // namespace
+
+void MixRamping(const int8_t* cells, int32_t position, int32_t velocity, const int32_t* gains_left,
+                const int32_t* gains_right, int32_t* mix, uint32_t frames) {
+    uint32_t i = 0;
+#if defined(ORVO_GF1_X86_KERNELS)
+    const __m128i advance = HalvesAdvance(velocity);
+    __m128i halves = GroupHalves(position, velocity);
+    for (; i + kGroupFrames <= frames; i += kGroupFrames) {
+        const __m128i samples = Interpolate(GatherWords(cells, position, velocity), halves);
+        AddGroupRamping(samples, gains_left + i, gains_right + i, mix + 2 * i);
+        halves = _mm_add_epi16(halves, advance);
+        position += kGroupFrames * velocity;
+    }
+#endif
+    for (; i < frames; ++i) {
+        const int32_t s = SampleAt(cells, position);
+        mix[2 * i] += (s * gains_left[i]) >> kGainShift;
+        mix[2 * i + 1] += (s * gains_right[i]) >> kGainShift;
+        position += velocity;
+    }
+}
 
 bool MixKernelAvailable(MixKernel kernel) {
     switch (kernel) {

@@ -83,6 +83,43 @@ TEST(Mixer, BlockKernelMatchesTheFrameByFrameForm) {
     EXPECT_TRUE(MixKernelAvailable(BestMixKernel()));
 }
 
+// A gain pair for every frame: the group loop and the tail equal the per-frame form, reading
+// only the visited cells and the next ones.
+TEST(Mixer, RampingKernelMatchesTheFrameByFrameForm) {
+    constexpr int32_t kVelocities[] = {0, 1, -1, 712, -712, 1025, -4000, 32767};
+    std::mt19937 rng(669);
+    std::uniform_int_distribution<int32_t> velocity(-1500, 1500);
+    std::uniform_int_distribution<int32_t> gain(0, 32767);
+    std::uniform_int_distribution<uint32_t> length(0, 80);
+    for (int round = 0; round < 2000; ++round) {
+        const size_t special = static_cast<size_t>(round) % (2 * std::size(kVelocities));
+        const int32_t v = special < std::size(kVelocities) ? kVelocities[special] : velocity(rng);
+        const uint32_t frames = length(rng);
+        const int32_t span = static_cast<int32_t>(frames == 0 ? 0 : frames - 1) * v;
+        const int32_t start = static_cast<int32_t>(rng() % 512) - std::min(span, 0);
+        const int32_t highest = std::max(start, start + span) >> kPositionFractionBits;
+        std::vector<int8_t> cells(static_cast<size_t>(highest + 2));
+        for (int8_t& c : cells) c = static_cast<int8_t>(rng());
+        std::vector<int32_t> gains_left(frames);
+        std::vector<int32_t> gains_right(frames);
+        for (uint32_t i = 0; i < frames; ++i) {
+            gains_left[i] = gain(rng);
+            gains_right[i] = gain(rng);
+        }
+        std::vector<int32_t> mix(2 * frames, -3);
+        std::vector<int32_t> expected = mix;
+        MixRamping(cells.data(), start, v, gains_left.data(), gains_right.data(), mix.data(),
+                   frames);
+        int32_t position = start;
+        for (uint32_t i = 0; i < frames; ++i, position += v) {
+            const int32_t s = SampleAt(cells.data(), position);
+            expected[2 * i] += (s * gains_left[i]) >> kGainShift;
+            expected[2 * i + 1] += (s * gains_right[i]) >> kGainShift;
+        }
+        ASSERT_EQ(mix, expected) << "velocity " << v << " frames " << frames << " start " << start;
+    }
+}
+
 TEST(Mixer, InterpolatesWithEightFractionBitsAndClips) {
     const int8_t cells[] = {-128, 127, 0};
     EXPECT_EQ(SampleAt(cells, 0), -128 * 256);
