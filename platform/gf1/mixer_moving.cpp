@@ -193,8 +193,12 @@ int8_t LowestIndexByte(int32_t velocity) {
     return velocity < 0 ? kLastIndexByte : kFirstIndexByte;
 }
 // Each lane's cell index twice, and its fraction twice.
-#define ORVO_GF1_INDEX_TWICE 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15
-#define ORVO_GF1_FRACTION_TWICE 0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14
+__m128i IndexTwice() {
+    return _mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+}
+__m128i FractionTwice() {
+    return _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+}
 // (cell offset, cell offset) + kNextCell picks a frame's two cells from its window.
 constexpr int16_t kNextCell = 0x0100;
 // (f, f) ^ kWeightFlip = (255 - f, f): pmaddubsw with the cells gives
@@ -232,13 +236,12 @@ __attribute__((target("avx2"))) __m256i WindowHalves2(int32_t position, int32_t 
 // index mod 256 in every byte.
 __attribute__((target("ssse3"))) __m128i WindowSamples(__m128i window, __m128i halves,
                                                        __m128i lowest_index) {
-    const __m128i index_twice = _mm_shuffle_epi8(halves, _mm_setr_epi8(ORVO_GF1_INDEX_TWICE));
+    const __m128i index_twice = _mm_shuffle_epi8(halves, IndexTwice());
     const __m128i picks =
         _mm_add_epi8(_mm_sub_epi8(index_twice, lowest_index), _mm_set1_epi16(kNextCell));
     const __m128i words = _mm_shuffle_epi8(window, picks);
     const __m128i weights =
-        _mm_xor_si128(_mm_shuffle_epi8(halves, _mm_setr_epi8(ORVO_GF1_FRACTION_TWICE)),
-                      _mm_set1_epi16(kWeightFlip));
+        _mm_xor_si128(_mm_shuffle_epi8(halves, FractionTwice()), _mm_set1_epi16(kWeightFlip));
     return _mm_add_epi16(_mm_maddubs_epi16(weights, words),
                          _mm_maddubs_epi16(_mm_set1_epi16(kFirstCell), words));
 }
@@ -248,6 +251,10 @@ __attribute__((target("ssse3"))) void MixSsse3(const int8_t* cells, int32_t posi
                                                int32_t gain_right, int32_t* mix, uint32_t frames) {
     if (!WindowFits(velocity)) {
         MixSse2(cells, position, velocity, gain_left, gain_right, mix, frames);
+        return;
+    }
+    if (frames < kGroupFrames) {
+        MixScalar(cells, position, velocity, gain_left, gain_right, mix, frames);
         return;
     }
     const __m128i gains = PairGains(gain_left, gain_right);
@@ -267,10 +274,6 @@ __attribute__((target("ssse3"))) void MixSsse3(const int8_t* cells, int32_t posi
         lowest += group_step;
     }
     if (left == 0) return;
-    if (frames < kGroupFrames) {
-        MixScalar(cells, position, velocity, gain_left, gain_right, mix, frames);
-        return;
-    }
     const auto back = static_cast<int32_t>(frames - kGroupFrames);
     const int32_t back_position = position + back * velocity;
     const __m128i back_halves = WindowHalves(back_position, velocity);
@@ -308,14 +311,13 @@ __attribute__((target("avx2"))) __m256i SideMask(const int32_t* masks) {
 __attribute__((target("avx2"))) __m256i WindowSamples2(__m256i window, __m256i halves,
                                                        __m256i lowest_index) {
     const __m256i index_twice =
-        _mm256_shuffle_epi8(halves, _mm256_setr_epi8(ORVO_GF1_INDEX_TWICE, ORVO_GF1_INDEX_TWICE));
+        _mm256_shuffle_epi8(halves, _mm256_broadcastsi128_si256(IndexTwice()));
     const __m256i picks =
         _mm256_add_epi8(_mm256_sub_epi8(index_twice, lowest_index), _mm256_set1_epi16(kNextCell));
     const __m256i words = _mm256_shuffle_epi8(window, picks);
-    const __m256i weights = _mm256_xor_si256(
-        _mm256_shuffle_epi8(halves,
-                            _mm256_setr_epi8(ORVO_GF1_FRACTION_TWICE, ORVO_GF1_FRACTION_TWICE)),
-        _mm256_set1_epi16(kWeightFlip));
+    const __m256i weights =
+        _mm256_xor_si256(_mm256_shuffle_epi8(halves, _mm256_broadcastsi128_si256(FractionTwice())),
+                         _mm256_set1_epi16(kWeightFlip));
     return _mm256_add_epi16(_mm256_maddubs_epi16(weights, words),
                             _mm256_maddubs_epi16(_mm256_set1_epi16(kFirstCell), words));
 }
@@ -336,6 +338,10 @@ __attribute__((target("avx2"))) void MixAvx2(const int8_t* cells, int32_t positi
                                              int32_t gain_right, int32_t* mix, uint32_t frames) {
     if (!WindowFits(velocity)) {
         MixSse2(cells, position, velocity, gain_left, gain_right, mix, frames);
+        return;
+    }
+    if (frames < 2 * kGroupFrames) {
+        MixSsse3(cells, position, velocity, gain_left, gain_right, mix, frames);
         return;
     }
     const __m256i gains = _mm256_broadcastsi128_si256(PairGains(gain_left, gain_right));
@@ -363,10 +369,6 @@ __attribute__((target("avx2"))) void MixAvx2(const int8_t* cells, int32_t positi
         lowest += 2 * group_step;
     }
     if (left == 0) return;
-    if (frames < 2 * kGroupFrames) {
-        MixSsse3(cells, position, velocity, gain_left, gain_right, mix, frames);
-        return;
-    }
     // The last two groups of the call again, adding only the sides not mixed yet.
     const uint32_t back = frames - 2 * kGroupFrames;
     const int32_t back_position = position + static_cast<int32_t>(back) * velocity;
