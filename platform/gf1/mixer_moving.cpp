@@ -41,7 +41,7 @@ constexpr int kByteBits = 8;
 constexpr int16_t kFractionMask = 0xFF;
 
 // The halves of the group starting at `position`.
-__m128i GroupHalves(int32_t position, int32_t velocity) {
+[[gnu::always_inline]] inline __m128i GroupHalves(int32_t position, int32_t velocity) {
     const __m128i first = _mm_add_epi32(_mm_set1_epi32(position),
                                         _mm_setr_epi32(0, velocity, 2 * velocity, 3 * velocity));
     const __m128i second = _mm_add_epi32(first, _mm_set1_epi32(4 * velocity));
@@ -53,11 +53,11 @@ __m128i GroupHalves(int32_t position, int32_t velocity) {
 }
 
 // Halves of the group after this one: 8 x velocity is even, so halving commutes with the step.
-__m128i HalvesAdvance(int32_t velocity) {
+[[gnu::always_inline]] inline __m128i HalvesAdvance(int32_t velocity) {
     return _mm_set1_epi16(static_cast<int16_t>(kGroupFrames / 2 * velocity));
 }
 
-__m128i Interpolate(__m128i words, __m128i halves) {
+[[gnu::always_inline]] inline __m128i Interpolate(__m128i words, __m128i halves) {
     const __m128i fraction = _mm_and_si128(halves, _mm_set1_epi16(kFractionMask));
     const __m128i first_x256 = _mm_slli_epi16(words, kByteBits);
     const __m128i difference =
@@ -67,14 +67,14 @@ __m128i Interpolate(__m128i words, __m128i halves) {
 
 // Multiplied with the 32-bit lane (s_2j, s_2j+1) repeated four times, gives
 // s_2j x left, s_2j x right, s_2j+1 x left, s_2j+1 x right: two frames of output.
-__m128i PairGains(int32_t gain_left, int32_t gain_right) {
+[[gnu::always_inline]] inline __m128i PairGains(int32_t gain_left, int32_t gain_right) {
     const __m128i sides =
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(gain_left), _mm_cvtsi32_si128(gain_right));
     return _mm_unpacklo_epi64(sides, _mm_slli_epi32(sides, 16));
 }
 
 template <int kPair>
-void AddPair(__m128i samples, __m128i gains, int32_t* mix) {
+[[gnu::always_inline]] inline void AddPair(__m128i samples, __m128i gains, int32_t* mix) {
     const __m128i pair = _mm_shuffle_epi32(samples, kPair * _MM_SHUFFLE(1, 1, 1, 1));
     auto* out = reinterpret_cast<__m128i*>(mix + 4 * kPair);
     const __m128i sides = _mm_srai_epi32(_mm_madd_epi16(pair, gains), kGainShift);
@@ -82,7 +82,7 @@ void AddPair(__m128i samples, __m128i gains, int32_t* mix) {
 }
 
 // Adds a group of samples to 8 frames of `mix`.
-void AddGroup(__m128i samples, __m128i gains, int32_t* mix) {
+[[gnu::always_inline]] inline void AddGroup(__m128i samples, __m128i gains, int32_t* mix) {
     AddPair<0>(samples, gains, mix);
     AddPair<1>(samples, gains, mix);
     AddPair<2>(samples, gains, mix);
@@ -99,7 +99,8 @@ constexpr std::array<int32_t, 2 * kMaskLanes> kLaterSides = [] {
 }();
 
 template <int kPair>
-void AddPairMasked(__m128i samples, __m128i gains, const int32_t* masks, int32_t* mix) {
+[[gnu::always_inline]] inline void AddPairMasked(__m128i samples, __m128i gains,
+                                                 const int32_t* masks, int32_t* mix) {
     const __m128i pair = _mm_shuffle_epi32(samples, kPair * _MM_SHUFFLE(1, 1, 1, 1));
     auto* out = reinterpret_cast<__m128i*>(mix + 4 * kPair);
     const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + 4 * kPair));
@@ -108,7 +109,8 @@ void AddPairMasked(__m128i samples, __m128i gains, const int32_t* masks, int32_t
 }
 
 // Adds the last `frames` (1 to 7) frames of a group of samples to the 8 frames of `mix`.
-void AddGroupEnd(__m128i samples, __m128i gains, uint32_t frames, int32_t* mix) {
+[[gnu::always_inline]] inline void AddGroupEnd(__m128i samples, __m128i gains, uint32_t frames,
+                                               int32_t* mix) {
     const int32_t* masks = kLaterSides.data() + kMaskLanes - 2 * kGroupFrames + 2 * frames;
     AddPairMasked<0>(samples, gains, masks, mix);
     AddPairMasked<1>(samples, gains, masks, mix);
@@ -116,13 +118,14 @@ void AddGroupEnd(__m128i samples, __m128i gains, uint32_t frames, int32_t* mix) 
     AddPairMasked<3>(samples, gains, masks, mix);
 }
 
-uint16_t WordAt(const int8_t* cells, int32_t position) {
+[[gnu::always_inline]] inline uint16_t WordAt(const int8_t* cells, int32_t position) {
     uint16_t word;
     std::memcpy(&word, cells + (position >> kPositionFractionBits), sizeof word);
     return word;
 }
 
-__m128i GatherWords(const int8_t* cells, int32_t position, int32_t velocity) {
+[[gnu::always_inline]] inline __m128i GatherWords(const int8_t* cells, int32_t position,
+                                                  int32_t velocity) {
     __m128i words = _mm_cvtsi32_si128(WordAt(cells, position));
     words = _mm_insert_epi16(words, WordAt(cells, position + velocity), 1);
     words = _mm_insert_epi16(words, WordAt(cells, position + 2 * velocity), 2);
@@ -148,8 +151,8 @@ void MixSse2(const int8_t* cells, int32_t position, int32_t velocity, int32_t ga
 }
 
 // Adds a group of samples to 8 frames of `mix`, with a gain pair for each frame.
-void AddGroupRamping(__m128i samples, const int32_t* gains_left, const int32_t* gains_right,
-                     int32_t* mix) {
+[[gnu::always_inline]] inline void AddGroupRamping(__m128i samples, const int32_t* gains_left,
+                                                   const int32_t* gains_right, int32_t* mix) {
     // Each sample in both halves of a 32-bit lane; each gain, below 2^15, is (gain, 0) there.
     const __m128i twice[2] = {_mm_unpacklo_epi16(samples, samples),
                               _mm_unpackhi_epi16(samples, samples)};
@@ -193,10 +196,10 @@ int8_t LowestIndexByte(int32_t velocity) {
     return velocity < 0 ? kLastIndexByte : kFirstIndexByte;
 }
 // Each lane's cell index twice, and its fraction twice.
-__m128i IndexTwice() {
+[[gnu::always_inline]] inline __m128i IndexTwice() {
     return _mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
 }
-__m128i FractionTwice() {
+[[gnu::always_inline]] inline __m128i FractionTwice() {
     return _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
 }
 // (cell offset, cell offset) + kNextCell picks a frame's two cells from its window.
@@ -217,14 +220,15 @@ int16_t CellOffset(int32_t position) {
     return static_cast<int16_t>(position & ((1 << kPositionFractionBits) - 1));
 }
 
-__m128i WindowHalves(int32_t position, int32_t velocity) {
+[[gnu::always_inline]] inline __m128i WindowHalves(int32_t position, int32_t velocity) {
     const __m128i steps = _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(velocity)),
                                           _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
     const __m128i offsets = _mm_add_epi16(steps, _mm_set1_epi16(CellOffset(position)));
     return _mm_add_epi16(_mm_set1_epi16(CellHalves(position)), _mm_srai_epi16(offsets, 1));
 }
 
-__attribute__((target("avx2"))) __m256i WindowHalves2(int32_t position, int32_t velocity) {
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i WindowHalves2(
+    int32_t position, int32_t velocity) {
     const __m256i steps =
         _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<int16_t>(velocity)),
                            _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -234,8 +238,8 @@ __attribute__((target("avx2"))) __m256i WindowHalves2(int32_t position, int32_t 
 
 // The samples of a group from its 16-cell window; `lowest_index` holds the window's cell
 // index mod 256 in every byte.
-__attribute__((target("ssse3"))) __m128i WindowSamples(__m128i window, __m128i halves,
-                                                       __m128i lowest_index) {
+[[gnu::always_inline]] inline __attribute__((target("ssse3"))) __m128i WindowSamples(
+    __m128i window, __m128i halves, __m128i lowest_index) {
     const __m128i index_twice = _mm_shuffle_epi8(halves, IndexTwice());
     const __m128i picks =
         _mm_add_epi8(_mm_sub_epi8(index_twice, lowest_index), _mm_set1_epi16(kNextCell));
@@ -285,8 +289,10 @@ __attribute__((target("ssse3"))) void MixSsse3(const int8_t* cells, int32_t posi
 
 // Adds four frames: the 32-bit lanes `quad` picks from the samples times the gains of both
 // halves.
-__attribute__((target("avx2"))) void AddQuad(__m256i samples, __m256i quad, __m256i gains,
-                                             int32_t* mix) {
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void AddQuad(__m256i samples,
+                                                                           __m256i quad,
+                                                                           __m256i gains,
+                                                                           int32_t* mix) {
     auto* out = reinterpret_cast<__m256i*>(mix);
     const __m256i sides = _mm256_srai_epi32(
         _mm256_madd_epi16(_mm256_permutevar8x32_epi32(samples, quad), gains), kGainShift);
@@ -294,8 +300,8 @@ __attribute__((target("avx2"))) void AddQuad(__m256i samples, __m256i quad, __m2
 }
 
 // As AddQuad, adding only the sides in the lanes of `mask`.
-__attribute__((target("avx2"))) void AddQuadKept(__m256i samples, __m256i quad, __m256i gains,
-                                                 __m256i mask, int32_t* mix) {
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void AddQuadKept(
+    __m256i samples, __m256i quad, __m256i gains, __m256i mask, int32_t* mix) {
     auto* out = reinterpret_cast<__m256i*>(mix);
     const __m256i sides = _mm256_srai_epi32(
         _mm256_madd_epi16(_mm256_permutevar8x32_epi32(samples, quad), gains), kGainShift);
@@ -303,13 +309,14 @@ __attribute__((target("avx2"))) void AddQuadKept(__m256i samples, __m256i quad, 
                         _mm256_add_epi32(_mm256_loadu_si256(out), _mm256_and_si256(sides, mask)));
 }
 
-__attribute__((target("avx2"))) __m256i SideMask(const int32_t* masks) {
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i SideMask(
+    const int32_t* masks) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks));
 }
 
 // WindowSamples for two groups, one in each half.
-__attribute__((target("avx2"))) __m256i WindowSamples2(__m256i window, __m256i halves,
-                                                       __m256i lowest_index) {
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i WindowSamples2(
+    __m256i window, __m256i halves, __m256i lowest_index) {
     const __m256i index_twice =
         _mm256_shuffle_epi8(halves, _mm256_broadcastsi128_si256(IndexTwice()));
     const __m256i picks =
@@ -322,7 +329,9 @@ __attribute__((target("avx2"))) __m256i WindowSamples2(__m256i window, __m256i h
                             _mm256_maddubs_epi16(_mm256_set1_epi16(kFirstCell), words));
 }
 
-__attribute__((target("avx2"))) __m256i Windows(const int8_t* cells, intptr_t low, intptr_t high) {
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i Windows(const int8_t* cells,
+                                                                              intptr_t low,
+                                                                              intptr_t high) {
     const __m128i low_window =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + (low >> kPositionFractionBits)));
     const __m128i high_window =
