@@ -57,8 +57,8 @@ void MixMoving(const int8_t* cells, int32_t position, int32_t velocity, int32_t 
 enum class MixKernel : uint8_t {
     kScalar,
     kSse2,   // 8 frames a step, cells fetched one by one
-    kSsse3,  // 8 frames a step from one 16-cell window (up to 2 samples a frame)
-    kAvx2,   // 16 frames a step from two windows
+    kSsse3,  // 8 frames a step from one 16-cell window; above 2 samples a frame as kSse2
+    kAvx2,   // 16 frames a step from two windows; above 2 samples a frame as kSse2
 };
 // Whether this build and processor can run `kernel`.
 bool MixKernelAvailable(MixKernel kernel);

@@ -339,9 +339,7 @@ __attribute__((target("ssse3"))) void MixSsse3(const int8_t* cells, int32_t posi
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low_window), high_window, 1);
 }
 
-// Two groups at a time, one in each 128-bit half, each from its own window. The last 1 to 15
-// frames run as two groups as well, each window at a position visited, with the frames past
-// the end masked off.
+// Two groups at a time, one in each 128-bit half, each from its own window.
 __attribute__((target("avx2"))) void MixAvx2(const int8_t* cells, int32_t position,
                                              int32_t velocity, int32_t gain_left,
                                              int32_t gain_right, int32_t* mix, uint32_t frames) {
