@@ -50,10 +50,16 @@ void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count) {
 #if defined(__SSE2__)
     // Saturating packs clip to signed 16 bits exactly as the clamp below does.
     static_assert(sizeof(audio::Frame) == 2 * sizeof(int16_t));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + 2 * i));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + 2 * i + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + i), _mm_packs_epi32(first, second));
+    const auto* in = reinterpret_cast<const __m128i*>(mix);
+    auto* out = reinterpret_cast<__m128i*>(frames);
+    for (; i + 8 <= count; i += 8, in += 4, out += 2) {
+        _mm_storeu_si128(out, _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1)));
+        _mm_storeu_si128(out + 1,
+                         _mm_packs_epi32(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3)));
+    }
+    if (i + 4 <= count) {
+        _mm_storeu_si128(out, _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1)));
+        i += 4;
     }
 #endif
     for (; i < count; ++i) {

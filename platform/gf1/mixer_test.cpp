@@ -144,8 +144,8 @@ namespace {
 TEST(Mixer, ClipsEveryFrameOfABlockAlike) {
     const int32_t values[] = {0, 1, -1, 32767, 32768, -32768, -32769, 1 << 20, -(1 << 20), 12345};
     std::vector<int32_t> mix;
-    for (int i = 0; i < 23; ++i) mix.push_back(values[i % 10] * (i % 3 == 0 ? 1 : -1));
-    mix.push_back(40000);  // 12 frames: a vector part and a tail
+    for (int i = 0; i < 29; ++i) mix.push_back(values[i % 10] * (i % 3 == 0 ? 1 : -1));
+    mix.push_back(40000);  // 15 frames: 8 and 4 a step, and a tail
     std::vector<audio::Frame> frames(mix.size() / 2);
     ClipToFrames(mix.data(), frames.data(), static_cast<uint32_t>(frames.size()));
     for (size_t i = 0; i < frames.size(); ++i) {
