@@ -160,9 +160,10 @@ void Card::write_register_locked(uint16_t data) {
         chip_.active_voices_register = HighByte(data) & kActiveVoicesMask;
     } else if (number < reg::kActiveVoices) {
         Voice& voice = chip_.voices[voice_select_];
+        const bool pending = (voice.wave.control | voice.ramp.control) & control::kIrqPending;
         voice.write(number, data);
         // Clearing an interrupt enable withdraws the voice's pending interrupt.
-        if (number == reg::kVoiceControl || number == reg::kVolumeControl)
+        if (pending && (number == reg::kVoiceControl || number == reg::kVolumeControl))
             update_voice_status_locked();
     } else {
         write_global_locked(number, data);

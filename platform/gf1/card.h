@@ -15,7 +15,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "platform/audio/frame_fifo.h"
@@ -23,6 +22,7 @@
 #include "platform/gf1/card_setting.h"
 #include "platform/gf1/card_time.h"
 #include "platform/gf1/registers.h"
+#include "platform/gf1/spin_lock.h"
 #include "platform/gf1/timers.h"
 #include "platform/gf1/voice.h"
 #include "platform/pc/machine.h"
@@ -162,7 +162,7 @@ class Card final : public pc::PortDevice {
     const CardSetting setting_;
     audio::FrameFifo& output_;
 
-    mutable std::mutex mutex_;
+    mutable SpinLock mutex_;
     CardMemory memory_;
     Chip chip_;
     // Board state, kept through a chip reset.
