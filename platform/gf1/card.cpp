@@ -1,5 +1,6 @@
 #include "platform/gf1/card.h"
 
+#include <mutex>
 #include <utility>
 
 namespace gf1 {

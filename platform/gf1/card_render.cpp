@@ -1,5 +1,6 @@
 // Card time, rendering and the interrupt edge.
 #include <algorithm>
+#include <mutex>
 
 #include "platform/gf1/card.h"
 #include "platform/gf1/mixer.h"
