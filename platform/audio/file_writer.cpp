@@ -3,15 +3,14 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string_view>
+#include <type_traits>
 
 namespace audio {
 namespace {
 
 constexpr int kChannels = 2;
-constexpr size_t kChunkFrames = 1024;
 
 // The libsndfile major format for the path's extension, or 0 if there is none this writer makes.
 int FormatFor(const std::string& path) {
@@ -77,20 +76,13 @@ bool FileWriter::write(const Frame* frames, size_t n) {
         return false;
     }
     if (failed_) return false;
-    std::array<short, kChunkFrames * kChannels> samples;
-    for (size_t done = 0; done < n;) {
-        const size_t count = std::min(kChunkFrames, n - done);
-        for (size_t i = 0; i < count; ++i) {
-            samples[2 * i] = frames[done + i].left;
-            samples[2 * i + 1] = frames[done + i].right;
-        }
-        const auto wanted = static_cast<sf_count_t>(count);
-        if (sf_writef_short(file_, samples.data(), wanted) != wanted) {
-            error_ = sf_strerror(file_);
-            failed_ = true;
-            return false;
-        }
-        done += count;
+    // A frame is the interleaved left/right pair libsndfile takes.
+    static_assert(sizeof(Frame) == kChannels * sizeof(short) && std::is_same_v<int16_t, short>);
+    const auto wanted = static_cast<sf_count_t>(n);
+    if (sf_writef_short(file_, reinterpret_cast<const short*>(frames), wanted) != wanted) {
+        error_ = sf_strerror(file_);
+        failed_ = true;
+        return false;
     }
     return true;
 }

@@ -90,6 +90,7 @@ std::optional<int> InterruptController::deliverable_locked() const {
 
 bool InterruptController::has_deliverable() {
     std::lock_guard lock(mutex_);
+    if ((master_.request | slave_.request) == 0) return false;
     return deliverable_locked().has_value();
 }
 
