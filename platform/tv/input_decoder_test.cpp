@@ -80,6 +80,34 @@ TEST(InputDecoderTest, KeySequencesGivePcKeyCodes) {
         {"\x1b[1;2P", kbShiftF1, kbLeftShift},
         {"\x1b[21;5~", kbCtrlF10, kbCtrlShift},
         {"\x1b[Z", kbShiftTab, kbLeftShift},
+        {"\x1b[1;3P", kbAltF1, kbAltShift},
+        {"\x1b[1;3S", kbAltF4, kbAltShift},
+        {"\x1bO3Q", kbAltF2, kbAltShift},
+        {"\x1b[1;2S", 0x5700, kbLeftShift},   // Shift+F4
+        {"\x1b[15;2~", 0x5800, kbLeftShift},  // Shift+F5
+        {"\x1b[21;2~", kbShiftF10, kbLeftShift},
+        {"\x1b[21;3~", kbAltF10, kbAltShift},
+        {"\x1b[11;5~", kbCtrlF1, kbCtrlShift},
+        {"\x1b[1;5H", kbCtrlHome, kbCtrlShift},
+        {"\x1b[1;5F", kbCtrlEnd, kbCtrlShift},
+        {"\x1b[1;3H", kbAltHome, kbAltShift},
+        {"\x1b[1;2F", kbEnd, kbLeftShift},
+        {"\x1b[5;5~", kbCtrlPgUp, kbCtrlShift},
+        {"\x1b[6;5~", kbCtrlPgDn, kbCtrlShift},
+        {"\x1b[6;3~", kbAltPgDn, kbAltShift},
+        {"\x1b[2;5~", kbCtrlIns, kbCtrlShift},
+        {"\x1b[2;2~", kbIns, kbLeftShift},
+        {"\x1b[3;5~", kbCtrlDel, kbCtrlShift},
+        {"\x1b[3;3~", kbAltDel, kbAltShift},
+        {"\x1b[3;2~", kbDel, kbLeftShift},
+        {"\x1b[7~", kbHome, 0},
+        {"\x1b[8~", kbEnd, 0},
+        {"\x1b[1;5A", kbCtrlUp, kbCtrlShift},
+        {"\x1b[1;5B", kbCtrlDown, kbCtrlShift},
+        {"\x1b[1;5D", kbCtrlLeft, kbCtrlShift},
+        {"\x1b[1;3A", kbAltUp, kbAltShift},
+        {"\x1b[1;3C", kbAltRight, kbAltShift},
+        {"\x1b[1;3D", kbAltLeft, kbAltShift},
         {"\x1bx", kbAltX, kbAltShift},
         {"\x1bX", kbAltX, kbAltShift},
         {"\x1bj", kbAltJ, kbAltShift},
@@ -91,6 +119,18 @@ TEST(InputDecoderTest, KeySequencesGivePcKeyCodes) {
         {"\x1bOj", kbGrayStar, 0},
         {"\x1bOM", kbEnter, 0},
         {"\x1bOw", 0x4737, 0},
+        {"\x1bOp", 0x5230, 0},
+        {"\x1bOu", 0x4C35, 0},
+        {"\x1bOn", 0x532E, 0},
+        {"\x1bOo", 0x352F, 0},
+        {"\x1b\r", kbEnter, kbAltShift},
+        {"\x1bz", kbAltZ, kbAltShift},
+        {"\x1b"
+         "0",
+         kbAlt0, kbAltShift},
+        {"\x1a", 0x2C1A, kbCtrlShift},  // Ctrl+Z
+        {"\x0f", 0x180F, kbCtrlShift},  // Ctrl+O
+        {"\x0a", kbCtrlEnter, kbCtrlShift},
         {"\xc3\xa9", 0x0082, 0},  // é is CP437 0x82
     };
     for (const KeyCase& c : cases) {
@@ -145,6 +185,13 @@ TEST(InputDecoderTest, MouseReports) {
         {"\x1b[<1;3;3m", evMouseUp, {2, 2}, mbMiddleButton},
         {"\x1b[M *%", evMouseDown, {9, 4}, mbLeftButton},  // byte form: 32+0, 33+9, 33+4
         {"\x1b[M#*%", evMouseUp, {9, 4}, mbLeftButton},
+        {"\x1b[<35;20;10M", evMouseMove, {19, 9}, 0},  // motion with no button down
+        {"\x1b[<2;4;4M", evMouseDown, {3, 3}, mbRightButton},
+        {"\x1b[<34;5;4M", evMouseMove, {4, 3}, mbRightButton},
+        {"\x1b[<2;5;4m", evMouseUp, {4, 3}, mbRightButton},
+        {"\x1b[M !!", evMouseDown, {0, 0}, mbLeftButton},
+        {"\x1b[M@\"!", evMouseMove, {1, 0}, mbLeftButton},  // byte form: 32+32 motion
+        {"\x1b[M#\"!", evMouseUp, {1, 0}, mbLeftButton},
     };
     InputDecoder decoder;  // one decoder: the button state carries over
     for (const MouseCase& c : cases) {
