@@ -68,5 +68,44 @@ TEST(DialogTest, DrawsTitleInGreyDialogPalette) {
     app.ExecuteDialog(dialog);
 }
 
+// Every entry of the window (8) and dialog (32) palettes reaches its slice of the 127-entry
+// application palette, in each of the three application palettes.
+TEST(DialogTest, WindowAndDialogPalettesMapOntoTheirApplicationSlices) {
+    struct Case {
+        bool dialog;
+        int palette;
+        int entries;
+        int first_app_index;
+    };
+    const Case cases[] = {
+        {false, wpBlueWindow, 8, 8},  {false, wpCyanWindow, 8, 16}, {false, wpGrayWindow, 8, 24},
+        {true, dpGrayDialog, 32, 32}, {true, dpBlueDialog, 32, 64}, {true, dpCyanDialog, 32, 96},
+    };
+    for (uint16_t mode : {smCO80, smBW80, smMono}) {
+        HeadlessScreen screen;
+        testing::RecordingApp app(screen);
+        app.SetScreenMode(mode);
+        const Palette& app_palette = app.GetPalette();
+        ASSERT_EQ(app_palette.Size(), 127) << mode;
+        for (const Case& c : cases) {
+            std::unique_ptr<Window> w =
+                c.dialog ? std::make_unique<Dialog>(Rect(0, 0, 20, 6), "P")
+                         : std::make_unique<Window>(Rect(0, 0, 20, 6), "P", wnNoNumber);
+            w->SetPalette(c.palette);
+            auto* inner = w->Insert(std::make_unique<View>(Rect(1, 1, 5, 2)));
+            ASSERT_NE(app.InsertWindow(std::move(w)), nullptr);
+            for (int k = 1; k <= c.entries; ++k) {
+                uint8_t expected = app_palette[c.first_app_index + k - 1];
+                // Reserved entries hold 0, which shows as the error colour.
+                EXPECT_EQ(inner->MapColor(static_cast<uint8_t>(k)),
+                          expected != 0 ? expected : kErrorAttr)
+                    << "mode " << mode << " palette " << c.palette << " entry " << k;
+            }
+            Destroy(inner->Owner());
+            FlushDestroyed();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tv
