@@ -113,5 +113,39 @@ TEST(ScrollBarTest, SilentSetClampsAndRedrawsWithoutBroadcast) {
     EXPECT_EQ(screen.CharAt(29, 11), 0x1F);
 }
 
+// A short horizontal bar of 0..127, as the song window's loop pane has: arrows step, the
+// page areas step a page, and the owner hears of every change.
+TEST(ScrollBarTest, HorizontalBarByMouse) {
+    class HorizontalWindow : public Window {
+      public:
+        HorizontalWindow() : Window(Rect(0, 0, 20, 6), "H", wnNoNumber) {
+            bar = Insert(std::make_unique<ScrollBar>(Rect(2, 2, 7, 3)));
+            bar->SetParams(0, 0, 127, 10, 1);
+        }
+        void HandleEvent(Event& event) override {
+            Window::HandleEvent(event);
+            if (event.what == evBroadcast && event.message.command == cmScrollBarChanged &&
+                event.message.info_ptr == bar) {
+                seen.push_back(bar->Value());
+            }
+        }
+        ScrollBar* bar;
+        std::vector<int> seen;
+    };
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    auto* w = app.InsertWindow(std::make_unique<HorizontalWindow>());
+    // The window is at (0, 1) on the screen: the bar covers columns 2..6 of line 3.
+    screen.PushClick({6, 3});  // right arrow
+    screen.PushClick({6, 3});
+    screen.PushClick({5, 3});  // page area right of the thumb
+    screen.PushClick({2, 3});  // left arrow
+    app.Run();
+    EXPECT_EQ(w->seen, (std::vector<int>{1, 2, 12, 11})) << screen.Dump();
+    EXPECT_EQ(screen.CharAt(2, 3), 0x11);
+    EXPECT_EQ(screen.CharAt(6, 3), 0x10);
+    EXPECT_EQ(screen.CharAt(3, 3), 0xFE) << screen.Dump();  // thumb near the left end
+}
+
 }  // namespace
 }  // namespace tv
