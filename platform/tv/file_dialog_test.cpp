@@ -157,6 +157,7 @@ TEST_F(FileDialogTest, ProposedNameWithZeroPaddingStartsTheNameLine) {
 
 TEST_F(FileDialogTest, HistoryListOpensBesideTheNameLine) {
     HistoryAdd(100, "older.669");
+    HistoryAdd(101, "other.snd");  // another number's list stays apart
     HistoryAdd(100, "latest.669");
     FileDialog dialog("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
     uint16_t r = Run(dialog, Root() + "*.669", [](HeadlessScreen& s) {
@@ -168,6 +169,31 @@ TEST_F(FileDialogTest, HistoryListOpensBesideTheNameLine) {
     });
     EXPECT_EQ(r, cmOK);
     EXPECT_EQ(dialog.GetFileName(), Root() + "older.669");
+    EXPECT_EQ(HistoryList(100).front(), "older.669");
+    EXPECT_EQ(HistoryList(101), (std::vector<std::string>{"other.snd"}));
+}
+
+TEST_F(FileDialogTest, TypedPathWithAWildcardMovesAndFiltersThenARelativePathChooses) {
+    FileDialog dialog("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
+    std::string shown;
+    Run(
+        dialog, Root() + "*.669",
+        [](HeadlessScreen& s) {
+            s.PushText("Songs/*.SND");
+            s.PushKey(kbEnter);
+        },
+        &shown);
+    EXPECT_EQ(dialog.Folder(), Root() + "Songs/");
+    EXPECT_EQ(dialog.Wildcard(), "*.SND");
+    EXPECT_EQ(shown.find("y.669"), std::string::npos) << shown;
+
+    FileDialog second("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
+    uint16_t r = Run(second, Root() + "Songs/*.669", [](HeadlessScreen& s) {
+        s.PushText("../sub/x.669");
+        s.PushKey(kbEnter);
+    });
+    EXPECT_EQ(r, cmOK);
+    EXPECT_EQ(second.GetFileName(), Root() + "sub/x.669");
 }
 
 }  // namespace
