@@ -85,4 +85,29 @@ std::string Cp437ToUtf8(const std::string& text) {
     return out;
 }
 
+bool Utf8ToCp437(std::string_view text, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<uint8_t>(text[i]);
+        size_t len = b < 0x80             ? 1
+                     : (b & 0xE0) == 0xC0 ? 2
+                     : (b & 0xF0) == 0xE0 ? 3
+                     : (b & 0xF8) == 0xF0 ? 4
+                                          : 0;
+        if (len == 0 || i + len > text.size()) return false;
+        char32_t cp = len == 1 ? b : b & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            auto c = static_cast<uint8_t>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (c & 0x3F);
+        }
+        uint8_t ch = 0;
+        if (!UnicodeToCp437(cp, ch)) return false;
+        out += static_cast<char>(ch);
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace tv

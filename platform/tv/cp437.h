@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tv {
 
@@ -18,5 +19,9 @@ void AppendUtf8(std::string& out, char32_t code_point);
 
 // CP437 text to UTF-8.
 std::string Cp437ToUtf8(const std::string& text);
+
+// UTF-8 text of printable characters to CP437; false (and `out` unspecified) for a byte
+// sequence that is not UTF-8, a control character, or a character the code page lacks.
+bool Utf8ToCp437(std::string_view text, std::string& out);
 
 }  // namespace tv

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <set>
 
+#include "platform/tv/cp437.h"
+
 namespace tv {
 namespace {
 
@@ -87,11 +89,19 @@ bool CompileHelp(std::string_view source, std::vector<HelpTopic>& topics, std::s
     while (pos < source.size()) {
         size_t end = source.find('\n', pos);
         if (end == std::string_view::npos) end = source.size();
-        std::string_view line = source.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view utf8_line = source.substr(pos, end - pos);
+        if (!utf8_line.empty() && utf8_line.back() == '\r') utf8_line.remove_suffix(1);
         pos = end + 1;
         ++source_line;
-        if (!line.empty() && line[0] == '#') continue;
+        if (!utf8_line.empty() && utf8_line[0] == '#') continue;
+        // The source is UTF-8; topics hold the CP437 characters the screen shows, so
+        // lengths and reference columns count screen cells.
+        std::string cp437_line;
+        if (!Utf8ToCp437(utf8_line, cp437_line)) {
+            error = Where(source_line, "not UTF-8 text of CP437 characters");
+            return false;
+        }
+        std::string_view line = cp437_line;
         if (line.substr(0, 7) == ".topic ") {
             if (!topics.empty()) TrimBlankTail(topics.back());
             std::string_view rest = line.substr(7);

@@ -45,6 +45,10 @@ TEST(HelpCompilerTest, FaultsInTheSourceAreReportedWithTheirLine) {
         {".topic 0 A\nstray }\n", "line 2: '}' without '{'"},
         {".topic 0 A\n\nsee {B:5}\n", "line 3: reference to missing topic 5"},
         {"# only a comment\n", "no topics"},
+        {".topic 0 A\nbad \xff byte\n", "line 2: not UTF-8 text of CP437 characters"},
+        {".topic 0 A\ncut \xe2\x95\n", "line 2: not UTF-8 text of CP437 characters"},
+        {".topic 0 A\n\ttab\n", "line 2: not UTF-8 text of CP437 characters"},
+        {".topic 0 \xe2\x82\xac\n", "line 1: not UTF-8 text of CP437 characters"},  // euro sign
     };
     for (const Case& c : cases) {
         std::vector<HelpTopic> topics;
@@ -57,6 +61,24 @@ TEST(HelpCompilerTest, FaultsInTheSourceAreReportedWithTheirLine) {
     EXPECT_FALSE(
         CompileHelp(".topic 0 A\n" + std::string(kMaxHelpLine + 1, 'x') + "\n", topics, error));
     EXPECT_EQ(error, "line 2: line longer than 76");
+}
+
+TEST(HelpCompilerTest, Utf8SourceBecomesCp437CountedInCells) {
+    std::vector<HelpTopic> topics;
+    std::string error;
+    // "≡ Menu" titled; "½─" before a reference; a line of 76 box-drawing cells (228 bytes).
+    std::string rule;
+    for (int i = 0; i < kMaxHelpLine; ++i) rule += "\xe2\x94\x80";
+    ASSERT_TRUE(CompileHelp(
+        ".topic 0 \xe2\x89\xa1 Menu\n\xc2\xbd\xe2\x94\x80 {Caf\xc3\xa9:0}\n" + rule + "\n", topics,
+        error))
+        << error;
+    EXPECT_EQ(topics[0].title, "\xF0 Menu");
+    EXPECT_EQ(topics[0].lines[0], "\xAB\xC4 Caf\x82");
+    ASSERT_EQ(topics[0].refs.size(), 1u);
+    EXPECT_EQ(topics[0].refs[0].column, 3);
+    EXPECT_EQ(topics[0].refs[0].length, 4);
+    EXPECT_EQ(topics[0].lines[1], std::string(kMaxHelpLine, '\xC4'));
 }
 
 TEST(HelpCompilerTest, MissingOrBadFilesAreStreamErrors) {
