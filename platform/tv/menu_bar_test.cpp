@@ -148,6 +148,36 @@ TEST(MenuBarTest, MenusGiveTheirCommands) {
     }
 }
 
+// A focused window that takes every key it sees, as the pattern editor takes its keys: the
+// item key codes and the submenu keys still reach the bar first.
+TEST(MenuBarTest, ItemKeysAndSubmenuKeysWorkOverAWindowThatTakesEveryKey) {
+    class GreedyWindow : public Window {
+      public:
+        GreedyWindow() : Window(Rect(0, 0, 40, 10), "Greedy", 1) {}
+        void HandleEvent(Event& event) override {
+            Window::HandleEvent(event);
+            if (event.what == evKeyDown) {
+                keys.push_back(event.key_down.key_code);
+                ClearEvent(event);
+            }
+        }
+        std::vector<uint16_t> keys;
+    };
+    HeadlessScreen screen;
+    MenuApp app(screen);
+    auto* w = app.InsertWindow(std::make_unique<GreedyWindow>());
+    ASSERT_TRUE(w->GetState(sfFocused));
+    screen.PushKey(kbF8);
+    screen.PushText("a");
+    screen.PushKey(kbAltF, kbAltShift);
+    screen.PushText("n");
+    app.Run();
+    std::vector<uint16_t> got = app.commands;
+    std::erase(got, cmQuit);
+    EXPECT_EQ(got, (std::vector<uint16_t>{cmStopPlay, cmNew})) << screen.Dump();
+    EXPECT_EQ(w->keys, (std::vector<uint16_t>{0x1E61}));
+}
+
 TEST(MenuBarTest, OpeningRedrawsTheBarSoChangedItemTextsShow) {
     HeadlessScreen screen;
     MenuApp app(screen);
