@@ -1,5 +1,7 @@
 #include "platform/tv/application.h"
 
+#include <algorithm>
+
 #include "platform/tv/desktop.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
@@ -148,7 +150,8 @@ void Application::SetScreenMode(uint16_t mode) {
 
 void Application::ApplyScreenMode() {
     Point device = display_.Size();
-    int columns = std::max(device.x, 80);
+    // Views compose their lines in draw buffers, so no line is wider than one.
+    int columns = std::clamp(device.x, 80, DrawBuffer::kMaxWidth);
     int lines = (screen_mode_ & smFont8x8) ? 50 : 25;
     lines = std::min(lines, std::max(device.y, 25));
     uint8_t bios_mode = static_cast<uint8_t>(screen_mode_ & 0xFF);

@@ -66,7 +66,8 @@ class Application : public Group {
     uint16_t ExecuteDialog(View& view);
 
     // 25 lines, or 50 with smFont8x8, never more lines than the display has (at least 25);
-    // the display's columns (at least 80). Resizes the application and redraws everything.
+    // the display's columns (at least 80, at most DrawBuffer::kMaxWidth). Resizes the
+    // application and redraws everything.
     void SetScreenMode(uint16_t mode);
     uint16_t ScreenMode() const { return screen_mode_; }
     void Redraw();

@@ -32,7 +32,8 @@ TEST(ApplicationTest, ScreenModeSwitchResizesAndRedraws) {
         {{80, 60}, smCO80 | smFont8x8, 50, 80},
         {{100, 40}, smCO80 | smFont8x8, 40, 100},  // never more lines than the terminal has
         {{80, 60}, smCO80, 25, 80},
-        {{70, 20}, smCO80, 25, 80},  // at least 80 x 25
+        {{70, 20}, smCO80, 25, 80},                      // at least 80 x 25
+        {{300, 60}, smCO80, 25, DrawBuffer::kMaxWidth},  // no wider than a draw buffer
     };
     for (const Case& c : cases) {
         HeadlessScreen screen(c.device.x, c.device.y);

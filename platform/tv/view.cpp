@@ -121,6 +121,7 @@ void View::WriteStr(int x, int y, std::string_view text, uint8_t color) {
 }
 
 void View::WriteLine(int x, int y, int width, int height, const DrawBuffer& buffer) {
+    width = std::min(width, DrawBuffer::kMaxWidth);
     for (int row = y; row < y + height; ++row) Emit(row, x, x + width, buffer.Data());
 }
 
