@@ -127,7 +127,8 @@ void Frame::HandleEvent(Event& event) {
 
 void Frame::SetState(uint16_t flag, bool enable) {
     View::SetState(flag, enable);
-    if (flag & (sfActive | sfDragging)) DrawView();
+    // A window draws itself whole when these change (Window::SetState).
+    if ((flag & (sfActive | sfDragging)) && !OwnerWindow()) DrawView();
 }
 
 }  // namespace tv

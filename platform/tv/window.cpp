@@ -90,8 +90,12 @@ void Window::HandleEvent(Event& event) {
 }
 
 void Window::SetState(uint16_t flag, bool enable) {
+    bool was = GetState(flag);
     Group::SetState(flag, enable);
     if (flag & sfSelected) SetState(sfActive, enable);
+    // The frame's look follows activation and dragging. The whole window is drawn again, not
+    // the frame alone, so what a window's own Draw writes over its frame stays.
+    if ((flag & (sfActive | sfDragging)) && was != enable) DrawView();
 }
 
 void Window::SizeLimits(Point& min, Point& max) const {

@@ -120,5 +120,41 @@ TEST(WindowTest, TitleComesFromGetTitleAndWindowNumberSelects) {
     EXPECT_NE(screen.Line(1).find(" Pattern: 005 "), std::string::npos) << screen.Dump();
 }
 
+// A window that writes its own line over the bottom of its frame in Draw, as the pattern
+// editor does: a change of activation redraws the whole window, so the line stays.
+TEST(WindowTest, ActivationChangeRedrawsTheWindowsOwnFrameLine) {
+    class StatusWindow : public Window {
+      public:
+        StatusWindow() : Window(Rect(0, 0, 30, 8), "S", 1) {}
+        void Draw() override {
+            Window::Draw();
+            WriteStr(2, Size().y - 1, "Oct:02", 2);
+        }
+    };
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    app.InsertWindow(std::make_unique<StatusWindow>());
+    app.InsertWindow(std::make_unique<Window>(Rect(40, 0, 70, 8), "Other", 2));
+    std::vector<std::string> seen;
+    auto look = [&] {
+        seen.push_back(std::to_string(screen.CharAt(0, 1)) + " " + screen.Text(2, 8, 6));
+    };
+    screen.PushIdle();
+    int step = 0;
+    screen.OnQueueEmpty([&] {
+        look();
+        if (step++ == 0) {
+            screen.PushClick({5, 4});  // activates the status window
+        } else if (step == 2) {
+            screen.PushClick({50, 4});  // and deactivates it again
+        } else {
+            screen.OnQueueEmpty(nullptr);
+        }
+    });
+    app.Run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"218 Oct:02", "201 Oct:02", "218 Oct:02"}))
+        << screen.Dump();
+}
+
 }  // namespace
 }  // namespace tv
