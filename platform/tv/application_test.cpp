@@ -52,6 +52,22 @@ TEST(ApplicationTest, ScreenModeSwitchResizesAndRedraws) {
     }
 }
 
+// Windows that the 50-line desktop held below line 23 stay reachable after the switch back.
+TEST(ApplicationTest, WindowsMoveUpIntoAShrunkenDesktop) {
+    HeadlessScreen screen(80, 60);
+    testing::RecordingApp app(screen);
+    app.SetScreenMode(smCO80 | smFont8x8);
+    auto* low = app.InsertWindow(std::make_unique<Window>(Rect(10, 30, 50, 40), "Low", 1));
+    auto* tall = app.InsertWindow(std::make_unique<Window>(Rect(0, 14, 80, 48), "Tall", 2));
+    auto* top = app.InsertWindow(std::make_unique<Window>(Rect(5, 2, 25, 10), "Top", 3));
+    app.SetScreenMode(smCO80);
+    EXPECT_EQ(low->GetBounds(), Rect(10, 13, 50, 23));
+    EXPECT_EQ(tall->GetBounds(), Rect(0, 0, 80, 23));  // the height is clamped first
+    EXPECT_EQ(top->GetBounds(), Rect(5, 2, 25, 10));   // a window that fits stays
+    app.UpdateScreen();
+    EXPECT_NE(screen.Line(1).find(" Tall "), std::string::npos) << screen.Dump();
+}
+
 TEST(ApplicationTest, TerminalResizeKeepsTheMode) {
     HeadlessScreen screen(80, 60);
     testing::RecordingApp app(screen);

@@ -98,6 +98,16 @@ void Window::SetState(uint16_t flag, bool enable) {
     if ((flag & (sfActive | sfDragging)) && was != enable) DrawView();
 }
 
+void Window::CalcBounds(Rect& bounds, Point delta) const {
+    Group::CalcBounds(bounds, delta);
+    if (!Owner()) return;
+    Point room = Owner()->Size();
+    Point shift{std::min(room.x - bounds.b.x, 0), std::min(room.y - bounds.b.y, 0)};
+    shift.x = std::max(shift.x, -bounds.a.x);
+    shift.y = std::max(shift.y, -bounds.a.y);
+    bounds = {bounds.a + shift, bounds.b + shift};
+}
+
 void Window::SizeLimits(Point& min, Point& max) const {
     View::SizeLimits(min, max);
     min = {16, 6};

@@ -39,6 +39,9 @@ class Window : public Group {
     void HandleEvent(Event& event) override;
     void SetState(uint16_t flag, bool enable) override;
     void SizeLimits(Point& min, Point& max) const override;
+    // By grow mode; then, when the owner has shrunk (a screen-mode switch to fewer lines),
+    // moved up and left as far as needed to stay inside it.
+    void CalcBounds(Rect& bounds, Point delta) const override;
 
     uint8_t Flags() const { return flags_; }
     void SetFlags(uint8_t flags) { flags_ = flags; }
