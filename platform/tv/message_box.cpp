@@ -13,7 +13,9 @@
 namespace tv {
 namespace {
 
-constexpr int kMaxTextWidth = 60;
+// The box's frame and margins take four columns beside the text.
+constexpr int kTextMargins = 4;
+constexpr int kMinTextWidth = 26;
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
 
@@ -30,8 +32,8 @@ const char* KindTitle(uint16_t options) {
     }
 }
 
-// Breaks the text into lines of at most kMaxTextWidth, at spaces where possible.
-std::vector<std::string> WrapLines(std::string_view text) {
+// Breaks the text into lines of at most `max_width`, at spaces where possible.
+std::vector<std::string> WrapLines(std::string_view text, int max_width) {
     std::vector<std::string> lines;
     size_t p = 0;
     while (p <= text.size()) {
@@ -39,12 +41,13 @@ std::vector<std::string> WrapLines(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view para = text.substr(p, end - p);
         do {
-            if (static_cast<int>(para.size()) <= kMaxTextWidth) {
+            if (static_cast<int>(para.size()) <= max_width) {
                 lines.emplace_back(para);
                 break;
             }
-            size_t cut = para.rfind(' ', kMaxTextWidth);
-            if (cut == std::string_view::npos || cut == 0) cut = kMaxTextWidth;
+            auto width = static_cast<size_t>(max_width);
+            size_t cut = para.rfind(' ', width);
+            if (cut == std::string_view::npos || cut == 0) cut = width;
             lines.emplace_back(para.substr(0, cut));
             para.remove_prefix(cut);
             while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
@@ -72,13 +75,15 @@ uint16_t MessageBox(std::string_view text, uint16_t options) {
     for (const ButtonChoice& s : choices) {
         if (options & s.flag) buttons.push_back(s);
     }
-    std::vector<std::string> lines = WrapLines(text);
+    // A line is as long as the desktop allows; only longer ones are broken.
+    int room = app->GetDesktop() ? app->GetDesktop()->Size().x : app->Size().x;
+    std::vector<std::string> lines = WrapLines(text, std::max(room - kTextMargins, kMinTextWidth));
     int text_width = 0;
     for (const std::string& line : lines) {
         text_width = std::max(text_width, static_cast<int>(line.size()));
     }
     int buttons_width = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-    int width = std::max({text_width + 4, buttons_width + 4, 30});
+    int width = std::max({text_width + kTextMargins, buttons_width + 4, 30});
     int height = static_cast<int>(lines.size()) + 6;
     Dialog dialog(Rect(0, 0, width, height), KindTitle(options));
     dialog.SetOptions(ofCentered, true);

@@ -93,6 +93,34 @@ TEST(MessageBoxTest, SizedToTheTextWithEachLineCentredOrLeftAligned) {
     }
 }
 
+// A line that fits the screen stays one line; a longer one breaks at a space.
+TEST(MessageBoxTest, LongLinesBreakOnlyWhereTheScreenEnds) {
+    const std::string one_line =
+        "Sorry, but ORVO 669 can`t edit more than one fully allocated 669.";
+    const std::string two_lines =
+        "Sorry, this 669 is an extended 669 now, I can`t let you change it back to a normal 669.";
+    for (const std::string& text : {one_line, two_lines}) {
+        HeadlessScreen screen;
+        testing::RecordingApp app(screen);
+        std::string shown;
+        screen.OnQueueEmpty([&] {
+            shown = screen.Dump();
+            screen.OnQueueEmpty(nullptr);
+        });
+        MessageBox(text, mfWarning | mfOKButton);
+        bool whole = text == one_line;
+        EXPECT_EQ(shown.find(text) != std::string::npos, whole) << shown;
+        if (!whole) {
+            EXPECT_NE(
+                shown.find(
+                    "Sorry, this 669 is an extended 669 now, I can`t let you change it back to a "),
+                std::string::npos)
+                << shown;
+            EXPECT_NE(shown.find(" normal 669. "), std::string::npos) << shown;
+        }
+    }
+}
+
 TEST(MessageBoxTest, InputBoxReturnsTheTypedTextOnOk) {
     struct Case {
         const char* start;
