@@ -203,6 +203,42 @@ InputDecoder::Parse InputDecoder::ParseEscape(Event& event, size_t& used) {
     return Parse::kEvent;
 }
 
+namespace {
+
+// The keys both escape forms end with a letter for: the arrows, Home, End and F1-F4.
+bool LetterKey(char final, uint8_t shift, Event& event) {
+    switch (final) {
+        case 'A':
+            event = KeyEvent(NavCode(kNavUp, shift), shift);
+            return true;
+        case 'B':
+            event = KeyEvent(NavCode(kNavDown, shift), shift);
+            return true;
+        case 'C':
+            event = KeyEvent(NavCode(kNavRight, shift), shift);
+            return true;
+        case 'D':
+            event = KeyEvent(NavCode(kNavLeft, shift), shift);
+            return true;
+        case 'H':
+            event = KeyEvent(NavCode(kNavHome, shift), shift);
+            return true;
+        case 'F':
+            event = KeyEvent(NavCode(kNavEnd, shift), shift);
+            return true;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            event = KeyEvent(FunctionCode(final - 'P' + 1, shift), shift);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 InputDecoder::Parse InputDecoder::ParseSs3(Event& event, size_t& used) {
     // ESC O [modifier digits] final
     size_t i = 2;
@@ -215,36 +251,10 @@ InputDecoder::Parse InputDecoder::ParseSs3(Event& event, size_t& used) {
     char final = buffer_[i];
     used = i + 1;
     uint8_t shift = ShiftFromModifier(modifier);
-    switch (final) {
-        case 'A':
-            event = KeyEvent(NavCode(kNavUp, shift), shift);
-            return Parse::kEvent;
-        case 'B':
-            event = KeyEvent(NavCode(kNavDown, shift), shift);
-            return Parse::kEvent;
-        case 'C':
-            event = KeyEvent(NavCode(kNavRight, shift), shift);
-            return Parse::kEvent;
-        case 'D':
-            event = KeyEvent(NavCode(kNavLeft, shift), shift);
-            return Parse::kEvent;
-        case 'H':
-            event = KeyEvent(NavCode(kNavHome, shift), shift);
-            return Parse::kEvent;
-        case 'F':
-            event = KeyEvent(NavCode(kNavEnd, shift), shift);
-            return Parse::kEvent;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            event = KeyEvent(FunctionCode(final - 'P' + 1, shift), shift);
-            return Parse::kEvent;
-        case 'M':
-            event = KeyEvent(kbEnter, shift);
-            return Parse::kEvent;
-        default:
-            break;
+    if (LetterKey(final, shift, event)) return Parse::kEvent;
+    if (final == 'M') {
+        event = KeyEvent(kbEnter, shift);
+        return Parse::kEvent;
     }
     char k = KeypadChar(final);
     if (k == 0) return Parse::kSkip;
@@ -305,39 +315,12 @@ InputDecoder::Parse InputDecoder::ParseCsi(Event& event, size_t& used) {
     }
     int modifier = count >= 2 ? params[1] : 0;
     uint8_t shift = ShiftFromModifier(modifier);
-    switch (final) {
-        case 'A':
-            event = KeyEvent(NavCode(kNavUp, shift), shift);
-            return Parse::kEvent;
-        case 'B':
-            event = KeyEvent(NavCode(kNavDown, shift), shift);
-            return Parse::kEvent;
-        case 'C':
-            event = KeyEvent(NavCode(kNavRight, shift), shift);
-            return Parse::kEvent;
-        case 'D':
-            event = KeyEvent(NavCode(kNavLeft, shift), shift);
-            return Parse::kEvent;
-        case 'H':
-            event = KeyEvent(NavCode(kNavHome, shift), shift);
-            return Parse::kEvent;
-        case 'F':
-            event = KeyEvent(NavCode(kNavEnd, shift), shift);
-            return Parse::kEvent;
-        case 'Z':
-            event = KeyEvent(kbShiftTab, kbLeftShift);
-            return Parse::kEvent;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            event = KeyEvent(FunctionCode(final - 'P' + 1, shift), shift);
-            return Parse::kEvent;
-        case '~':
-            break;
-        default:
-            return Parse::kSkip;
+    if (LetterKey(final, shift, event)) return Parse::kEvent;
+    if (final == 'Z') {
+        event = KeyEvent(kbShiftTab, kbLeftShift);
+        return Parse::kEvent;
     }
+    if (final != '~') return Parse::kSkip;
     switch (params[0]) {
         case 1:
         case 7:
