@@ -10,61 +10,111 @@ Palette Palette::Extended(std::initializer_list<uint8_t> more) const {
 
 namespace {
 
+// PC colours.
+enum : uint8_t {
+    kBlack,
+    kBlue,
+    kGreen,
+    kCyan,
+    kRed,
+    kMagenta,
+    kBrown,
+    kLightGray,
+    kDarkGray,
+    kLightBlue,
+    kLightGreen,
+    kLightCyan,
+    kLightRed,
+    kLightMagenta,
+    kYellow,
+    kWhite,
+};
+
+constexpr uint8_t On(uint8_t background, uint8_t foreground) {
+    return static_cast<uint8_t>(background << 4 | foreground);
+}
+
+// The colour scheme: a grey menu bar and status line with black text, red shortcuts and a cyan
+// selection; a dark desktop with a cyan pattern; blue, cyan and grey windows with bright frames;
+// dialogs with green buttons and blue input lines. The last entry of every window and dialog
+// slice is reserved (0).
 // clang-format off
-const Palette kColor = {
-    0x71,                                            // desktop: pattern, blue on grey
-    0x70, 0x78, 0x74, 0x20, 0x28, 0x24,              // menus: grey bar, green selection
-    0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x00,  // blue window
-    0x30, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x00,  // cyan window
-    0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F, 0x00,  // grey window
-    // grey dialog
-    0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x70, 0x7F, 0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x70,
-    0x30, 0x3F, 0x3E, 0x1F, 0x2F, 0x1A, 0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13,
-    0x38, 0x00,
-    // blue dialog
-    0x17, 0x1F, 0x1A, 0x71, 0x71, 0x1E, 0x17, 0x1F, 0x1E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x10,
-    0x30, 0x3F, 0x3E, 0x70, 0x2F, 0x7A, 0x20, 0x12, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13,
-    0x38, 0x00,
-    // cyan dialog
-    0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x30, 0x3F, 0x3E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x30,
-    0x70, 0x7F, 0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x32, 0x31, 0x71, 0x71, 0x2F, 0x7E, 0x71, 0x13,
-    0x78, 0x00,
-};
-
-const Palette kBlackWhite = {
-    0x70,
-    0x70, 0x78, 0x7F, 0x07, 0x07, 0x0F,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x70, 0x00,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x70, 0x00,
-    0x70, 0x7F, 0x7F, 0x70, 0x07, 0x70, 0x07, 0x00,
-    0x70, 0x7F, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x7F, 0x7F, 0x07, 0x0F, 0x0F, 0x78, 0x0F, 0x78,
-    0x07, 0x0F, 0x0F, 0x07, 0x70, 0x07, 0x07, 0x70, 0x07, 0x07, 0x07, 0x70, 0x0F, 0x07, 0x07,
-    0x78, 0x00,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x07, 0x0F, 0x0F, 0x70, 0x7F, 0x7F, 0x78, 0x7F, 0x08,
-    0x70, 0x7F, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x07, 0x70, 0x70, 0x70, 0x07, 0x7F, 0x70, 0x70,
-    0x78, 0x00,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x07, 0x0F, 0x0F, 0x70, 0x7F, 0x7F, 0x78, 0x7F, 0x08,
-    0x70, 0x7F, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x07, 0x70, 0x70, 0x70, 0x07, 0x7F, 0x70, 0x70,
-    0x78, 0x00,
-};
-
-const Palette kMonochrome = {
-    0x70,
-    0x70, 0x07, 0x7F, 0x07, 0x07, 0x0F,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x70, 0x00,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x70, 0x00,
-    0x70, 0x70, 0x70, 0x07, 0x07, 0x70, 0x07, 0x00,
-    0x70, 0x70, 0x70, 0x07, 0x07, 0x70, 0x70, 0x70, 0x0F, 0x07, 0x07, 0x0F, 0x07, 0x0F, 0x70,
-    0x07, 0x0F, 0x0F, 0x07, 0x70, 0x07, 0x07, 0x70, 0x07, 0x07, 0x07, 0x70, 0x0F, 0x07, 0x07,
-    0x01, 0x00,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x07, 0x0F, 0x0F, 0x70, 0x70, 0x7F, 0x07, 0x7F, 0x07,
-    0x70, 0x7F, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x07, 0x70, 0x70, 0x70, 0x07, 0x7F, 0x70, 0x70,
-    0x01, 0x00,
-    0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x07, 0x0F, 0x0F, 0x70, 0x70, 0x7F, 0x07, 0x7F, 0x07,
-    0x70, 0x7F, 0x7F, 0x70, 0x07, 0x70, 0x70, 0x07, 0x70, 0x70, 0x70, 0x07, 0x7F, 0x70, 0x70,
-    0x01, 0x00,
+const std::vector<uint8_t> kColorEntries = {
+    On(kBlack, kCyan),                                                         // desktop
+    // menus: normal, disabled, shortcut, selected, selected disabled, selected shortcut
+    On(kLightGray, kBlack), On(kLightGray, kDarkGray), On(kLightGray, kRed),
+    On(kCyan, kBlack), On(kCyan, kDarkGray), On(kCyan, kRed),
+    // windows: frame passive, active, icon, scroll page, scroll controls, text, selected text, -
+    On(kBlue, kLightGray), On(kBlue, kWhite), On(kBlue, kLightCyan), On(kBlue, kCyan),
+    On(kCyan, kBlue), On(kBlue, kLightGray), On(kCyan, kWhite), 0,
+    On(kCyan, kBlack), On(kCyan, kWhite), On(kCyan, kYellow), On(kCyan, kBlue),
+    On(kBlue, kCyan), On(kCyan, kBlack), On(kBlue, kWhite), 0,
+    On(kLightGray, kDarkGray), On(kLightGray, kWhite), On(kLightGray, kBlue), On(kBlue, kLightGray),
+    On(kLightGray, kBlue), On(kLightGray, kBlack), On(kBlue, kWhite), 0,
+    // grey dialog: frame passive, active, icon, scroll page, scroll controls, static text,
+    // label normal, selected, shortcut, button normal, default, selected, disabled, shortcut,
+    // shadow, cluster normal, selected, shortcut, input normal, selected, arrows, history
+    // arrow, sides, history scroll page, controls, list normal, focused, selected, divider,
+    // info pane, cluster disabled, -
+    On(kLightGray, kDarkGray), On(kLightGray, kWhite), On(kLightGray, kBlue), On(kBlue, kLightGray),
+    On(kLightGray, kBlue), On(kLightGray, kBlack), On(kLightGray, kBlack), On(kLightGray, kWhite),
+    On(kLightGray, kRed), On(kGreen, kBlack), On(kGreen, kYellow), On(kGreen, kWhite),
+    On(kGreen, kDarkGray), On(kGreen, kRed), On(kLightGray, kBlack), On(kLightGray, kBlack),
+    On(kLightGray, kWhite), On(kLightGray, kRed), On(kBlue, kWhite), On(kCyan, kWhite),
+    On(kBlue, kLightCyan), On(kGreen, kBlack), On(kLightGray, kGreen), On(kBlue, kLightGray),
+    On(kLightGray, kBlue), On(kCyan, kBlack), On(kBlue, kWhite), On(kCyan, kWhite),
+    On(kCyan, kBlue), On(kBlue, kLightGray), On(kLightGray, kDarkGray), 0,
+    // blue dialog, same order
+    On(kBlue, kLightGray), On(kBlue, kWhite), On(kBlue, kLightCyan), On(kBlue, kCyan),
+    On(kCyan, kBlue), On(kBlue, kLightGray), On(kBlue, kLightGray), On(kBlue, kWhite),
+    On(kBlue, kYellow), On(kGreen, kBlack), On(kGreen, kYellow), On(kGreen, kWhite),
+    On(kGreen, kDarkGray), On(kGreen, kRed), On(kBlue, kBlack), On(kBlue, kLightGray),
+    On(kBlue, kWhite), On(kBlue, kYellow), On(kLightGray, kBlack), On(kCyan, kWhite),
+    On(kLightGray, kBlue), On(kGreen, kBlack), On(kBlue, kGreen), On(kBlue, kCyan),
+    On(kCyan, kBlue), On(kLightGray, kBlack), On(kCyan, kBlack), On(kCyan, kWhite),
+    On(kLightGray, kBlue), On(kLightGray, kBlack), On(kBlue, kDarkGray), 0,
+    // cyan dialog, same order
+    On(kCyan, kBlack), On(kCyan, kWhite), On(kCyan, kYellow), On(kCyan, kBlue),
+    On(kBlue, kCyan), On(kCyan, kBlack), On(kCyan, kBlack), On(kCyan, kWhite),
+    On(kCyan, kRed), On(kGreen, kBlack), On(kGreen, kYellow), On(kGreen, kWhite),
+    On(kGreen, kDarkGray), On(kGreen, kRed), On(kCyan, kBlack), On(kCyan, kBlack),
+    On(kCyan, kWhite), On(kCyan, kRed), On(kBlue, kWhite), On(kLightGray, kBlack),
+    On(kBlue, kLightCyan), On(kGreen, kBlack), On(kCyan, kGreen), On(kCyan, kBlue),
+    On(kBlue, kCyan), On(kLightGray, kBlack), On(kBlue, kWhite), On(kLightGray, kWhite),
+    On(kLightGray, kBlue), On(kLightGray, kBlack), On(kCyan, kDarkGray), 0,
 };
 // clang-format on
+
+// How bright a colour looks on a screen without colour: 0 black, 1 dark, 2 light, 3 white.
+constexpr int Brightness(uint8_t colour) {
+    constexpr uint8_t kLevels[16] = {0, 1, 2, 2, 1, 1, 1, 2, 1, 2, 3, 3, 2, 2, 3, 3};
+    return kLevels[colour & 0x0F];
+}
+
+// The colour scheme seen in shades: a light background becomes the inverse form, a dark one
+// the plain form, and the foreground keeps its brightness where the shades allow.
+uint8_t InShades(uint8_t attribute, bool grey_levels) {
+    if (attribute == 0) return 0;
+    const bool light_background = Brightness(static_cast<uint8_t>(attribute >> 4 & 7)) >= 2;
+    const int fg = Brightness(attribute);
+    if (light_background) {
+        if (!grey_levels) return On(kLightGray, kBlack);
+        return On(kLightGray, fg == 3 ? kWhite : fg == 1 ? kDarkGray : kBlack);
+    }
+    if (fg == 3) return On(kBlack, kWhite);
+    if (grey_levels && fg <= 1) return On(kBlack, kDarkGray);
+    return On(kBlack, kLightGray);
+}
+
+std::vector<uint8_t> Shaded(bool grey_levels) {
+    std::vector<uint8_t> entries;
+    for (uint8_t attribute : kColorEntries) entries.push_back(InShades(attribute, grey_levels));
+    return entries;
+}
+
+const Palette kColor(kColorEntries);
+const Palette kBlackWhite(Shaded(true));
+const Palette kMonochrome(Shaded(false));
 
 }  // namespace
 
