@@ -14,11 +14,7 @@ namespace {
 
 constexpr uint16_t kDelayPort = 0x300;
 constexpr int kDelayReads = 7;
-constexpr uint16_t kPicMasterCommand = 0x20;
-constexpr uint16_t kPicMasterMask = 0x21;
-constexpr uint16_t kPicSlaveCommand = 0xA0;
-constexpr uint16_t kPicSlaveMask = 0xA1;
-constexpr uint8_t kPicEoi = 0x20;
+using Pic = pc::InterruptController;
 constexpr uint8_t kAllLinesOpen = 0x00;
 
 constexpr uint8_t kPanEven = 0x04;
@@ -142,14 +138,14 @@ void GusSizeMemory() {
 
 void SavePicMasks() {
     pc::InterruptsOff off;
-    g_saved_master_mask = pc::inb(kPicMasterMask);
-    g_saved_slave_mask = pc::inb(kPicSlaveMask);
+    g_saved_master_mask = pc::inb(Pic::kMasterMask);
+    g_saved_slave_mask = pc::inb(Pic::kSlaveMask);
 }
 
 void RestorePicMasks() {
     pc::InterruptsOff off;
-    pc::outb(kPicMasterMask, g_saved_master_mask);
-    pc::outb(kPicSlaveMask, g_saved_slave_mask);
+    pc::outb(Pic::kMasterMask, g_saved_master_mask);
+    pc::outb(Pic::kSlaveMask, g_saved_slave_mask);
 }
 
 void GusReset() {
@@ -190,10 +186,10 @@ void SetGusTimerStartHook(void (*hook)()) {
 void GusStartTimer() {
     pc::cli();
     GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOffPreset);
-    pc::outb(kPicMasterMask, kAllLinesOpen);
-    pc::outb(kPicSlaveMask, kAllLinesOpen);
-    pc::outb(kPicMasterCommand, kPicEoi);
-    pc::outb(kPicSlaveCommand, kPicEoi);
+    pc::outb(Pic::kMasterMask, kAllLinesOpen);
+    pc::outb(Pic::kSlaveMask, kAllLinesOpen);
+    pc::outb(Pic::kMasterCommand, Pic::kNonSpecificEoi);
+    pc::outb(Pic::kSlaveCommand, Pic::kNonSpecificEoi);
     GusWrite8(gus_reg::kTimer2Count, gus_reg::kTimer2Period);
     GusWrite8(gus_reg::kTimerControl, gus_reg::kTimer2IrqOn);
     pc::outb(GusPorts.timer_control, gus_reg::kTimerSelectControl);

@@ -15,12 +15,9 @@ namespace audio {
 namespace {
 
 using testing::Clock;
+using testing::Fill;
 using testing::kRateHz;
 using testing::WaitFor;
-
-void Fill(FrameFifo& fifo, size_t n) {
-    testing::Fill(fifo, n, Frame{1000, -1000});
-}
 
 // SDL's dummy driver runs the audio thread and calls back at the device pace without hardware.
 class SdlSinkTest : public ::testing::Test {

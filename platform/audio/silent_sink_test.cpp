@@ -13,12 +13,9 @@ namespace audio {
 namespace {
 
 using testing::Clock;
+using testing::Fill;
 using testing::kRateHz;
 using testing::WaitFor;
-
-void Fill(FrameFifo& fifo, size_t n) {
-    testing::Fill(fifo, n, Frame{100, -100});
-}
 
 TEST(SilentSinkTest, ConsumesQueuedFramesAndStopsCleanly) {
     FrameFifo fifo(4096);

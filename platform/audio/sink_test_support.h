@@ -24,8 +24,9 @@ inline bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
-inline void Fill(FrameFifo& fifo, size_t n, Frame frame) {
-    const std::vector<Frame> frames(n, frame);
+// Queues n frames of a constant, audible value.
+inline void Fill(FrameFifo& fifo, size_t n) {
+    const std::vector<Frame> frames(n, Frame{1000, -1000});
     ASSERT_EQ(fifo.push(frames.data(), n), n);
 }
 
