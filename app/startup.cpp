@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "app/text_helpers.h"
+#include "base/settings.h"
+#include "base/text_helpers.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/gus_session.h"

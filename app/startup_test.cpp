@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "player/player.h"

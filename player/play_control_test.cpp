@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/notices.h"
+#include "base/notices.h"
 #include "gus/gus_registers.h"
 #include "platform/audio/silent_sink.h"
 #include "platform/gf1/card_clock.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "gus/gus_ports.h"
 #include "gus/gus_registers.h"
 #include "platform/pc/machine.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/recording_notices.h"
-#include "app/settings.h"
+#include "base/recording_notices.h"
+#include "base/settings.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
 #include "platform/pc/machine.h"

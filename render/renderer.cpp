@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/notices.h"
-#include "app/settings.h"
-#include "app/stderr_notices.h"
+#include "base/notices.h"
+#include "base/settings.h"
+#include "base/stderr_notices.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/gus_session.h"
@@ -24,7 +24,7 @@
 #include "player/player_tables.h"
 #include "render/temporary_output.h"
 #include "song/song.h"
-#include "song/song_file.h"
+#include "songfile/song_file.h"
 
 namespace {
 

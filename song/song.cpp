@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/notices.h"
-#include "app/settings.h"
-#include "app/text_helpers.h"
+#include "base/notices.h"
+#include "base/settings.h"
+#include "base/text_helpers.h"
 
 SongModel Song;
 bool SongModified = false;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/recording_notices.h"
-#include "app/settings.h"
+#include "base/recording_notices.h"
+#include "base/settings.h"
 
 namespace {
 

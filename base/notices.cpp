@@ -1,6 +1,6 @@
-#include "app/notices.h"
+#include "base/notices.h"
 
-#include "app/stderr_notices.h"
+#include "base/stderr_notices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "song/song_file.h"
+#include "songfile/song_file.h"
 
 #include <sys/stat.h>
 
@@ -9,9 +9,9 @@
 #include <limits>
 #include <memory>
 
-#include "app/notices.h"
-#include "app/replacing_file.h"
-#include "app/settings.h"
+#include "base/notices.h"
+#include "base/replacing_file.h"
+#include "base/settings.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "song/song.h"

@@ -4,7 +4,7 @@
 // answered with the answer given at construction and says so.
 #include <cstdio>
 
-#include "app/notices.h"
+#include "base/notices.h"
 
 class StderrNotices : public Notices {
   public:

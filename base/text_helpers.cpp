@@ -1,8 +1,8 @@
-#include "app/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <cctype>
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/recording_notices.h"
-#include "app/settings.h"
+#include "base/recording_notices.h"
+#include "base/settings.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "song/song.h"
-#include "song/song_file.h"
+#include "songfile/song_file.h"
 
 namespace {
 

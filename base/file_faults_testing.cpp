@@ -1,4 +1,4 @@
-#include "app/file_faults_testing.h"
+#include "base/file_faults_testing.h"
 
 #include <linux/capability.h>
 #include <sys/stat.h>

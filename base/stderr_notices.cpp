@@ -1,4 +1,4 @@
-#include "app/stderr_notices.h"
+#include "base/stderr_notices.h"
 
 #include <string>
 

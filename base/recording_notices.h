@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/notices.h"
+#include "base/notices.h"
 
 enum class NoticeKind { kError, kWarning, kConfirm, kWaitText, kWaitTextRemoved };
 

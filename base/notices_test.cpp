@@ -1,12 +1,12 @@
-#include "app/notices.h"
+#include "base/notices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/recording_notices.h"
-#include "app/stderr_notices.h"
+#include "base/recording_notices.h"
+#include "base/stderr_notices.h"
 
 namespace {
 

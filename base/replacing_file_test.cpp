@@ -1,4 +1,4 @@
-#include "app/replacing_file.h"
+#include "base/replacing_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/file_faults_testing.h"
+#include "base/file_faults_testing.h"
 
 namespace {
 

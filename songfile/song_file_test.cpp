@@ -1,4 +1,4 @@
-#include "song/song_file.h"
+#include "songfile/song_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/file_faults_testing.h"
-#include "app/recording_notices.h"
-#include "app/settings.h"
+#include "base/file_faults_testing.h"
+#include "base/recording_notices.h"
+#include "base/settings.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"

@@ -1,4 +1,4 @@
-#include "app/recording_notices.h"
+#include "base/recording_notices.h"
 
 void RecordingNotices::ShowError(std::string_view text) {
     log.push_back({NoticeKind::kError, std::string(text)});
