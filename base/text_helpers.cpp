@@ -23,7 +23,7 @@ std::string FormatByte2(uint8_t value) {
 }
 
 std::string FormatByte3(uint8_t value) {
-    if (Settings.hex_display) return "0" + HexPair(value);
+    if (Settings.hex_display) return HexPair(value).insert(0, 1, '0');
     return FormatDecimal3(value);
 }
 

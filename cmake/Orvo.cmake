@@ -1,8 +1,14 @@
 # Project-wide helpers: warnings as errors for our own targets, tests beside the code.
 include(GoogleTest)
 
+# ORVO_WERROR: warnings are errors (the test command and CI); a user's build only warns.
+option(ORVO_WERROR "Treat warnings in the project's code as errors" OFF)
+
 function(orvo_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+    if(ORVO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # orvo_library(name SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])

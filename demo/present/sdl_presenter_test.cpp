@@ -35,7 +35,7 @@ TEST(DemoSdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
                    e2e::Environment({}, {}), display_file);
     ASSERT_GT(server, 0);
     const bool up = e2e::WaitFor([&] { return !DisplayNumber(display_file).empty(); }, 10s);
-    const std::string name = ":" + DisplayNumber(display_file);
+    const std::string name = std::string(":").append(DisplayNumber(display_file));
     int status = -1;
     bool ended = false;
     if (up) {

@@ -21,7 +21,8 @@ std::string Show(const char* bytes) {
         if (*p == 0x1B) {
             out += "\\e";
         } else if (static_cast<uint8_t>(*p) < 0x20) {
-            out += "^" + std::string(1, static_cast<char>(*p + '@'));
+            out += '^';
+            out += static_cast<char>(*p + '@');
         } else {
             out += *p;
         }
