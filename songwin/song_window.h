@@ -1,0 +1,73 @@
+#pragma once
+// The window of the open Song: the sample table, the sequence with its loop entry, the pattern
+// numbers, the channel switches and the buttons that act on the selected entries. At most one
+// exists; while the Player plays it refuses its own commands (except Stop Play) and its lists
+// ignore every event, but the channel switch boxes keep working.
+#include <cstdint>
+#include <string>
+
+#include "platform/tv/dialog.h"
+
+class ListPane;
+class SongLoopPane;
+class VoxScopeWindow;
+
+// The song-open flag: set by New and Open, cleared by the song window's Close.
+extern uint8_t SongOpen;
+
+// The name a new Song carries until it is saved under another.
+inline constexpr const char* kNewSongName = "NEW_RIP.669";
+
+class SongWindow : public tv::Dialog {
+  public:
+    // Clears the Song and, unless file_name is kNewSongName, loads it from the file.
+    explicit SongWindow(const std::string& file_name);
+    ~SongWindow() override;
+
+    const std::string& FileName() const { return file_name_; }
+    // A successful Save As renames the Song (at most 79 characters are kept).
+    void SetFileName(const std::string& file_name);
+    // The name field of the sample file dialogs, kept between them.
+    std::string& SampleFileName() { return sample_file_name_; }
+
+    // The VoxScope window of a running tracked sequence play; null when there is none.
+    VoxScopeWindow* VoxScope() const { return vox_scope_; }
+    void SetVoxScope(VoxScopeWindow* window) { vox_scope_ = window; }
+
+    void HandleEvent(tv::Event& event) override;
+    // Stops play, asks about saving when the Song is modified, closes every pattern editor,
+    // clears SongOpen and destroys the window. There is no way to cancel.
+    void Close() override;
+    // The file name without its directory.
+    std::string GetTitle(int max_length) override;
+
+    void RedrawSampleRows();
+    void RedrawSequenceRows();
+    void RedrawPatternRows();
+    // The selected entry of each list (top row + cursor).
+    uint8_t SelectedSample() const;
+    uint8_t SelectedOrder() const;
+    uint8_t SelectedPattern() const;
+
+    ListPane& SamplePane() const { return *sample_pane_; }
+    ListPane& SequencePane() const { return *sequence_pane_; }
+    ListPane& PatternPane() const { return *pattern_pane_; }
+    SongLoopPane& LoopPane() const { return *loop_pane_; }
+
+  private:
+    bool HandleCommand(uint16_t command);
+    void Rename();
+    void EditLoop();
+    void PlaySample();
+
+    ListPane* sample_pane_ = nullptr;
+    ListPane* sequence_pane_ = nullptr;
+    ListPane* pattern_pane_ = nullptr;
+    SongLoopPane* loop_pane_ = nullptr;
+    std::string file_name_;
+    std::string sample_file_name_;
+    VoxScopeWindow* vox_scope_ = nullptr;
+};
+
+// The open song window; null when no Song is open.
+SongWindow* CurrentSongWindow();
