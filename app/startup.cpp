@@ -2,15 +2,11 @@
 
 #include <string>
 
-#include "base/settings.h"
 #include "base/text_helpers.h"
-#include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
-#include "gus/gus_session.h"
 #include "platform/pc/machine.h"
+#include "player/card_session.h"
 #include "player/player.h"
-#include "player/player_state.h"
-#include "song/song.h"
 
 namespace {
 
@@ -34,6 +30,18 @@ std::string Field(const std::string& value, int index) {
     if (end == std::string::npos) return {};
     return value.substr(start, end - start);
 }
+
+// The composer's card session: the host's clock around the application phase.
+class ComposerSession : public CardSessionHost {
+  public:
+    explicit ComposerSession(StartupHost& host) : host_(host) {}
+    void StartClock() override { host_.StartClock(); }
+    void StopClock() override { host_.StopClock(); }
+    void Run() override { host_.RunApplication(); }
+
+  private:
+    StartupHost& host_;
+};
 
 }  // namespace
 
@@ -70,26 +78,12 @@ int RunComposer(StartupHost& host) {
         Print("This program needs the card on IRQ 2, 3, 5, 7, 11, 12 or 15.");
         return 0;
     }
-    ComputeGusPorts(base_port, irq);
-    SetStartupDefaults();
-    SetPlayerDefaults();
-    if (!GusProbe()) {
+    ComposerSession session(host);
+    if (RunCardSession(base_port, irq, {PlayerInterrupt, nullptr}, session) ==
+        CardSessionResult::kNoCard) {
         Print("This program will not work without a Gravis Ultrasound Card.");
         return 0;
     }
-    GusSizeMemory();
-    AllocatePatterns();
-    AllocateTransferBuffer();
-    host.StartClock();
-    InstallPlayerTimerStartHook();
-    const pc::InterruptVector previous = GusTakeOver({PlayerInterrupt, nullptr});
-
-    host.RunApplication();
-
-    GusHandBack(previous);
-    host.StopClock();
-    FreeTransferBuffer();
-    FreePatterns();
     Print("See ya later...");
     return 0;
 }

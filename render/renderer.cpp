@@ -9,15 +9,13 @@
 #include "base/notices.h"
 #include "base/settings.h"
 #include "base/stderr_notices.h"
-#include "gus/gus_memory.h"
-#include "gus/gus_ports.h"
-#include "gus/gus_session.h"
 #include "platform/audio/file_writer.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
 #include "platform/gf1/card_clock.h"
 #include "platform/pc/dos.h"
 #include "platform/pc/machine.h"
+#include "player/card_session.h"
 #include "player/play_control.h"
 #include "player/player.h"
 #include "player/player_state.h"
@@ -129,50 +127,29 @@ bool VoicesSilent(gf1::Card& card) {
     return true;
 }
 
-// The card start-up steps of the composer, with the render's handler on the card's vector.
-bool StartCard(StopWatch& watch, pc::InterruptVector& previous_vector) {
-    ComputeGusPorts(kBasePort, kIrq);
-    SetStartupDefaults();
-    SetPlayerDefaults();
-    if (!GusProbe()) {
-        ErrorBox("The card does not answer.");
-        return false;
-    }
-    GusSizeMemory();
-    AllocatePatterns();
-    AllocateTransferBuffer();
-    InstallPlayerTimerStartHook();
-    previous_vector = GusTakeOver({&RenderInterrupt, &watch});
-    return true;
-}
-
-void StopCard(pc::InterruptVector previous_vector) {
-    GusHandBack(previous_vector);
-    SetGusTimerStartHook(nullptr);
-    FreeTransferBuffer();
-    FreePatterns();
-}
-
-class Render {
+class Render : public CardSessionHost {
   public:
     Render(const RenderOptions& options, const std::function<void(const RenderProgress&)>& progress)
         : options_(options), progress_(progress) {}
 
-    RenderStatus Run() {
+    RenderStatus Execute() {
         pc::UseMachine(&machine_);
         InstallNotices(&notices_);
-        RenderStatus status = RenderStatus::kFailed;
-        pc::InterruptVector previous_vector;
-        if (StartCard(watch_, previous_vector)) {
-            status = Play();
-            StopCard(previous_vector);
+        if (RunCardSession(kBasePort, kIrq, {&RenderInterrupt, &watch_}, *this) ==
+            CardSessionResult::kNoCard) {
+            ErrorBox("The card does not answer.");
         }
         InstallNotices(nullptr);
         pc::UseMachine(nullptr);
-        return status;
+        return status_;
     }
 
   private:
+    // Card time is stepped by the render itself.
+    void StartClock() override {}
+    void StopClock() override {}
+    void Run() override { status_ = Play(); }
+
     RenderStatus Play() {
         ClearSong();
         LoadSong(options_.input);
@@ -242,6 +219,7 @@ class Render {
     TemporaryOutput output_;
     audio::FileWriter writer_;
     uint64_t next_report_ = 0;
+    RenderStatus status_ = RenderStatus::kFailed;
 };
 
 }  // namespace
@@ -249,5 +227,5 @@ class Render {
 RenderStatus RenderModule(const RenderOptions& options,
                           const std::function<void(const RenderProgress&)>& progress) {
     Render render(options, progress);
-    return render.Run();
+    return render.Execute();
 }
