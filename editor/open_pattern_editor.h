@@ -1,0 +1,17 @@
+#pragma once
+// Opening a pattern editor window on the application's desktop.
+#include <cstdint>
+
+constexpr uint8_t kNoPatternEditor = 255;
+
+// Opens an editor on `pattern` in the first free PatternEditorTable entry and returns that
+// entry's index. Ordinary placement: full width, from desktop line 11 + the index down to the
+// bottom of the desktop. Tracking placement: full width, from desktop line 13 (14 in the 8 x 8
+// font mode) to the bottom. With all six entries in use it shows a warning and returns
+// kNoPatternEditor.
+uint8_t OpenPatternEditor(uint8_t pattern, bool tracking);
+
+// Where a new editor takes its current sample from: the song window installs the selection of
+// its sample list here. Without a source new editors start with sample 0.
+using SelectedSampleSource = uint8_t (*)();
+void SetSelectedSampleSource(SelectedSampleSource source);
