@@ -16,10 +16,15 @@ constexpr uint16_t kDelayPort = 0x300;
 constexpr int kDelayReads = 7;
 using Pic = pc::InterruptController;
 constexpr uint8_t kAllLinesOpen = 0x00;
+constexpr uint8_t kIrqLineMask = 0x0F;
+// Files hold unsigned samples, the card signed ones.
+constexpr uint8_t kSignFlip = 0x80;
 
 constexpr uint8_t kPanEven = 0x04;
 constexpr uint8_t kPanOdd = 0xFB;  // the chip keeps the low four bits: pan 11
 constexpr uint8_t kResetVoices = 13;
+// After the flags are cleared the timer data is written 0: no timer started, none masked.
+constexpr uint8_t kTimerDataClear = 0x00;
 
 uint8_t g_saved_master_mask = 0;
 uint8_t g_saved_slave_mask = 0;
@@ -55,17 +60,20 @@ bool IrqSupported(uint8_t irq) {
 }
 
 void ComputeGusPorts(uint16_t base_port, uint8_t irq) {
+    const auto at = [base_port](uint16_t offset) {
+        return static_cast<uint16_t>(base_port + offset);
+    };
     GusPorts.base = base_port;
-    GusPorts.mix_control = base_port;
-    GusPorts.irq_status = static_cast<uint16_t>(base_port + 0x006);
-    GusPorts.timer_control = static_cast<uint16_t>(base_port + 0x008);
-    GusPorts.timer_data = static_cast<uint16_t>(base_port + 0x009);
-    GusPorts.irq_dma_control = static_cast<uint16_t>(base_port + 0x00B);
-    GusPorts.voice_select = static_cast<uint16_t>(base_port + 0x102);
-    GusPorts.register_select = static_cast<uint16_t>(base_port + 0x103);
-    GusPorts.data_low = static_cast<uint16_t>(base_port + 0x104);
-    GusPorts.data_high = static_cast<uint16_t>(base_port + 0x105);
-    GusPorts.dram_data = static_cast<uint16_t>(base_port + 0x107);
+    GusPorts.mix_control = at(gus_port::kMixControl);
+    GusPorts.irq_status = at(gus_port::kIrqStatus);
+    GusPorts.timer_control = at(gus_port::kTimerControl);
+    GusPorts.timer_data = at(gus_port::kTimerData);
+    GusPorts.irq_dma_control = at(gus_port::kIrqDmaControl);
+    GusPorts.voice_select = at(gus_port::kVoiceSelect);
+    GusPorts.register_select = at(gus_port::kRegisterSelect);
+    GusPorts.data_low = at(gus_port::kDataLow);
+    GusPorts.data_high = at(gus_port::kDataHigh);
+    GusPorts.dram_data = at(gus_port::kDramData);
     GusPorts.irq = irq;
 }
 
@@ -171,11 +179,11 @@ void GusReset() {
     GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
     GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
     pc::outb(GusPorts.mix_control, gus_reg::kMixSelectIrqLatch);
-    pc::outb(GusPorts.irq_dma_control, IrqLatchTable[GusPorts.irq & 0x0F]);
+    pc::outb(GusPorts.irq_dma_control, IrqLatchTable[GusPorts.irq & kIrqLineMask]);
     pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
     ClearGlobalControls();
     pc::outb(GusPorts.timer_data, gus_reg::kTimerClearFlags);
-    pc::outb(GusPorts.timer_data, 0x00);
+    pc::outb(GusPorts.timer_data, kTimerDataClear);
     pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
 }
 
@@ -203,7 +211,7 @@ void GusUpload(const uint8_t* source, int32_t card_address, uint16_t count) {
     pc::InterruptsOff off;
     for (uint16_t i = 0; i < count; ++i) {
         SetDramAddressHighFirst(card_address + i);
-        pc::outb(GusPorts.dram_data, static_cast<uint8_t>(source[i] ^ 0x80));
+        pc::outb(GusPorts.dram_data, static_cast<uint8_t>(source[i] ^ kSignFlip));
     }
 }
 
@@ -211,7 +219,7 @@ void GusDownload(int32_t card_address, uint8_t* destination, uint16_t count) {
     pc::InterruptsOff off;
     for (uint16_t i = 0; i < count; ++i) {
         SetDramAddressHighFirst(card_address + i);
-        destination[i] = static_cast<uint8_t>(pc::inb(GusPorts.dram_data) ^ 0x80);
+        destination[i] = static_cast<uint8_t>(pc::inb(GusPorts.dram_data) ^ kSignFlip);
     }
 }
 
@@ -224,5 +232,5 @@ void GusStopVoice(uint8_t voice) {
 uint8_t GusReadPan(uint8_t voice) {
     pc::InterruptsOff off;
     GusSelectVoice(voice);
-    return GusRead8(gus_reg::kReadForm | gus_reg::kPan) & 0x0F;
+    return GusRead8(gus_reg::kReadForm | gus_reg::kPan) & gus_reg::kPanMask;
 }

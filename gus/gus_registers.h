@@ -1,7 +1,23 @@
 #pragma once
-// GF1 register numbers and the values the composer writes to them. A voice register is read
-// under its number plus kReadForm.
+// The driver's view of the Gravis Ultrasound: port offsets from the base port, GF1 register
+// numbers, the bits of the control registers the composer writes, and the values it writes,
+// each composite value spelled as the bits it sets. A voice register is read under its number
+// plus kReadForm.
 #include <cstdint>
+
+// Ports, as offsets from the card's base port.
+namespace gus_port {
+constexpr uint16_t kMixControl = 0x000;
+constexpr uint16_t kIrqStatus = 0x006;
+constexpr uint16_t kTimerControl = 0x008;
+constexpr uint16_t kTimerData = 0x009;
+constexpr uint16_t kIrqDmaControl = 0x00B;  // the IRQ latch while mix control selects it
+constexpr uint16_t kVoiceSelect = 0x102;
+constexpr uint16_t kRegisterSelect = 0x103;
+constexpr uint16_t kDataLow = 0x104;   // 16-bit register data
+constexpr uint16_t kDataHigh = 0x105;  // 8-bit register data
+constexpr uint16_t kDramData = 0x107;  // the card memory byte at the DRAM address
+}  // namespace gus_port
 
 namespace gus_reg {
 
@@ -34,30 +50,65 @@ constexpr uint8_t kTimer2Count = 0x47;
 constexpr uint8_t kSamplingControl = 0x49;
 constexpr uint8_t kReset = 0x4C;
 
-// Values.
-constexpr uint8_t kVoiceStopped = 0x03;  // voice control: stopped + stop
-constexpr uint8_t kVoicePlayOnce = 0x00;
-constexpr uint8_t kVoiceLoop = 0x08;
-constexpr uint8_t kRampStopped = 0x03;  // volume control: stopped + stop
-constexpr uint8_t kRampUp = 0x00;
-constexpr uint8_t kRampDown = 0x40;
-constexpr uint8_t kRampDoneBit = 0x01;  // volume control read: the ramp has stopped
-constexpr uint8_t kRampRateFastest = 0x3F;
-constexpr uint8_t kFourteenVoices = 0x0D;  // active voices minus one
-constexpr uint8_t kResetHold = 0x00;
-constexpr uint8_t kResetRun = 0x01;
-constexpr uint8_t kResetRunDacIrq = 0x07;  // run, DAC on, card interrupts on
-constexpr uint8_t kTimersOff = 0x00;
-constexpr uint8_t kTimersOffPreset = 0x23;
-constexpr uint8_t kTimer2IrqOn = 0x08;
-constexpr uint8_t kTimer2Period = 0xDF;  // 33 steps of 320 us = 10.56 ms
+// Voice control (0x00) and volume control (0x0D) bits.
+constexpr uint8_t kControlStopped = 0x01;  // set by the chip when the counter has stopped
+constexpr uint8_t kControlStop = 0x02;     // written to stop the counter
+constexpr uint8_t kControlLoop = 0x08;
+constexpr uint8_t kControlDecreasing = 0x40;
 
-// Ports relative to the base port.
-constexpr uint8_t kMixLatchesLineOff = 0x0B;  // line in and out off, latches on
-constexpr uint8_t kMixSelectIrqLatch = 0x4B;  // the same, IRQ/DMA control addresses the IRQ latch
-constexpr uint8_t kMixOutputOn = 0x08;
-constexpr uint8_t kTimerSelectControl = 0x04;
+constexpr uint8_t kVoiceStopped = kControlStopped | kControlStop;
+constexpr uint8_t kVoicePlayOnce = 0x00;
+constexpr uint8_t kVoiceLoop = kControlLoop;
+constexpr uint8_t kRampStopped = kControlStopped | kControlStop;
+constexpr uint8_t kRampUp = 0x00;
+constexpr uint8_t kRampDown = kControlDecreasing;
+constexpr uint8_t kRampDoneBit = kControlStopped;  // volume control read: the ramp has stopped
+
+// Volume ramp rate (0x06): bits 5..0 the step, bits 7..6 the frames per step (0: every frame).
+constexpr uint8_t kRampStepMask = 0x3F;
+constexpr uint8_t kRampEveryFrame = 0x00;
+constexpr uint8_t kRampRateFastest = kRampEveryFrame | kRampStepMask;
+
+// Pan position (0x0C): the chip keeps the low four bits.
+constexpr uint8_t kPanMask = 0x0F;
+
+// Active voices (0x0E) holds the number of voices minus one.
+constexpr uint8_t kComposerVoices = 14;
+constexpr uint8_t kFourteenVoices = kComposerVoices - 1;
+
+// Reset (0x4C).
+constexpr uint8_t kResetRunBit = 0x01;     // 0 holds the chip in reset
+constexpr uint8_t kResetDacEnable = 0x02;  // the DAC drives the output
+constexpr uint8_t kResetIrqEnable = 0x04;  // the card's interrupts reach its IRQ line
+constexpr uint8_t kResetHold = 0x00;
+constexpr uint8_t kResetRun = kResetRunBit;
+constexpr uint8_t kResetRunDacIrq = kResetRunBit | kResetDacEnable | kResetIrqEnable;
+
+// Timer control (0x45): bit 2 / bit 3 enable the timer 1 / timer 2 interrupt. The preset the
+// timer start writes first carries the timer-data command bits (start both timers, mask timer
+// 2) in bits the register does not use; both interrupt enables stay clear.
+constexpr uint8_t kTimer1IrqEnable = 0x04;
+constexpr uint8_t kTimer2IrqEnable = 0x08;
+constexpr uint8_t kTimersOff = 0x00;
+constexpr uint8_t kTimer2IrqOn = kTimer2IrqEnable;
+
+// Timer data port (base + 9) while timer control (base + 8) selects the timer register.
+constexpr uint8_t kTimerSelectControl = 0x04;  // written to base + 8
+constexpr uint8_t kTimerStart1 = 0x01;
 constexpr uint8_t kTimerStart2 = 0x02;
-constexpr uint8_t kTimerClearFlags = 0x80;
+constexpr uint8_t kTimerMask2 = 0x20;
+constexpr uint8_t kTimerClearFlags = 0x80;  // alone: clears the expired flags
+
+constexpr uint8_t kTimersOffPreset = kTimerMask2 | kTimerStart2 | kTimerStart1;
+constexpr uint8_t kTimer2Period = 0xDF;  // 256 - 0xDF = 33 steps of 320 us = 10.56 ms
+
+// Mix control (base + 0).
+constexpr uint8_t kMixLineInOff = 0x01;
+constexpr uint8_t kMixLineOutOff = 0x02;
+constexpr uint8_t kMixLatchesOn = 0x08;
+constexpr uint8_t kMixIrqLatchSelect = 0x40;  // IRQ/DMA control then writes the IRQ latch
+constexpr uint8_t kMixLatchesLineOff = kMixLineInOff | kMixLineOutOff | kMixLatchesOn;
+constexpr uint8_t kMixSelectIrqLatch = kMixLatchesLineOff | kMixIrqLatchSelect;
+constexpr uint8_t kMixOutputOn = kMixLatchesOn;
 
 }  // namespace gus_reg

@@ -40,9 +40,12 @@ uint16_t FrequencyOf(const ChannelState& channel) {
 
 // A card address in the split form: bits 19..7 in the high register, bits 6..0 in the top bits
 // of the low register.
+constexpr int kHighAddressShift = 7;
+constexpr int32_t kLowAddressMask = 0x7F;
+constexpr int kLowAddressShift = 9;
 void WriteAddress(uint8_t high_reg, uint8_t low_reg, int32_t address) {
-    GusWrite16(high_reg, static_cast<uint16_t>(address >> 7));
-    GusWrite16(low_reg, static_cast<uint16_t>((address & 0x7F) << 9));
+    GusWrite16(high_reg, static_cast<uint16_t>(address >> kHighAddressShift));
+    GusWrite16(low_reg, static_cast<uint16_t>((address & kLowAddressMask) << kLowAddressShift));
 }
 
 }  // namespace
@@ -97,7 +100,7 @@ void StepPan(uint8_t p) {
     if (!CurrentSounds()) return;
     SelectCurrentVoice();
     constexpr int kPanRight = 15;
-    const int pan = GusRead8(gus_reg::kReadForm | gus_reg::kPan) & 0x0F;
+    const int pan = GusRead8(gus_reg::kReadForm | gus_reg::kPan) & gus_reg::kPanMask;
     const int moved = p != 0 ? pan + 1 : pan - 1;
     if (moved < 0 || moved > kPanRight) return;
     GusWrite8(gus_reg::kPan, static_cast<uint8_t>(moved));
