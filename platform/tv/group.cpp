@@ -1,6 +1,7 @@
 #include "platform/tv/group.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tv {
 
@@ -219,6 +220,13 @@ uint16_t Group::ExecView(View& view) {
     view.SetState(sfModal, true);
     if (!save_owner) InsertBorrowed(view);
     SetCurrent(&view);
+    // The view runs in front of the user: this group and its owners become current up to the
+    // top, so the view gets the focus and the cursor; each owner's current view comes back after.
+    std::vector<std::pair<Group*, View*>> chain;
+    for (View* v = this; v->owner_; v = v->owner_) {
+        chain.emplace_back(v->owner_, v->owner_->current_);
+        v->owner_->SetCurrent(v);
+    }
     top_view_ = &view;
     uint16_t result = view.Execute();
     if (!save_owner) Remove(&view);
@@ -226,6 +234,10 @@ uint16_t Group::ExecView(View& view) {
         SetCurrent(save_current);
     } else if (current_ == &view || !current_) {
         ResetCurrent();
+    }
+    for (auto& [group, current] : chain) {
+        if (!current || group->IndexOf(current) < group->children_.size())
+            group->SetCurrent(current);
     }
     view.options_ = save_options;
     view.SetState(sfModal, false);
@@ -241,6 +253,8 @@ uint16_t Group::Execute() {
             GetEvent(event);
             HandleEvent(event);
         } while (end_state_ == 0);
+        // Taken out of the application, the group ends whether or not it agrees.
+        if (!TopLevel()->OwnBuffer()) break;
     } while (!Valid(end_state_));
     return end_state_;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/tv/input_line.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/test_support.h"
 
@@ -110,6 +111,79 @@ TEST(GroupTest, WritesAreClippedByViewsInFront) {
     // Desktop line 4 is screen line 5; the front window covers columns 10..39.
     EXPECT_EQ(screen.Text(1, 5, 9), "ABCDEFGHI") << screen.Dump();
     EXPECT_NE(screen.Text(10, 5, 1), "J") << screen.Dump();
+}
+
+// An entry field run modally: it reads keys until Enter (cmOK) or Esc (cmCancel).
+class ModalEntry : public InputLine {
+  public:
+    using InputLine::InputLine;
+    uint16_t Execute() override {
+        for (;;) {
+            Event event;
+            GetEvent(event);
+            if (event.what == evKeyDown && event.key_down.key_code == kbEnter) return cmOK;
+            if (event.what == evKeyDown && event.key_down.key_code == kbEsc) return cmCancel;
+            HandleEvent(event);
+        }
+    }
+};
+
+TEST(GroupTest, ModalViewInAGroupThatIsNotCurrentGetsTheFocusAndTheCursor) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    auto* window = app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 60, 12), "W", 1));
+    auto pane = std::make_unique<Group>(Rect(1, 1, 30, 11));
+    pane->SetOptions(ofSelectable, true);
+    auto* left = window->Insert(std::move(pane));
+    View* left_item = left->Insert(
+        std::make_unique<InputLine>(Rect(0, 0, 10, 1), 8));  // the view that has the focus
+    auto* right = window->Insert(std::make_unique<Group>(Rect(30, 1, 59, 11)));
+    ASSERT_EQ(window->Current(), left);
+    ASSERT_TRUE(left_item->GetState(sfFocused));
+
+    ModalEntry entry(Rect(3, 4, 15, 5), 10);
+    screen.PushText("ab");
+    bool focused = false;
+    Point cursor{-1, -1};
+    screen.OnQueueEmpty([&] {
+        focused = entry.GetState(sfFocused);
+        if (screen.CursorVisible()) cursor = screen.CursorPos();
+        screen.OnQueueEmpty(nullptr);
+        screen.PushKey(kbEnter);
+    });
+    EXPECT_EQ(right->ExecView(entry), cmOK);
+    EXPECT_EQ(entry.GetText(), "ab");
+    EXPECT_TRUE(focused);
+    // Window at (0, 0) of the desktop (screen line 1); the right pane at (30, 1) in it; the
+    // entry at (3, 4) in the pane; after two characters the cursor is in its column 3.
+    EXPECT_EQ(cursor, (Point{30 + 3 + 3, 1 + 1 + 4}));
+    EXPECT_EQ(window->Current(), left);
+    EXPECT_TRUE(left_item->GetState(sfFocused));
+    EXPECT_FALSE(entry.GetState(sfFocused));
+}
+
+TEST(GroupTest, ModalWindowTakenFromItsOwnerEndsItsLoop) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    // A window that gives up after many empty events, so a loop that spins ends the test.
+    class Patient : public Window {
+      public:
+        using Window::Window;
+        void HandleEvent(Event& event) override {
+            if (event.what == evNothing && ++empty_events == 10000) EndModal(cmNo);
+            Window::HandleEvent(event);
+        }
+        int empty_events = 0;
+    };
+    Desktop* desktop = app.GetDesktop();
+    auto* window = desktop->Insert(std::make_unique<Patient>(Rect(0, 0, 30, 8), "W", 1));
+    screen.OnQueueEmpty([&] {
+        screen.OnQueueEmpty(nullptr);
+        Destroy(window);  // closed under its own modal loop
+    });
+    screen.PushIdle();
+    EXPECT_EQ(desktop->ExecView(*window), cmCancel);
+    EXPECT_LT(window->empty_events, 10000);
 }
 
 }  // namespace

@@ -38,9 +38,13 @@ void InputLine::SelectAll(bool enable) {
 
 void InputLine::MakeCursorVisible() {
     int room = std::max(Size().x - 2, 1);
+    int n = static_cast<int>(data_.size());
+    // No blank room at the end while text lies to the left: a text that fits starts at 0.
+    first_pos_ = std::min(first_pos_, std::max(n - room, 0));
     if (cur_pos_ < first_pos_) first_pos_ = cur_pos_;
-    if (cur_pos_ - first_pos_ >= room) first_pos_ = cur_pos_ - room + 1;
-    if (first_pos_ < 0) first_pos_ = 0;
+    // After the last character the cursor may stand in the arrow column, which is free then.
+    int last = cur_pos_ == n ? room : room - 1;
+    if (cur_pos_ - first_pos_ > last) first_pos_ = cur_pos_ - last;
 }
 
 void InputLine::Draw() {

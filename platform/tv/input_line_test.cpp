@@ -93,26 +93,82 @@ TEST(InputLineTest, EditingInBothModesAndAtTheMaximumLength) {
     for (const EditCase& c : cases) EXPECT_EQ(Edit(c), c.expected) << c.name;
 }
 
-TEST(InputLineTest, ScrollsHorizontallyAndShowsArrows) {
+struct Shown {
+    std::string cells;  // the whole field
+    int cursor = -1;    // the cursor's column in the field, -1 when hidden
+};
+
+// A 12-column field (room for 10 characters) holding `start`, after `keys`: what it shows
+// once every key is handled.
+Shown ShowAfter(const std::string& start, void (*keys)(HeadlessScreen&)) {
     HeadlessScreen screen;
-    const EditCase c{"long", "", 40,
-                     [](HeadlessScreen& s) {
-                         s.PushText("abcdefghijklmnopqrstuvwxyz");
-                         s.OnQueueEmpty([&s] {
-                             // The line sits at (2, 1) of a dialog at (0, 0) on the desktop:
-                             // screen line 2, columns 2..13, room for 10 characters.
-                             EXPECT_EQ(s.Text(2, 2, 12), "\x11qrstuvwxyz ") << s.Dump();
-                             EXPECT_EQ(s.CursorPos(), (Point{13, 2}));
-                             EXPECT_TRUE(s.CursorVisible());
-                             s.PushKey(kbHome);
-                             s.OnQueueEmpty([&s] {
-                                 EXPECT_EQ(s.Text(2, 2, 12), " abcdefghij\x10") << s.Dump();
-                                 s.OnQueueEmpty(nullptr);
-                             });
-                         });
-                     },
-                     ""};
-    EXPECT_EQ(Edit(c, nullptr, &screen), "abcdefghijklmnopqrstuvwxyz");
+    testing::RecordingApp app(screen);
+    Dialog dialog(Rect(0, 0, 30, 5), "Edit");
+    auto* line = dialog.Insert(std::make_unique<InputLine>(Rect(2, 1, 14, 2), 40));
+    line->SetText(start);
+    keys(screen);
+    Shown shown{"(never shown)"};
+    screen.OnQueueEmpty([&] {
+        // The dialog is at the desktop's top left: the field is screen line 2 from column 2.
+        shown.cells = screen.Text(2, 2, 12);
+        if (screen.CursorVisible() && screen.CursorPos().y == 2) {
+            shown.cursor = screen.CursorPos().x - 2;
+        }
+        screen.OnQueueEmpty(nullptr);
+        screen.PushKey(kbEsc);
+    });
+    app.ExecuteDialog(dialog);
+    return shown;
+}
+
+TEST(InputLineTest, ScrollsOnlyWhenTheCursorWouldLeaveTheField) {
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    struct Case {
+        const char* name;
+        std::string start;
+        void (*keys)(HeadlessScreen&);
+        std::string cells;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"a text as long as the room opens at its start, the cursor after it", "abcdefghij",
+         [](HeadlessScreen&) {}, " abcdefghij ", 11},
+        {"a shorter text", "abc", [](HeadlessScreen&) {}, " abc        ", 4},
+        {"a longer text opens at its end", alphabet, [](HeadlessScreen&) {}, "\x11qrstuvwxyz ", 11},
+        {"Home shows the start and the arrow to the right", alphabet,
+         [](HeadlessScreen& s) { s.PushKey(kbHome); }, " abcdefghij\x10", 1},
+        {"Home, then right to the last visible character", alphabet,
+         [](HeadlessScreen& s) {
+             s.PushKey(kbHome);
+             for (int i = 0; i < 9; ++i) s.PushKey(kbRight);
+         },
+         " abcdefghij\x10", 10},
+        {"one further scrolls by one", alphabet,
+         [](HeadlessScreen& s) {
+             s.PushKey(kbHome);
+             for (int i = 0; i < 10; ++i) s.PushKey(kbRight);
+         },
+         "\x11"
+         "bcdefghijk\x10",
+         10},
+        {"typing over a long selection starts at the left again", alphabet,
+         [](HeadlessScreen& s) { s.PushText("Q"); }, " Q          ", 2},
+        {"typing a long text", "",
+         [](HeadlessScreen& s) { s.PushText("abcdefghijklmnopqrstuvwxyz"); }, "\x11qrstuvwxyz ",
+         11},
+        {"deleting until the text fits shows its start", "abcdefghijkl",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbEnd);
+             s.PushKey(kbBack);
+             s.PushKey(kbBack);
+         },
+         " abcdefghij ", 11},
+    };
+    for (const Case& c : cases) {
+        Shown shown = ShowAfter(c.start, c.keys);
+        EXPECT_EQ(shown.cells, c.cells) << c.name;
+        EXPECT_EQ(shown.cursor, c.cursor) << c.name;
+    }
 }
 
 TEST(InputLineTest, ZeroBytesShowAsBlanks) {

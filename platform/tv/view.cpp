@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/tv/group.h"
+#include "platform/tv/keys.h"
 #include "platform/tv/screen_buffer.h"
 
 namespace tv {
@@ -253,9 +254,14 @@ void View::HandleEvent(Event& event) {
 void View::GetEvent(Event& event) {
     if (owner_) {
         owner_->GetEvent(event);
-    } else {
-        event.what = evNothing;
+        return;
     }
+    // The chain no longer reaches the application (the view running modally, or an owner of
+    // it, was taken out): no event can come, so the modal view is cancelled like at the end
+    // of the input.
+    event = Event::Key(kbEsc);
+    View* top = TopView();
+    if (top && top->TopLevel() == this) top->EndModal(cmCancel);
 }
 
 void View::PutEvent(const Event& event) {
