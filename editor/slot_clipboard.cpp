@@ -1,0 +1,3 @@
+#include "editor/slot_clipboard.h"
+
+SlotClipboardRecord SlotClipboard;
