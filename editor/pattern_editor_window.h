@@ -19,6 +19,8 @@ class PatternEditorWindow : public tv::Window {
   public:
     // Visible rows = height - 2; the scroll bar ranges over 0 .. 66 - height.
     PatternEditorWindow(const tv::Rect& bounds, uint8_t pattern, uint8_t current_sample);
+    // Frees the window's PatternEditorTable entry if it still holds one.
+    ~PatternEditorWindow() override;
 
     // "Pattern: " and the pattern number as three-character number text.
     std::string GetTitle(int max_length) override;
@@ -67,12 +69,15 @@ class PatternEditorWindow : public tv::Window {
     void DrawTempoField();
 
     Pattern& ShownPattern() const { return *Song.patterns[pattern_number]; }
+    // The window's PatternEditorTable index, or 255 when it holds none.
+    uint8_t TableIndex() const;
 
     PatternGridView* grid = nullptr;
     tv::ScrollBar* scroll_bar = nullptr;  // its value is the grid's top row
     uint8_t pattern_number = 0;           // 0..127
 
   private:
+    void FreeTableEntry();
     void HandleMouseDown(tv::Event& event);
     void HandleKeyDown(tv::Event& event);
     void HandleCommand(tv::Event& event);

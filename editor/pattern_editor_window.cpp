@@ -1,0 +1,417 @@
+#include "editor/pattern_editor_window.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/notices.h"
+#include "base/text_helpers.h"
+#include "editor/pattern_editor_keys.h"
+#include "editor/pattern_editor_table.h"
+#include "editor/pattern_grid_view.h"
+#include "editor/slot_field_parsers.h"
+#include "platform/tv/keys.h"
+#include "platform/tv/scroll_bar.h"
+#include "player/play_control.h"
+#include "player/player.h"
+#include "player/player_state.h"
+#include "ui/commands.h"
+#include "ui/inline_entry_view.h"
+
+namespace {
+
+// The frame takes two lines and columns; the scroll bar's range is 0 .. 66 - height.
+constexpr int kFrameLines = 2;
+constexpr int kScrollRangeBase = kRowCount + kFrameLines;
+
+// Window palette indices.
+constexpr uint8_t kStatusColour = 2;      // active frame
+constexpr uint8_t kSampleNameColour = 4;  // scroll bar page
+constexpr uint8_t kEntryColour = 5;       // scroll bar controls
+
+// Status line columns.
+constexpr int kOctaveColumn = 2;
+constexpr int kSampleColumn = 12;
+constexpr int kSampleNameColumn = 20;
+constexpr int kVolumeColumn = 36;
+constexpr int kSequenceColumn = 2;
+constexpr int kTempoColumn = 46;
+
+constexpr uint8_t kHighestOctave = 3;
+constexpr uint8_t kHighestSample = kSampleCount - 1;
+constexpr uint8_t kLoudest = 15;
+constexpr uint8_t kFastestTempo = 15;
+constexpr int kNotesPerOctave = 12;
+
+const Slot kEmptySlot{};
+
+bool Cancelled(const std::string& text) {
+    return text.size() == 1 && text[0] == kEntryCancelled;
+}
+
+bool PlayerRunning() {
+    return Player.stopped.load() == 0;
+}
+
+// Steps `value` by `step` when it stays within 0..highest.
+bool StepWithin(uint8_t& value, int step, uint8_t highest) {
+    int next = value + step;
+    if (next < 0 || next > highest) return false;
+    value = static_cast<uint8_t>(next);
+    return true;
+}
+
+}  // namespace
+
+PatternEditorWindow::PatternEditorWindow(const tv::Rect& bounds, uint8_t pattern,
+                                         uint8_t current_sample)
+    : Window(bounds, "", tv::wnNoNumber), pattern_number(pattern) {
+    const int height = Size().y;
+    scroll_bar = tv::StandardScrollBar(*this, true);
+    scroll_bar->SetParams(0, 0, kScrollRangeBase - height, height - kFrameLines, 1);
+    auto view = std::make_unique<PatternGridView>(tv::Rect(1, 1, Size().x - 1, height - 1),
+                                                  Song.patterns[pattern], *scroll_bar);
+    view->SetGrowMode(tv::gfGrowHiX | tv::gfGrowHiY);
+    view->current_sample = current_sample;
+    grid = Insert(std::move(view));
+}
+
+PatternEditorWindow::~PatternEditorWindow() {
+    FreeTableEntry();
+}
+
+void PatternEditorWindow::FreeTableEntry() {
+    for (PatternEditorWindow*& entry : PatternEditorTable) {
+        if (entry == this) entry = nullptr;
+    }
+}
+
+std::string PatternEditorWindow::GetTitle(int max_length) {
+    if (max_length <= 0) return {};
+    std::string title = "Pattern: " + FormatByte3(pattern_number);
+    return title.substr(0, static_cast<size_t>(max_length));
+}
+
+void PatternEditorWindow::Draw() {
+    Window::Draw();
+    LayoutInterior();
+    DrawStatusLine();
+}
+
+void PatternEditorWindow::Zoom() {
+    Window::Zoom();
+    LayoutInterior();
+}
+
+void PatternEditorWindow::Close() {
+    FreeTableEntry();
+    Window::Close();
+}
+
+void PatternEditorWindow::LayoutInterior() {
+    const int width = Size().x;
+    const int height = Size().y;
+    scroll_bar->SetParams(scroll_bar->Value(), 0, kScrollRangeBase - height, height - kFrameLines,
+                          1);
+    const int last_row = height - 3;
+    if (grid->cursor_row > last_row) {
+        grid->cursor_row = static_cast<uint8_t>(last_row);
+        grid->previous_cursor_row = grid->cursor_row;
+        grid->RedrawCursor();
+    }
+    grid->Locate(tv::Rect(1, 1, width - 1, height - 1));
+}
+
+// Status line.
+
+void PatternEditorWindow::DrawStatusLine() {
+    if (PlayerRunning() && Player.play_mode.load() == kSequenceMode) {
+        WriteStr(kSequenceColumn, Size().y - 1, "Sequence No: " + FormatByte2(Player.order.load()),
+                 kStatusColour);
+    } else {
+        DrawOctaveField();
+        DrawSampleField();
+        DrawVolumeField();
+    }
+    DrawTempoField();
+}
+
+void PatternEditorWindow::DrawOctaveField() {
+    WriteStr(kOctaveColumn, Size().y - 1, "Oct: " + FormatByte2(grid->octave + 1), kStatusColour);
+}
+
+void PatternEditorWindow::DrawSampleField() {
+    const int line = Size().y - 1;
+    WriteStr(kSampleColumn, line, "Sam: " + FormatByte2(grid->current_sample), kStatusColour);
+    std::string name(kSampleNameBytes, ' ');
+    const auto& stored = Song.samples[grid->current_sample].name;
+    for (int i = 0; i < kSampleNameBytes; ++i) {
+        if (stored[i] != 0) name[i] = static_cast<char>(stored[i]);
+    }
+    WriteStr(kSampleNameColumn, line, name, kSampleNameColour);
+}
+
+void PatternEditorWindow::DrawVolumeField() {
+    WriteStr(kVolumeColumn, Size().y - 1, "Vol: " + FormatByte2(grid->current_volume),
+             kStatusColour);
+}
+
+void PatternEditorWindow::DrawTempoField() {
+    WriteStr(kTempoColumn, Size().y - 1, "Temp: " + FormatByte2(Song.tempo[pattern_number]),
+             kStatusColour);
+}
+
+// Events.
+
+void PatternEditorWindow::HandleEvent(tv::Event& event) {
+    const bool scroll_changed = event.what == tv::evBroadcast &&
+                                event.message.command == tv::cmScrollBarChanged &&
+                                event.message.info_ptr == scroll_bar;
+    if (PlayerRunning()) {
+        if (scroll_changed) {
+            grid->DrawView();
+            ClearEvent(event);
+        }
+        return;
+    }
+    Window::HandleEvent(event);
+    switch (event.what) {
+        case tv::evMouseDown:
+            HandleMouseDown(event);
+            break;
+        case tv::evKeyDown:
+            HandleKeyDown(event);
+            break;
+        case tv::evCommand:
+            HandleCommand(event);
+            break;
+        case tv::evBroadcast:
+            if (scroll_changed) {
+                grid->DrawView();
+                ClearEvent(event);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void PatternEditorWindow::HandleMouseDown(tv::Event& event) {
+    // Presses outside the slots (labels, separators, frame lines) are kept within the
+    // channels and the visible rows.
+    tv::Point at = grid->MakeLocal(event.mouse.where);
+    int channel = (at.x - (kGridLabelWidth - 1)) / kChannelStride;
+    grid->cursor_channel = static_cast<uint8_t>(std::clamp(channel, 0, kChannelCount - 1));
+    grid->cursor_row = static_cast<uint8_t>(std::clamp(at.y, 0, grid->VisibleRows() - 1));
+    if (grid->selection_shown) {
+        grid->selection_shown = false;
+        grid->DrawView();
+    } else {
+        grid->RedrawCursor();
+    }
+    ClearEvent(event);
+}
+
+void PatternEditorWindow::HandleKeyDown(tv::Event& event) {
+    if (event.key_down.shift & tv::kbShift) return;
+    grid->extending = false;
+    if (grid->selection_shown) {
+        grid->selection_shown = false;
+        grid->DrawView();
+    }
+    if (HandleKeyByCode(*this, event.key_down.key_code) ||
+        HandleKeyByChar(*this, event.key_down.CharCode())) {
+        ClearEvent(event);
+    }
+}
+
+void PatternEditorWindow::HandleCommand(tv::Event& event) {
+    switch (event.message.command) {
+        case cmPlayPattern:
+            PlayPattern(pattern_number);
+            break;
+        case cmPlayPatternTrack:
+            PlayPatternTracked(true, pattern_number, static_cast<uint8_t>(grid->CursorPatternRow()),
+                               TableIndex());
+            break;
+        case cmTrackFromCursor:
+            PlayPatternTracked(false, pattern_number,
+                               static_cast<uint8_t>(grid->CursorPatternRow()), TableIndex());
+            break;
+        default:
+            return;
+    }
+    ClearEvent(event);
+}
+
+uint8_t PatternEditorWindow::TableIndex() const {
+    for (int i = 0; i < kPatternEditorCount; ++i) {
+        if (PatternEditorTable[i] == this) return static_cast<uint8_t>(i);
+    }
+    return kNoTracking;
+}
+
+// Cursor keys.
+
+void PatternEditorWindow::MoveCursorLeft() {
+    if (grid->cursor_channel == 0) return;
+    --grid->cursor_channel;
+    grid->RedrawCursor();
+}
+
+void PatternEditorWindow::MoveCursorRight() {
+    if (grid->cursor_channel == kChannelCount - 1) return;
+    ++grid->cursor_channel;
+    grid->RedrawCursor();
+}
+
+void PatternEditorWindow::MoveCursorUp() {
+    if (grid->cursor_row > 0) {
+        --grid->cursor_row;
+        grid->RedrawCursor();
+    } else if (grid->TopRow() > 0) {
+        scroll_bar->SetValue(grid->TopRow() - 1);
+    }
+}
+
+void PatternEditorWindow::MoveCursorDown() {
+    const int visible = grid->VisibleRows();
+    if (grid->cursor_row < visible - 1) {
+        ++grid->cursor_row;
+        grid->RedrawCursor();
+    } else if (grid->TopRow() < kRowCount - visible) {
+        scroll_bar->SetValue(grid->TopRow() + 1);
+    }
+}
+
+void PatternEditorWindow::PageUp() {
+    if (grid->TopRow() == 0) return;
+    grid->cursor_row = 0;
+    scroll_bar->SetValue(grid->TopRow() - grid->VisibleRows());
+}
+
+void PatternEditorWindow::PageDown() {
+    const int visible = grid->VisibleRows();
+    if (grid->TopRow() >= kRowCount - visible) return;
+    grid->cursor_row = static_cast<uint8_t>(visible - 1);
+    scroll_bar->SetValue(grid->TopRow() + visible);
+}
+
+// Editing state and the pattern's tempo.
+
+void PatternEditorWindow::ChangeOctave(int step) {
+    if (StepWithin(grid->octave, step, kHighestOctave)) DrawOctaveField();
+}
+
+void PatternEditorWindow::ChangeSample(int step) {
+    if (StepWithin(grid->current_sample, step, kHighestSample)) DrawSampleField();
+}
+
+void PatternEditorWindow::ChangeVolume(int step) {
+    if (StepWithin(grid->current_volume, step, kLoudest)) DrawVolumeField();
+}
+
+void PatternEditorWindow::ChangeTempo(int step) {
+    if (!StepWithin(Song.tempo[pattern_number], step, kFastestTempo)) return;
+    SongModified = true;
+    DrawTempoField();
+}
+
+// Slot editing.
+
+void PatternEditorWindow::EnterNote(uint8_t offset) {
+    grid->note = static_cast<uint8_t>(grid->octave * kNotesPerOctave + offset);
+    SongModified = true;
+    PreviewNote(grid->cursor_channel, grid->current_sample, grid->current_volume, grid->note);
+    Slot& slot = grid->CursorSlot();
+    SetSlotNote(slot, grid->note, grid->current_sample, grid->current_volume);
+    slot.byte2 = kNoCommand;
+    grid->AdvanceCursor();
+}
+
+void PatternEditorWindow::ClearSlot() {
+    SongModified = true;
+    grid->CursorSlot() = kEmptySlot;
+    grid->AdvanceCursor();
+}
+
+std::string PatternEditorWindow::RunEntryField(int column, uint8_t length) {
+    std::string text;
+    const tv::Point at = grid->Origin() + tv::Point{column, grid->cursor_row};
+    InlineEntryView field(tv::Rect(at.x, at.y, at.x + length, at.y + 1), text, length,
+                          kEntryColour);
+    ExecView(field);
+    return text;
+}
+
+void PatternEditorWindow::EditSampleField() {
+    if (KindOf(grid->CursorSlot()) != SlotKind::kNote) {
+        ErrorBox("You can not allocate a sample number to a NULL or VOLUME ONLY slot.");
+        return;
+    }
+    std::string text = RunEntryField(SlotColumn(grid->cursor_channel), 2);
+    if (text.empty() || Cancelled(text)) return;
+    SongModified = true;
+    uint8_t sample = ParseSampleText(text);
+    Slot& slot = grid->CursorSlot();
+    slot.byte0 = static_cast<uint8_t>((slot.byte0 & 0xFC) + sample / 16);
+    slot.byte1 = static_cast<uint8_t>((slot.byte1 & 0x0F) + (sample % 16) * 16);
+    grid->AdvanceCursor();
+}
+
+void PatternEditorWindow::EditVolumeField() {
+    std::string text = RunEntryField(SlotColumn(grid->cursor_channel) + 5, 1);
+    if (text.empty() || Cancelled(text)) return;
+    SongModified = true;
+    Slot& slot = grid->CursorSlot();
+    slot.byte1 = static_cast<uint8_t>((slot.byte1 & 0xF0) + ParseVolumeText(text));
+    if (KindOf(slot) == SlotKind::kNull) slot.byte0 = kVolumeOnlySlot;
+    grid->AdvanceCursor();
+}
+
+void PatternEditorWindow::EditCommandField() {
+    std::string text = RunEntryField(SlotColumn(grid->cursor_channel) + 6, 2);
+    if (Cancelled(text)) return;
+    Slot& slot = grid->CursorSlot();
+    if (text.empty()) {
+        SongModified = true;
+        slot.byte2 = kNoCommand;
+    } else {
+        if (!ValidateCommandText(text, slot)) return;
+        SongModified = true;
+        slot.byte2 = ParseCommandText(text);
+    }
+    grid->AdvanceCursor();
+}
+
+void PatternEditorWindow::InsertSlot() {
+    SongModified = true;
+    Pattern& pattern = ShownPattern();
+    const int channel = grid->cursor_channel;
+    const int row = grid->CursorPatternRow();
+    for (int r = kRowCount - 2; r >= row; --r) pattern.At(r + 1, channel) = pattern.At(r, channel);
+    pattern.At(row, channel) = kEmptySlot;
+    grid->DrawView();
+}
+
+void PatternEditorWindow::DeleteSlot() {
+    SongModified = true;
+    Pattern& pattern = ShownPattern();
+    const int channel = grid->cursor_channel;
+    for (int r = grid->CursorPatternRow(); r < kRowCount - 1; ++r) {
+        pattern.At(r, channel) = pattern.At(r + 1, channel);
+    }
+    pattern.At(kRowCount - 1, channel) = kEmptySlot;
+    grid->DrawView();
+}
+
+void PatternEditorWindow::SetBreakRow() {
+    SongModified = true;
+    Song.break_row[pattern_number] = static_cast<uint8_t>(grid->CursorPatternRow());
+    grid->DrawView();
+}
+
+void PatternEditorWindow::SwitchPattern(uint8_t pattern) {
+    pattern_number = pattern;
+    grid->pattern = Song.patterns[pattern];
+    DrawView();
+}
