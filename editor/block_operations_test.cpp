@@ -104,6 +104,14 @@ TEST_F(BlockOperations, OctaveShiftsStayWithinTheFiveOctaves) {
     EXPECT_FALSE(ShiftOctave(pattern, block, -1));
     EXPECT_EQ(SlotNote(pattern.At(0, 0)), 0);
     EXPECT_EQ(SlotNote(pattern.At(1, 0)), 47);
+
+    // C-5 is the lowest note that cannot go up; B-1 the highest that cannot go down.
+    Pattern edge{};
+    edge.At(0, 0) = Note(48);
+    EXPECT_FALSE(ShiftOctave(edge, {0, 0, 0, 0}, +1));
+    edge.At(0, 0) = Note(11);
+    EXPECT_FALSE(ShiftOctave(edge, {0, 0, 0, 0}, -1));
+    EXPECT_EQ(SlotNote(edge.At(0, 0)), 11);
 }
 
 TEST_F(BlockOperations, GroupEditWritesOnlyTheChosenKinds) {
