@@ -156,10 +156,11 @@ bool StepRow() {
     const uint8_t order = Player.order.load();
     if (order >= kSequenceLength || Song.sequence[order] >= kPatternCount) return true;
     const uint8_t pattern = Song.sequence[order];
-    const uint8_t row = Player.row.load();
+    const uint8_t break_row = std::min(Song.break_row[pattern], kMaxBreakRow);
+    // A row beyond the break row plays as the break row, as play control starts it.
+    const uint8_t row = std::min(Player.row.load(), break_row);
     if (row == 0) Player.tempo = std::min(Song.tempo[pattern], kMaxTempo);
     ReadRow(*Song.patterns[pattern], row);
-    const uint8_t break_row = std::min(Song.break_row[pattern], kMaxBreakRow);
     if (row != break_row) {
         Player.row = static_cast<uint8_t>(row + 1);
         return false;

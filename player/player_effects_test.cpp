@@ -346,7 +346,7 @@ TEST_F(PlayerEffectTest, PreviewNoteStartsTheVoiceAtOnce) {
     EXPECT_EQ(voice.frequency, 12995 / 46);
     EXPECT_EQ(voice.volume >> 4, 0xDE);
     EXPECT_EQ(voice.address(), static_cast<uint32_t>(Song.samples[0].start));
-    EXPECT_EQ(voice.loop_end >> 9, static_cast<uint32_t>(Song.samples[0].end));
+    EXPECT_EQ(voice.loop_end_address(), static_cast<uint32_t>(Song.samples[0].end));
     EXPECT_EQ(Channel(3).effect, kEffectNone);
     EXPECT_EQ(Channel(3).pitch_offset, 0);
     EXPECT_EQ(Player.stopped.load(), 1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gus/gus_ports.h"
 #include "gus/gus_registers.h"
 #include "player/play_control.h"
@@ -255,6 +257,90 @@ TEST_F(PlayerRowTest, AnOrderWithoutAPatternStopsThePlayer) {
     StartPattern(1);
     EXPECT_TRUE(VoiceWritesDuring(1, 0).empty());
     EXPECT_EQ(Player.stopped.load(), 1);
+}
+
+// Play control keeps the row within the break row; should a row beyond it reach the Player, it
+// plays as the break row and never reads past the pattern.
+TEST_F(PlayerRowTest, ARowBeyondTheBreakRowPlaysAsTheBreakRow) {
+    for (const uint8_t start_row : {uint8_t{40}, uint8_t{64}, uint8_t{200}}) {
+        SetPlayerDefaults();
+        ClearPatterns();
+        Song.sequence[0] = 0;
+        Song.tempo[0] = 0;
+        Song.break_row[0] = 10;
+        Note(0, 10, 0, 24);
+        StartPattern(0);
+        Player.row = start_row;
+        const auto writes = VoiceWritesDuring(1, 0);
+        const auto controls = ValuesOf(writes, gf1::reg::kVoiceControl);
+        ASSERT_FALSE(controls.empty()) << "row " << int{start_row};
+        EXPECT_EQ(controls.back(), gus_reg::kVoiceLoop) << "the break row's note starts";
+        EXPECT_EQ(Player.row.load(), 0) << "row " << int{start_row};
+        EXPECT_EQ(Player.stopped.load(), 0);
+    }
+}
+
+// A row that starts eight notes keeps the handler busy past the next timer expiry; that tick
+// comes late but is not lost, so rows keep the tempo's length.
+TEST_F(PlayerRowTest, RowsThatStartEightNotesKeepTheTempo) {
+    constexpr int kRows = 64;
+    constexpr int kTicksPerRow = 12;            // tempo 4
+    constexpr double kFramesPerTick = 465.696;  // 10.56 ms at 44100 Hz
+    Settings.loop_rippp = 0;
+    Song.sequence[0] = 0;
+    Song.tempo[0] = 4;
+    Song.break_row[0] = kRows - 1;
+    for (int row = 0; row < kRows; ++row)
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            Note(0, row, channel, 24 + row % 12);
+    StartSequence();
+    std::vector<uint64_t> row_frames;  // card time after each row read
+    for (int tick = 0; tick < 2 * kRows * kTicksPerRow && Player.stopped.load() == 0; ++tick) {
+        const uint8_t row = Player.row.load();
+        ASSERT_TRUE(Tick());
+        if (Player.row.load() != row || Player.stopped.load() != 0)
+            row_frames.push_back(card_.frames_elapsed());
+    }
+    ASSERT_EQ(row_frames.size(), static_cast<size_t>(kRows));
+    const double expected = (kRows - 1) * kTicksPerRow * kFramesPerTick;
+    const double measured = static_cast<double>(row_frames.back() - row_frames.front());
+    EXPECT_NEAR(measured, expected, kFramesPerTick);
+}
+
+// The rate at which a note plays its sample, measured from the rendered sound: the sample is a
+// sine with a 64-byte period, so the rate is 64 x the tone's frequency.
+class PlayerPitchTest : public PlayerMachineTest {
+  protected:
+    double MeasuredRate(uint8_t note) {
+        PreviewNote(0, 0, 15, note);
+        drained_.clear();
+        Ticks(190);  // about two seconds
+        // Rising zero crossings of the left side, placed between frames by interpolation.
+        std::vector<double> crossings;
+        for (size_t i = 1; i < drained_.size(); ++i) {
+            const double a = drained_[i - 1].left;
+            const double b = drained_[i].left;
+            if (a < 0 && b >= 0) crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+        }
+        if (crossings.size() < 3) return 0;
+        // The first crossing can fall inside the volume ramp.
+        const double cycles = static_cast<double>(crossings.size() - 2);
+        return 64 * cycles / (crossings.back() - crossings[1]) * 44100;
+    }
+};
+
+TEST_F(PlayerPitchTest, NotesPlayAtTheirFrequencyRegistersRate) {
+    struct Case {
+        uint8_t note;
+        uint16_t pitch;
+    };
+    // C-1, C-2, C-3, C-5; C-1 and C-5 have odd frequency values (47 and 755).
+    for (const Case c : {Case{0, 2166}, Case{12, 4332}, Case{24, 8663}, Case{48, 34730}}) {
+        const double expected = (c.pitch / 46) / 1024.0 * 44100;
+        const double cents = 1200 * std::log2(MeasuredRate(c.note) / expected);
+        EXPECT_LT(std::abs(cents), 3.0) << "note " << int{c.note} << " plays " << cents
+                                        << " cents from " << expected << " samples per second";
+    }
 }
 
 }  // namespace

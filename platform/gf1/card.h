@@ -35,7 +35,7 @@ constexpr size_t kOutputFifoFrames = 8192;
 // Frames mixed at a time.
 constexpr uint32_t kBlockFrames = 256;
 
-// A voice's registers, decoded. Positions and loop limits are in 1/512 sample (address << 9).
+// A voice's registers, decoded. Positions and loop limits are in 1/1024 sample.
 struct VoiceSnapshot {
     uint32_t position = 0;
     uint32_t loop_start = 0;
@@ -49,7 +49,10 @@ struct VoiceSnapshot {
     uint8_t volume_control = 0;
     uint8_t pan = 0;
 
-    uint32_t address() const { return position >> 9; }
+    static constexpr int kFractionBits = 10;
+    uint32_t address() const { return position >> kFractionBits; }
+    uint32_t loop_start_address() const { return loop_start >> kFractionBits; }
+    uint32_t loop_end_address() const { return loop_end >> kFractionBits; }
 };
 
 struct GlobalSnapshot {

@@ -71,9 +71,13 @@ TEST(CardClock, RealTimeClockWithAnotherThreadUsingThePorts) {
     f.clock.stop();
     EXPECT_FALSE(f.clock.running());
     f.clock.stop();
-    EXPECT_GE(f.interrupt_frames.size(), 5u);
+    ASSERT_GE(f.interrupt_frames.size(), 5u);
+    // Expiries held while the other thread kept interrupts off come back to back; never more
+    // interrupts than expiries.
     for (size_t i = 1; i < f.interrupt_frames.size(); ++i)
-        EXPECT_GT(f.interrupt_frames[i], f.interrupt_frames[i - 1]);
+        ASSERT_GE(f.interrupt_frames[i], f.interrupt_frames[i - 1]) << i;
+    EXPECT_LE(static_cast<double>(f.interrupt_frames.size()),
+              static_cast<double>(f.interrupt_frames.back()) / 465.696 + 1);
 }
 
 }  // namespace

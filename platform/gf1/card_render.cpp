@@ -7,6 +7,8 @@
 
 namespace gf1 {
 
+static_assert(VoiceSnapshot::kFractionBits == kPositionFractionBits);
+
 int Card::active_voices_locked() const {
     return std::clamp(chip_.active_voices_register + 1, kMinActiveVoices, kMaxActiveVoices);
 }
@@ -119,7 +121,7 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
         now_millicycles_ += block * frame;
         done += block;
         if (events && voice_irqs) set_status_locked(events);
-        if (const uint8_t expired = chip_.timers.expire_before(now_millicycles_))
+        if (const uint8_t expired = chip_.timers.expire_before(now_millicycles_, chip_.irq_status))
             set_status_locked(expired);
     }
     return done;

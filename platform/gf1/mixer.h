@@ -9,8 +9,11 @@
 
 namespace gf1 {
 
-// Wave positions carry 9 fraction bits; interpolation uses the upper 8 of them.
-constexpr int kPositionFractionBits = 9;
+// Wave positions carry 10 fraction bits, so that a frequency value moves them by fc / 1024 a
+// frame with every bit counted; interpolation uses the upper 8 of them.
+constexpr int kPositionFractionBits = 10;
+constexpr int kInterpolationBits = 8;
+constexpr int kInterpolationShift = kPositionFractionBits - kInterpolationBits;
 constexpr int kGainShift = 15;  // gains are Q15
 constexpr int kVolumeBits = 12;
 constexpr int kVolumeLevels = 1 << kVolumeBits;
@@ -34,10 +37,10 @@ class MixTables {
     std::array<int32_t, kPanPositions> pan_attenuation_{};
 };
 
-// The interpolated 16-bit sample at a wave position (1/512 units).
+// The interpolated 16-bit sample at a wave position (1/1024 units).
 inline int32_t SampleAt(const int8_t* cells, int32_t position) {
     const int32_t index = position >> kPositionFractionBits;
-    const int32_t fraction = (position >> 1) & 0xFF;
+    const int32_t fraction = (position >> kInterpolationShift) & 0xFF;
     const int32_t s0 = cells[index];
     const int32_t s1 = cells[index + 1];
     return s0 * 256 + (s1 - s0) * fraction;

@@ -33,8 +33,9 @@ void MixScalar(const int8_t* cells, int32_t position, int32_t velocity, int32_t 
 }
 
 #if defined(ORVO_GF1_X86_KERNELS)
-// A group is 8 frames, frame i of it in 16-bit lane i. Its "halves" are (p_i >> 1) mod 2^16:
-// the interpolation fraction in bits 7..0 and the cell index mod 256 in bits 15..8. Its "words"
+// A group is 8 frames, frame i of it in 16-bit lane i. Its "halves" are
+// (p_i >> kInterpolationShift) mod 2^16: the interpolation fraction in bits 7..0 and the cell
+// index mod 256 in bits 15..8. Its "words"
 // hold the cell at p_i in the low byte and the next cell in the high byte.
 constexpr int kGroupFrames = 8;
 constexpr int kByteBits = 8;
@@ -45,16 +46,18 @@ constexpr int16_t kFractionMask = 0xFF;
     const __m128i first = _mm_add_epi32(_mm_set1_epi32(position),
                                         _mm_setr_epi32(0, velocity, 2 * velocity, 3 * velocity));
     const __m128i second = _mm_add_epi32(first, _mm_set1_epi32(4 * velocity));
-    // Bits 16..1 of each position as a signed 16-bit value, so the pack cannot saturate.
+    // Bits 17..2 of each position as a signed 16-bit value, so the pack cannot saturate.
     const auto low_half = [](__m128i p) {
-        return _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(p, 1), 16), 16);
+        return _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(p, kInterpolationShift), 16), 16);
     };
     return _mm_packs_epi32(low_half(first), low_half(second));
 }
 
-// Halves of the group after this one: 8 x velocity is even, so halving commutes with the step.
+// Halves of the group after this one: 8 x velocity is a multiple of 4, so the shift commutes
+// with the step.
+constexpr int kGroupHalvesStep = kGroupFrames >> kInterpolationShift;
 [[gnu::always_inline]] inline __m128i HalvesAdvance(int32_t velocity) {
-    return _mm_set1_epi16(static_cast<int16_t>(kGroupFrames / 2 * velocity));
+    return _mm_set1_epi16(static_cast<int16_t>(kGroupHalvesStep * velocity));
 }
 
 [[gnu::always_inline]] inline __m128i Interpolate(__m128i words, __m128i halves) {
@@ -174,8 +177,8 @@ void MixSse2(const int8_t* cells, int32_t position, int32_t velocity, int32_t ga
 }
 
 // Up to this speed the cells a group reads lie within 16 of its lowest position:
-// 7 x 1024 / 512 cells apart, plus the fraction and the interpolation's next cell.
-constexpr int32_t kWindowVelocityLimit = 1024;
+// 7 x 2048 / 1024 cells apart, plus the fraction and the interpolation's next cell.
+constexpr int32_t kWindowVelocityLimit = 2 << kPositionFractionBits;
 constexpr int kWindowCells = 16;
 static_assert(kWindowCells <= kMixReadAheadCells);
 
@@ -211,8 +214,8 @@ constexpr int16_t kWeightFlip = 0x00FF;
 constexpr int16_t kFirstCell = 0x0001;
 
 // Halves of one group (SSSE3) or two (AVX2) for velocities that fit a window. With
-// p = 512 x cell + offset, (p + i x v) >> 1 = 256 x cell + ((offset + i x v) >> 1), and the
-// last term fits 16 bits.
+// p = 1024 x cell + offset, (p + i x v) >> 2 = 256 x cell + ((offset + i x v) >> 2), and
+// offset + i x v fits 16 bits for i up to 15.
 int16_t CellHalves(int32_t position) {
     return static_cast<int16_t>((position >> kPositionFractionBits) << kByteBits);
 }
@@ -224,7 +227,8 @@ int16_t CellOffset(int32_t position) {
     const __m128i steps = _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(velocity)),
                                           _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
     const __m128i offsets = _mm_add_epi16(steps, _mm_set1_epi16(CellOffset(position)));
-    return _mm_add_epi16(_mm_set1_epi16(CellHalves(position)), _mm_srai_epi16(offsets, 1));
+    return _mm_add_epi16(_mm_set1_epi16(CellHalves(position)),
+                         _mm_srai_epi16(offsets, kInterpolationShift));
 }
 
 [[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i WindowHalves2(
@@ -233,7 +237,8 @@ int16_t CellOffset(int32_t position) {
         _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<int16_t>(velocity)),
                            _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     const __m256i offsets = _mm256_add_epi16(steps, _mm256_set1_epi16(CellOffset(position)));
-    return _mm256_add_epi16(_mm256_set1_epi16(CellHalves(position)), _mm256_srai_epi16(offsets, 1));
+    return _mm256_add_epi16(_mm256_set1_epi16(CellHalves(position)),
+                            _mm256_srai_epi16(offsets, kInterpolationShift));
 }
 
 // The samples of a group from its 16-cell window; `lowest_index` holds the window's cell
@@ -352,7 +357,8 @@ __attribute__((target("avx2"))) void MixAvx2(const int8_t* cells, int32_t positi
         return;
     }
     const __m256i gains = _mm256_broadcastsi128_si256(PairGains(gain_left, gain_right));
-    const __m256i advance = _mm256_set1_epi16(static_cast<int16_t>(kGroupFrames * velocity));
+    const __m256i advance =
+        _mm256_set1_epi16(static_cast<int16_t>(2 * kGroupHalvesStep * velocity));
     const __m256i lowest_byte = _mm256_set1_epi8(LowestIndexByte(velocity));
     // The 32-bit lanes (s_4m, s_4m+1) four times, then (s_4m+2, s_4m+3) four times: four frames.
     const __m256i quad0 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);

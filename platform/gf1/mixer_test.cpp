@@ -29,11 +29,12 @@ TEST(Mixer, GainLawAndPanTable) {
 // fraction and gain. The cells lie in a buffer of exactly the visited cells plus the read-ahead,
 // so under the address sanitizer a read outside them fails too.
 TEST(Mixer, BlockKernelMatchesTheFrameByFrameForm) {
-    constexpr int32_t kVelocities[] = {0,    1,     -1,   23,    -23,  712,   -712,  1023,
-                                       1024, -1024, 1025, -1025, 2047, -4000, 32767, -32767};
+    constexpr int32_t kVelocities[] = {0,     1,    -1,    23,   -23,   712,   -712,
+                                       1023,  1024, -1024, 1025, -1025, 2047,  2048,
+                                       -2048, 2049, -2049, 4095, -4000, 32767, -32767};
     constexpr int kRounds = 3000;
     std::mt19937 rng(46);
-    std::uniform_int_distribution<int32_t> velocity(-1500, 1500);
+    std::uniform_int_distribution<int32_t> velocity(-2500, 2500);
     std::uniform_int_distribution<int32_t> gain(0, 32704);
     std::uniform_int_distribution<uint32_t> length(0, 300);
     std::uniform_int_distribution<int32_t> accumulated(-1 << 20, 1 << 20);
@@ -45,7 +46,8 @@ TEST(Mixer, BlockKernelMatchesTheFrameByFrameForm) {
             const uint32_t frames = length(rng);
             const int32_t span = static_cast<int32_t>(frames == 0 ? 0 : frames - 1) * v;
             // The lowest visited position lies in cell 0.
-            const int32_t start = static_cast<int32_t>(rng() % 512) - std::min(span, 0);
+            const int32_t start =
+                static_cast<int32_t>(rng() % (1u << kPositionFractionBits)) - std::min(span, 0);
             const int32_t highest = std::max(start, start + span) >> kPositionFractionBits;
             std::vector<int8_t> cells(static_cast<size_t>(highest + kMixReadAheadCells));
             for (int8_t& c : cells) c = static_cast<int8_t>(rng());
@@ -88,7 +90,7 @@ TEST(Mixer, BlockKernelMatchesTheFrameByFrameForm) {
 TEST(Mixer, RampingKernelMatchesTheFrameByFrameForm) {
     constexpr int32_t kVelocities[] = {0, 1, -1, 712, -712, 1025, -4000, 32767};
     std::mt19937 rng(669);
-    std::uniform_int_distribution<int32_t> velocity(-1500, 1500);
+    std::uniform_int_distribution<int32_t> velocity(-2500, 2500);
     std::uniform_int_distribution<int32_t> gain(0, 32767);
     std::uniform_int_distribution<uint32_t> length(0, 80);
     for (int round = 0; round < 2000; ++round) {
@@ -96,7 +98,8 @@ TEST(Mixer, RampingKernelMatchesTheFrameByFrameForm) {
         const int32_t v = special < std::size(kVelocities) ? kVelocities[special] : velocity(rng);
         const uint32_t frames = length(rng);
         const int32_t span = static_cast<int32_t>(frames == 0 ? 0 : frames - 1) * v;
-        const int32_t start = static_cast<int32_t>(rng() % 512) - std::min(span, 0);
+        const int32_t start =
+            static_cast<int32_t>(rng() % (1u << kPositionFractionBits)) - std::min(span, 0);
         const int32_t highest = std::max(start, start + span) >> kPositionFractionBits;
         std::vector<int8_t> cells(static_cast<size_t>(highest + 2));
         for (int8_t& c : cells) c = static_cast<int8_t>(rng());
@@ -123,9 +126,9 @@ TEST(Mixer, RampingKernelMatchesTheFrameByFrameForm) {
 TEST(Mixer, InterpolatesWithEightFractionBitsAndClips) {
     const int8_t cells[] = {-128, 127, 0};
     EXPECT_EQ(SampleAt(cells, 0), -128 * 256);
-    EXPECT_EQ(SampleAt(cells, 256), -128 * 256 + 255 * 128);
-    EXPECT_EQ(SampleAt(cells, 257), -128 * 256 + 255 * 128) << "the ninth fraction bit is dropped";
-    EXPECT_EQ(SampleAt(cells, 512), 127 * 256);
+    EXPECT_EQ(SampleAt(cells, 512), -128 * 256 + 255 * 128);
+    EXPECT_EQ(SampleAt(cells, 515), -128 * 256 + 255 * 128) << "the two finest bits are dropped";
+    EXPECT_EQ(SampleAt(cells, 1024), 127 * 256);
     const int32_t mix[] = {40000, -40000, 5, -5};
     audio::Frame frames[2];
     ClipToFrames(mix, frames, 2);

@@ -35,6 +35,7 @@ void Timers::command(uint8_t value, MilliCycles now) {
     const auto apply = [now](Timer& timer, bool start, bool mask, MilliCycles step) {
         timer.masked = mask;
         if (start && !timer.running) timer.next_expiry = now + Period(timer, step);
+        if (!start) timer.held = 0;
         timer.running = start;
     };
     apply(timer1_, value & timer_port::kStartTimer1, value & timer_port::kMaskTimer1,
@@ -58,17 +59,34 @@ MilliCycles Timers::next_expiry() const {
     return next;
 }
 
-uint8_t Timers::expire_before(MilliCycles now) {
+uint8_t Timers::expire_before(MilliCycles now, uint8_t pending) {
     uint8_t status = 0;
     const auto run = [&](Timer& timer, MilliCycles step, uint8_t enable, uint8_t status_bit) {
         while (timer.running && timer.next_expiry < now) {
             timer.next_expiry += Period(timer, step);
             if (!timer.masked) timer.expired = true;
-            if (control_ & enable) status |= status_bit;
+            if (!(control_ & enable)) continue;
+            if ((pending | status) & status_bit) {
+                timer.held = std::min<uint8_t>(timer.held + 1, kMaxHeldExpiries);
+            } else {
+                status |= status_bit;
+            }
         }
     };
     run(timer1_, kTimer1StepMilliCycles, timer_control::kTimer1Irq, irq::kTimer1);
     run(timer2_, kTimer2StepMilliCycles, timer_control::kTimer2Irq, irq::kTimer2);
+    return status;
+}
+
+uint8_t Timers::raise_held(uint8_t pending) {
+    uint8_t status = 0;
+    const auto raise = [&](Timer& timer, uint8_t enable, uint8_t status_bit) {
+        if (timer.held == 0 || !(control_ & enable) || (pending & status_bit)) return;
+        --timer.held;
+        status |= status_bit;
+    };
+    raise(timer1_, timer_control::kTimer1Irq, irq::kTimer1);
+    raise(timer2_, timer_control::kTimer2Irq, irq::kTimer2);
     return status;
 }
 

@@ -3,6 +3,11 @@
 // (256 - count) steps and reloads. The timer control port pair (base + 8 / base + 9) starts,
 // stops and masks them in the AdLib manner; register 0x45 enables their interrupts. Times are
 // card time in milli-cycles.
+//
+// An expiry that falls while its timer's interrupt status is still pending is held (up to
+// kMaxHeldExpiries) and raised again as soon as the status has been acknowledged and the
+// interrupt is enabled again, so a handler that runs past the next expiry delays that tick but
+// does not lose it. (The hardware drops such an expiry.)
 #include <cstdint>
 
 #include "platform/gf1/card_time.h"
@@ -15,11 +20,13 @@ struct Timer {
     bool masked = false;   // expiries leave the flag alone
     bool expired = false;  // the flag read at base + 8
     MilliCycles next_expiry = 0;
+    uint8_t held = 0;  // expiries that came while the interrupt status was pending
 };
 
 class Timers {
   public:
     static constexpr MilliCycles kNever = UINT64_MAX;
+    static constexpr uint8_t kMaxHeldExpiries = 4;
 
     // Register 0x45. Returns the IRQ status bits to clear: a disabled timer's pending status.
     uint8_t write_control(uint8_t value);
@@ -33,8 +40,12 @@ class Timers {
 
     MilliCycles next_expiry() const;
     // Handles every expiry before `now`; returns the IRQ status bits (timer 1, timer 2) of
-    // expiries whose interrupt register 0x45 enables.
-    uint8_t expire_before(MilliCycles now);
+    // expiries whose interrupt register 0x45 enables. An enabled expiry whose bit is already
+    // in `pending` (or set by an earlier expiry of this call) is held.
+    uint8_t expire_before(MilliCycles now, uint8_t pending);
+    // The status bits of held expiries that can be raised now: their interrupt is enabled and
+    // their bit is not in `pending`. Each bit returned takes one held expiry.
+    uint8_t raise_held(uint8_t pending);
 
     const Timer& timer1() const { return timer1_; }
     const Timer& timer2() const { return timer2_; }

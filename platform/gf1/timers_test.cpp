@@ -12,6 +12,15 @@ using testing::kTestIrqLine;
 
 constexpr double kTimer2PeriodFrames = 465.696;  // 10.56 ms at 44100 Hz
 
+// Voice 0 ramps slowly (one step every 512 frames), so each poll in a handler is a frame.
+void StartSlowRamp(CardFixture& f) {
+    f.select_voice(0);
+    f.write8(reg::kRampRate, 0xC1);
+    f.write8(reg::kRampStart, 0x04);
+    f.write8(reg::kRampEnd, 0xF0);
+    f.write8(reg::kVolumeControl, 0x00);
+}
+
 double MeanPeriod(const std::vector<uint64_t>& frames) {
     return static_cast<double>(frames.back() - frames.front()) /
            static_cast<double>(frames.size() - 1);
@@ -63,11 +72,20 @@ TEST(CardTimers, PeriodsFollowTheCountRegisters) {
                   timer_port::kFlagAny | (one ? timer_port::kFlagTimer1 : timer_port::kFlagTimer2));
         pc::outb(f.at(port::kTimerData), timer_port::kClearFlags);
         EXPECT_EQ(pc::inb(f.at(port::kTimerControl)), 0);
-        // Clearing the enable bit clears the pending status.
+        // Clearing the enable bit clears the pending status; an expiry that came while it was
+        // pending was held and is raised as soon as the interrupt is enabled again.
+        const uint8_t enable = one ? timer_control::kTimer1Irq : timer_control::kTimer2Irq;
         f.write8(reg::kTimerControl, 0);
         EXPECT_EQ(f.card.globals().irq_status, 0);
+        f.write8(reg::kTimerControl, enable);
+        EXPECT_EQ(f.card.globals().irq_status, status) << "a held expiry";
+        // Stopping the timer drops what it held.
+        pc::outb(f.at(port::kTimerData), 0x00);
+        f.write8(reg::kTimerControl, 0);
+        f.write8(reg::kTimerControl, enable);
+        EXPECT_EQ(f.card.globals().irq_status, 0);
+        pc::outb(f.at(port::kTimerData), one ? timer_port::kStartTimer1 : timer_port::kStartTimer2);
         // The period, measured by card frames between status changes.
-        f.write8(reg::kTimerControl, one ? timer_control::kTimer1Irq : timer_control::kTimer2Irq);
         std::vector<uint64_t> expiries;
         while (expiries.size() < 11) {
             f.card.render(1);
@@ -104,20 +122,16 @@ TEST(CardTimers, AMaskedRequestWaitsUntilTheLineIsUnmasked) {
     EXPECT_EQ(f.machine.pic().requests(), 1 << kTestIrqLine);
     pc::outb(pc::InterruptController::kMasterMask, 0x00);
     f.machine.service_interrupts();
-    ASSERT_EQ(f.interrupt_frames.size(), 1u);
-    EXPECT_EQ(f.interrupt_frames[0], 2000u);
+    // The expiries at 932, 1397 and 1863 came while the first was pending: held, they follow
+    // it one per acknowledge.
+    EXPECT_EQ(f.interrupt_frames, (std::vector<uint64_t>{2000, 2000, 2000, 2000}));
 }
 
 TEST(CardTimers, ARequestDuringTheHandlerIsDeliveredAfterIt) {
     CardFixture f;
     f.run_chip();
     f.install_timer_handler();
-    // Voice 0 ramps slowly (one step every 512 frames), so each poll in the handler is a frame.
-    f.select_voice(0);
-    f.write8(reg::kRampRate, 0xC1);
-    f.write8(reg::kRampStart, 0x04);
-    f.write8(reg::kRampEnd, 0xF0);
-    f.write8(reg::kVolumeControl, 0x00);
+    StartSlowRamp(f);
     f.start_timer2();
     f.polls_in_next_handler = 500;  // longer than a timer period
     f.clock.step(1000);
@@ -125,6 +139,19 @@ TEST(CardTimers, ARequestDuringTheHandlerIsDeliveredAfterIt) {
     EXPECT_EQ(f.interrupt_frames[0], 466u);
     // The expiry at frame 932 came while the first handler ran: delivered as it returned.
     EXPECT_EQ(f.interrupt_frames[1], 966u);
+}
+
+// A handler that runs past two expiries: the first raises the status anew, the second falls
+// while that status is pending and is held, then raised again right after the acknowledge.
+TEST(CardTimers, AnExpiryWhileTheStatusIsPendingIsHeldNotLost) {
+    CardFixture f;
+    f.run_chip();
+    f.install_timer_handler();
+    StartSlowRamp(f);
+    f.start_timer2();
+    f.polls_in_next_handler = 1000;  // frames 466 to 1466: expiries at 932 and 1397
+    f.clock.step(2000);
+    EXPECT_EQ(f.interrupt_frames, (std::vector<uint64_t>{466, 1466, 1466, 1863}));
 }
 
 }  // namespace

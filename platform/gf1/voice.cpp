@@ -8,10 +8,12 @@
 namespace gf1 {
 
 namespace {
-// High address registers hold position bits 28..16 (address bits 19..7) in their bits 12..0;
-// low registers hold bits 15..0 (address bits 6..0 and the fraction). The loop limits keep four
-// fraction bits.
-constexpr int kHighShift = 16;
+// Positions hold 10 fraction bits; the registers show the upper 9. High address registers hold
+// position bits 29..17 (address bits 19..7) in their bits 12..0; low registers hold bits 16..1
+// (address bits 6..0 and nine fraction bits), and a write of one clears the finest bit. The loop
+// limits keep four fraction bits.
+constexpr int kHighShift = 17;
+constexpr int kLowShift = 1;
 constexpr int32_t kHighMask = 0x1FFF;
 constexpr int32_t kLowMask = 0xFFFF;
 constexpr int32_t kLimitLowMask = 0xFFE0;
@@ -21,17 +23,20 @@ constexpr int kByteShift = 8;       // 8-bit registers travel in the data high b
 constexpr uint8_t kPanMask = 0x0F;
 constexpr int kRampIntervalBitsPerStep = 3;  // 1, 8, 64, 512 frames
 
+// The position bits the low registers cover, with the finest bit below them.
+constexpr int32_t kLowBits = (1 << kHighShift) - 1;
+
 int32_t WithHigh(int32_t value, uint16_t data) {
-    return (value & kLowMask) | ((data & kHighMask) << kHighShift);
+    return (value & kLowBits) | ((data & kHighMask) << kHighShift);
 }
 int32_t WithLow(int32_t value, uint16_t data, int32_t low_mask) {
-    return (value & ~kLowMask) | (data & low_mask);
+    return (value & ~kLowBits) | ((data & low_mask) << kLowShift);
 }
 uint16_t HighOf(int32_t value) {
     return static_cast<uint16_t>((value >> kHighShift) & kHighMask);
 }
 uint16_t LowOf(int32_t value, int32_t low_mask) {
-    return static_cast<uint16_t>(value & low_mask);
+    return static_cast<uint16_t>((value >> kLowShift) & low_mask);
 }
 
 // The pending bit belongs to the chip: a write keeps it while the interrupt stays enabled.
@@ -48,8 +53,9 @@ void Voice::write(uint8_t number, uint16_t data) {
             wave.control = WrittenControl(wave.control, byte);
             break;
         case reg::kFrequency:
+            // The position moves by fc / 1024 a frame: all 16 bits count.
             frequency = data;
-            wave.step = data >> 1;
+            wave.step = data;
             break;
         case reg::kLoopStartHigh:
             wave.start = WithHigh(wave.start, data);

@@ -7,16 +7,16 @@
 
 namespace gf1 {
 
-// Wave positions: 20 address bits and 9 fraction bits.
-constexpr CounterKind kWaveKind{StopAt::kLastPosition, (1 << 29) - 1};
+// Wave positions: 20 address bits and 10 fraction bits (the registers show the upper 9).
+constexpr CounterKind kWaveKind{StopAt::kLastPosition, (1 << 30) - 1};
 // Volume: 12 bits, the ramp limits are its bits 11..4.
 constexpr CounterKind kRampKind{StopAt::kLimit, (1 << 12) - 1};
 constexpr uint8_t kPowerOnPan = 7;
 
 struct Voice {
-    Counter wave;            // position, loop start/end in 1/512 sample; step = fc / 2
+    Counter wave;            // position, loop start/end in 1/1024 sample; step = fc
     Counter ramp;            // position = current volume; start/end = ramp registers << 4
-    uint16_t frequency = 0;  // frequency control as written (bit 0 is ignored)
+    uint16_t frequency = 0;  // frequency control as written
     uint8_t ramp_rate = 0;   // step size and frames per step
     uint8_t ramp_start = 0;  // register values (volume bits 11..4)
     uint8_t ramp_end = 0;

@@ -77,12 +77,13 @@ TEST_F(VoiceTest, ANonLoopingVoiceStopsPastItsEndAndSetsBit0) {
     f.clock.step(40);
     EXPECT_EQ(f.read8(reg::kReadForm | reg::kVoiceControl) & control::kStopped, 0)
         << "the end address itself still plays";
-    EXPECT_EQ(f.card.voice(0).position, end << 9);
+    EXPECT_EQ(f.card.voice(0).position, end << kPositionFractionBits);
     f.clock.step(1);
     EXPECT_EQ(f.read8(reg::kReadForm | reg::kVoiceControl), control::kStopped);
-    EXPECT_EQ(f.card.voice(0).position, end << 9) << "stays at its last position";
+    EXPECT_EQ(f.card.voice(0).position, end << kPositionFractionBits)
+        << "stays at its last position";
     f.clock.step(100);
-    EXPECT_EQ(f.card.voice(0).position, end << 9);
+    EXPECT_EQ(f.card.voice(0).position, end << kPositionFractionBits);
     // The position reads back in the split register form.
     EXPECT_EQ(f.read16(reg::kReadForm | reg::kPositionHigh), end >> 7);
     EXPECT_EQ(f.read16(reg::kReadForm | reg::kPositionLow), (end & 0x7F) << 9);
@@ -91,7 +92,7 @@ TEST_F(VoiceTest, ANonLoopingVoiceStopsPastItsEndAndSetsBit0) {
 TEST_F(VoiceTest, LoopGoesOnAtLoopStartPlusTheOvershoot) {
     start_voice(0, kSampleStart, kSampleStart + 8, kSampleStart + 16, 3 * 1024, control::kLoop);
     f.clock.step(6);  // positions 0, 3, ..., 15, then 18 = end + 2
-    EXPECT_EQ(f.card.voice(0).position, (kSampleStart + 8 + 2) << 9);
+    EXPECT_EQ(f.card.voice(0).position, (kSampleStart + 8 + 2) << kPositionFractionBits);
 }
 
 TEST_F(VoiceTest, ARampAtRate3FFrom04ToDEEndsAfter56Frames) {
@@ -302,6 +303,15 @@ TEST(RampWait, RendersTheFramesItLetsPassLikeThePlainClock) {
     }
     EXPECT_EQ(waited.card.voice(1).volume, clocked.card.voice(1).volume);
     EXPECT_EQ(waited.card.voice(0).position, clocked.card.voice(0).position);
+}
+
+// The position moves by fc / 1024 a frame with bit 0 of the frequency counted: fc 3 moves three
+// samples in 1024 frames.
+TEST_F(VoiceTest, FrequencyCountsItsLowestBit) {
+    start_voice(0, kSampleStart, kSampleStart, kSampleStart + 100, 3, 0x00);
+    f.clock.step(1024);
+    EXPECT_EQ(f.card.voice(0).address(), kSampleStart + 3);
+    EXPECT_EQ(f.card.voice(0).position, (kSampleStart + 3) << kPositionFractionBits);
 }
 
 }  // namespace
