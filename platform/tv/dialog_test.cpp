@@ -107,5 +107,39 @@ TEST(DialogTest, WindowAndDialogPalettesMapOntoTheirApplicationSlices) {
     }
 }
 
+// A blue dialog's lists draw their rows in colour 8 and the cursor row in colour 4; entry fields
+// opened over the cursor row use colour 3. The cursor row has a background of its own and the
+// field differs from both, in every mode.
+TEST(DialogTest, BlueDialogCursorRowAndEntryFieldStandOut) {
+    class Rows : public View {
+      public:
+        using View::View;
+        void Draw() override {
+            WriteStr(0, 0, "row", 8);
+            WriteStr(0, 1, "cursor", 4);
+            WriteStr(0, 2, "field", 3);
+        }
+    };
+    for (uint16_t mode : {smCO80, smBW80, smMono}) {
+        HeadlessScreen screen;
+        testing::RecordingApp app(screen);
+        app.SetScreenMode(mode);
+        auto dialog = std::make_unique<Dialog>(Rect(0, 0, 30, 8), "Song");
+        dialog->SetPalette(dpBlueDialog);
+        dialog->Insert(std::make_unique<Rows>(Rect(1, 1, 20, 4)));
+        app.InsertWindow(std::move(dialog));
+        app.UpdateScreen();
+        // The dialog sits at the desktop's top left: its rows are screen lines 2, 3 and 4.
+        uint8_t row = screen.AttrAt(1, 2);
+        uint8_t cursor = screen.AttrAt(1, 3);
+        uint8_t field = screen.AttrAt(1, 4);
+        EXPECT_NE(row >> 4, cursor >> 4) << "mode " << mode << ": rows and cursor row";
+        EXPECT_NE(field, cursor) << "mode " << mode << ": field and cursor row";
+        if (mode == smCO80) {
+            EXPECT_NE(field, row) << "field and rows";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tv

@@ -64,8 +64,10 @@ const std::vector<uint8_t> kColorEntries = {
     On(kBlue, kLightCyan), On(kGreen, kBlack), On(kLightGray, kGreen), On(kBlue, kLightGray),
     On(kLightGray, kBlue), On(kCyan, kBlack), On(kBlue, kWhite), On(kCyan, kWhite),
     On(kCyan, kBlue), On(kBlue, kLightGray), On(kLightGray, kDarkGray), 0,
-    // blue dialog, same order
-    On(kBlue, kLightGray), On(kBlue, kWhite), On(kBlue, kLightCyan), On(kBlue, kCyan),
+    // blue dialog, same order; its windows show lists in the label colour (white on blue) with
+    // the cursor row in the scroll-bar page colour (a bar of another background in every mode)
+    // and entry fields in the icon colour
+    On(kBlue, kLightGray), On(kBlue, kWhite), On(kBlue, kYellow), On(kCyan, kBlack),
     On(kCyan, kBlue), On(kBlue, kLightGray), On(kBlue, kLightGray), On(kBlue, kWhite),
     On(kBlue, kYellow), On(kGreen, kBlack), On(kGreen, kYellow), On(kGreen, kWhite),
     On(kGreen, kDarkGray), On(kGreen, kRed), On(kBlue, kBlack), On(kBlue, kLightGray),
