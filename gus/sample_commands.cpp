@@ -1,0 +1,271 @@
+#include "gus/sample_commands.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "base/notices.h"
+#include "base/replacing_file.h"
+#include "base/settings.h"
+#include "base/text_helpers.h"
+#include "gus/gus_memory.h"
+#include "gus/gus_ports.h"
+#include "platform/audio/sample_decoder.h"
+#include "platform/pc/machine.h"
+#include "song/song.h"
+
+namespace {
+
+constexpr uint8_t kLastEntry = kSampleCount - 1;
+
+constexpr std::string_view kOpenFailed = "Error opening sample file.";
+constexpr std::string_view kTooShort =
+    "Can`t accept sample.\nAll samples MUST be greater than or equal to 64 bytes. If you want to "
+    "comment an entry, just rename it.";
+constexpr std::string_view kOutOfMemory = "Can`t accept sample.\nOut of GUS memory.";
+constexpr std::string_view kNoRoom = "Cant`t fit sample at current location.";
+constexpr std::string_view kNothingToSave = "There is nothing to save in this entry.";
+constexpr std::string_view kSaveFailed = "Error writing sample file.";
+constexpr std::string_view kLoadingWait =
+    "Organising GUS Memory and loading Sample, please wait...";
+constexpr std::string_view kDeletingWait = "Reorganising GUS Memory, please wait...";
+constexpr std::string_view kSavingWait = "Saving Sample...";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+int32_t StoredBytes(const SampleEntry& entry) {
+    return entry.end - entry.start + kMinimumSampleBytes;
+}
+
+void RaiseAddresses(SampleEntry& entry, int32_t by) {
+    entry.start += by;
+    entry.loop_start += by;
+    entry.end += by;
+}
+
+bool IsFree(const SampleEntry& entry) {
+    return !entry.HoldsSample() && !entry.HasName();
+}
+
+// Card bytes [from, to) move up by distance, highest first, so the source is read before the
+// move writes over it.
+void MoveCardBytesUp(int32_t from, int32_t to, int32_t distance) {
+    pc::InterruptsOff off;
+    for (int32_t a = to - 1; a >= from; --a) GusPoke(a + distance, GusPeek(a));
+}
+
+// Card bytes [from, to) move down by distance, lowest first.
+void MoveCardBytesDown(int32_t from, int32_t to, int32_t distance) {
+    pc::InterruptsOff off;
+    for (int32_t a = from; a < to; ++a) GusPoke(a - distance, GusPeek(a));
+}
+
+int32_t SampleAreaEnd() {
+    return UsedBytes - kSampleMarginBytes;
+}
+
+// The size of a regular file open for reading; -1 for anything else (a folder opens for reading
+// here, and then every read fails).
+int64_t RegularFileSize(std::FILE* file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return status.st_size;
+}
+
+// The 64-byte and the card-memory checks, with their error boxes.
+bool SizeAccepted(int64_t size) {
+    if (size < kMinimumSampleBytes) {
+        ErrorBox(kTooShort);
+        return false;
+    }
+    if (UsedBytes + size > CardMemorySize) {
+        ErrorBox(kOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint8_t NextUsedSample(int from) {
+    for (int i = std::max(from, 0); i < kSampleCount; ++i) {
+        if (Song.samples[static_cast<size_t>(i)].HoldsSample()) return static_cast<uint8_t>(i);
+    }
+    return kNoEntry;
+}
+
+uint8_t HighestFreeEntry(uint8_t from) {
+    for (int i = kLastEntry; i >= from; --i) {
+        if (IsFree(Song.samples[static_cast<size_t>(i)])) return static_cast<uint8_t>(i);
+    }
+    return kNoEntry;
+}
+
+bool DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below) {
+    if (Settings.dynamic_adjustment == 0) return false;
+    for (Pattern* pattern : Song.patterns) {
+        for (Slot& slot : pattern->slots) {
+            if (KindOf(slot) != SlotKind::kNote) continue;
+            const uint8_t s = SlotSample(slot);
+            if (s == pivot) {
+                slot = Slot{};
+            } else if (s > pivot) {
+                uint8_t renumbered = s;
+                if (direction == AdjustDirection::kDown) {
+                    renumbered = s - 1;
+                } else if (s < kLastEntry && s < moved_below) {
+                    renumbered = s + 1;
+                }
+                SetSlotNote(slot, SlotNote(slot), renumbered, SlotVolume(slot));
+            }
+        }
+    }
+    return true;
+}
+
+bool MakeRoom(uint8_t sel, int32_t size) {
+    const uint8_t h = HighestFreeEntry(sel);
+    if (h == kNoEntry) {
+        ErrorBox(kNoRoom);
+        return false;
+    }
+    for (int i = sel; i < kSampleCount; ++i) {
+        SampleEntry& entry = Song.samples[static_cast<size_t>(i)];
+        if (entry.HoldsSample()) RaiseAddresses(entry, size);
+    }
+    for (int i = h - 1; i >= sel; --i) {
+        Song.samples[static_cast<size_t>(i) + 1] = Song.samples[static_cast<size_t>(i)];
+    }
+    return true;
+}
+
+bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name,
+                 StopPlayback stop_play) {
+    WaitText wait(kLoadingWait);
+    stop_play();
+    const uint8_t n = NextUsedSample(sel);
+    // The entries from sel up to the highest free one move up; those above it keep their index.
+    uint8_t moved_below = sel + 1;
+    int32_t start = UsedBytes;
+    if (n != kNoEntry) {
+        moved_below = HighestFreeEntry(sel);
+        start = Song.samples[n].start;
+        if (!MakeRoom(sel, size)) return false;
+        MoveCardBytesUp(start - kSampleMarginBytes, SampleAreaEnd(), size);
+    }
+    SampleEntry& entry = Song.samples[sel];
+    entry.start = start;
+    entry.loop_start = start;
+    entry.end = start + size - kMinimumSampleBytes;
+    entry.no_loop = 1;
+    entry.name = {};
+    const std::string name = StripDirectory(file_name);
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), kSampleNameBytes), entry.name.begin());
+    UploadFromFile(file, size, start - kSampleMarginBytes);
+    UsedBytes += size;
+    if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kUp, moved_below);
+    return true;
+}
+
+bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play) {
+    File file(std::fopen(path.c_str(), "rb"));
+    const int64_t raw_size = file ? RegularFileSize(file.get()) : -1;
+    if (raw_size < 0) {
+        ErrorBox(kOpenFailed);
+        return false;
+    }
+    const int64_t room = std::max<int64_t>(CardMemorySize - UsedBytes, 0);
+    audio::DecodedSample decoded = audio::DecodeSampleFile(path, room);
+    int64_t size = raw_size;
+    switch (decoded.status) {
+        case audio::DecodeStatus::kNotAudio:
+            break;
+        case audio::DecodeStatus::kFailed:
+            ErrorBox(kOpenFailed);
+            return false;
+        case audio::DecodeStatus::kTooLong:
+        case audio::DecodeStatus::kDecoded:
+            size = decoded.length;
+            break;
+    }
+    if (!SizeAccepted(size)) return false;
+    // The converted bytes are read like a raw file's, through the same upload.
+    File converted;
+    if (decoded.status == audio::DecodeStatus::kDecoded) {
+        converted.reset(fmemopen(decoded.bytes.data(), decoded.bytes.size(), "rb"));
+        if (!converted) {
+            ErrorBox(kOpenFailed);
+            return false;
+        }
+    }
+    SongModified = true;
+    std::FILE* source = converted ? converted.get() : file.get();
+    return PlaceSample(sel, source, static_cast<int32_t>(size), path, stop_play);
+}
+
+bool InsertEmptyEntry(uint8_t sel) {
+    if (!MakeRoom(sel, 0)) return false;
+    SongModified = true;
+    Song.samples[sel] = SampleEntry{};
+    return true;
+}
+
+void DeleteSample(uint8_t sel, StopPlayback stop_play) {
+    WaitText wait(kDeletingWait);
+    SongModified = true;
+    stop_play();
+    const SampleEntry& deleted = Song.samples[sel];
+    const int32_t size = deleted.HoldsSample() ? StoredBytes(deleted) : 0;
+    if (size > 0 && sel < kLastEntry) {
+        const uint8_t n = NextUsedSample(sel + 1);
+        if (n != kNoEntry) {
+            MoveCardBytesDown(Song.samples[n].start - kSampleMarginBytes, SampleAreaEnd(), size);
+        }
+    }
+    for (int i = sel; i < kLastEntry; ++i) {
+        SampleEntry& entry = Song.samples[static_cast<size_t>(i)];
+        entry = Song.samples[static_cast<size_t>(i) + 1];
+        if (entry.HoldsSample()) RaiseAddresses(entry, -size);
+    }
+    Song.samples[kLastEntry] = SampleEntry{};
+    if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kDown);
+    UsedBytes -= size;
+}
+
+void ToggleLoop(uint8_t sel) {
+    ToggleFlag(Song.samples[sel].no_loop);
+    SongModified = true;
+}
+
+bool SampleToSave(uint8_t sel) {
+    if (Song.samples[sel].HoldsSample()) return true;
+    ErrorBox(kNothingToSave);
+    return false;
+}
+
+bool SaveSampleFile(uint8_t sel, const std::string& path) {
+    const SampleEntry& entry = Song.samples[sel];
+    bool written = false;
+    {
+        WaitText wait(kSavingWait);
+        ReplacingFile file;
+        if (file.Open(path)) {
+            written = true;
+            const int32_t last = entry.end + kSampleMarginBytes;
+            for (int32_t a = entry.start - kSampleMarginBytes; written && a < last;) {
+                const int32_t n = std::min(last - a, kTransferBufferBytes);
+                GusDownload(a, TransferBuffer, static_cast<uint16_t>(n));
+                written = std::fwrite(TransferBuffer, 1, static_cast<size_t>(n), file.stream()) ==
+                          static_cast<size_t>(n);
+                a += n;
+            }
+            written = written && file.Commit();
+        }
+    }
+    if (!written) ErrorBox(kSaveFailed);
+    return written;
+}

@@ -1,0 +1,579 @@
+#include "gus/sample_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/file_faults_testing.h"
+#include "base/recording_notices.h"
+#include "base/settings.h"
+#include "gus/gus_memory.h"
+#include "gus/gus_ports.h"
+#include "gus/gus_registers.h"
+#include "gus/testing/offline_card.h"
+#include "platform/pc/machine.h"
+#include "song/song.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr std::string_view kTooShort =
+    "Can`t accept sample.\nAll samples MUST be greater than or equal to 64 bytes. If you want to "
+    "comment an entry, just rename it.";
+constexpr std::string_view kOutOfMemory = "Can`t accept sample.\nOut of GUS memory.";
+constexpr std::string_view kNoRoom = "Cant`t fit sample at current location.";
+
+// Distinct contents: the seed picks the pattern.
+Bytes Content(size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes bytes(n);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+Bytes CardBytes(int32_t address, int32_t n) {
+    Bytes bytes(static_cast<size_t>(n));
+    for (int32_t done = 0; done < n;) {
+        const int32_t part = std::min(n - done, 20000);
+        GusDownload(address + done, bytes.data() + done, static_cast<uint16_t>(part));
+        done += part;
+    }
+    return bytes;
+}
+
+// The stored bytes of an entry, margins included.
+Bytes StoredBytes(const SampleEntry& entry) {
+    return CardBytes(entry.start - 32, entry.end - entry.start + 64);
+}
+
+std::string NameOf(const SampleEntry& entry) {
+    return std::string(reinterpret_cast<const char*>(entry.name.data()),
+                       strnlen(reinterpret_cast<const char*>(entry.name.data()), 13));
+}
+
+void SetName(SampleEntry& entry, std::string_view name) {
+    entry.name = {};
+    std::copy(name.begin(), name.end(), entry.name.begin());
+}
+
+// The layout rules of the sample area: blocks in entry order from 128 on, no gaps, start and end
+// 32 bytes inside the block, UsedBytes 32 past the last block.
+::testing::AssertionResult Packed() {
+    int32_t block = 128;
+    for (int i = 0; i < 64; ++i) {
+        const SampleEntry& e = Song.samples[static_cast<size_t>(i)];
+        if (!e.HoldsSample()) {
+            if (e.loop_start != -1 || e.end != -1) {
+                return ::testing::AssertionFailure() << "entry " << i << " half empty";
+            }
+            continue;
+        }
+        if (e.start != block + 32 || e.end < e.start || e.loop_start < e.start ||
+            e.loop_start > e.end) {
+            return ::testing::AssertionFailure()
+                   << "entry " << i << ": block expected at " << block << ", start " << e.start
+                   << " loop " << e.loop_start << " end " << e.end;
+        }
+        block += e.end - e.start + 64;
+    }
+    if (UsedBytes != block + 32) {
+        return ::testing::AssertionFailure()
+               << "UsedBytes " << UsedBytes << ", expected " << block + 32;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+int stop_calls = 0;
+std::string wait_text_at_stop;
+RecordingNotices* current_notices = nullptr;
+void RecordStop() {
+    ++stop_calls;
+    wait_text_at_stop = current_notices->CurrentWaitText();
+}
+
+class SampleCommandsTest : public ::testing::Test {
+  protected:
+    explicit SampleCommandsTest(uint32_t memory_kb = 256)
+        : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
+        current_notices = &notices_;
+        stop_calls = 0;
+        GusSizeMemory();
+        AllocateTransferBuffer();
+        AllocatePatterns();
+        SetStartupDefaults();
+        ClearSong();
+        SongModified = false;
+        notices_.log.clear();
+    }
+    ~SampleCommandsTest() override {
+        FreePatterns();
+        FreeTransferBuffer();
+        current_notices = nullptr;
+    }
+
+    std::string WriteFile(const std::string& name, const Bytes& bytes) {
+        const std::string path = folder_.File(name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    }
+
+    bool Load(uint8_t sel, const Bytes& bytes, const std::string& name = "TEST.SND") {
+        return LoadSampleFile(sel, WriteFile(name, bytes), RecordStop);
+    }
+
+    // Entries that hold samples, with contents, in entry order.
+    void LoadAt(std::initializer_list<int> entries, size_t size = 100) {
+        for (int i : entries) {
+            ASSERT_TRUE(Load(static_cast<uint8_t>(i), Content(size, static_cast<unsigned>(i))));
+        }
+        notices_.log.clear();
+        SongModified = false;
+        stop_calls = 0;
+    }
+
+    OfflineCard rig_;
+    RecordingNotices notices_;
+    ScratchFolder folder_;
+};
+
+TEST_F(SampleCommandsTest, AMinimalSampleGoesToTheStartOfTheAreaNamedAfterItsFile) {
+    const Bytes bytes = Content(64, 7);
+    ASSERT_TRUE(Load(0, bytes, "LONGER_THAN_13.SND"));
+    const SampleEntry& e = Song.samples[0];
+    EXPECT_EQ(e.start, 160);
+    EXPECT_EQ(e.loop_start, 160);
+    EXPECT_EQ(e.end, 160);
+    EXPECT_EQ(e.no_loop, 1);
+    EXPECT_EQ(NameOf(e), "LONGER_THAN_1") << "13 characters, without the folder";
+    EXPECT_EQ(UsedBytes, 224);
+    EXPECT_EQ(CardBytes(128, 64), bytes);
+    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(stop_calls, 1);
+    EXPECT_EQ(wait_text_at_stop, "Organising GUS Memory and loading Sample, please wait...");
+    EXPECT_EQ(notices_.CurrentWaitText(), "") << "removed at the end";
+    EXPECT_TRUE(notices_.Boxes().empty());
+}
+
+TEST_F(SampleCommandsTest, SizesAreCheckedAgainstTheMinimumAndTheCardMemory) {
+    // 256 KB card; an empty Song uses 160 bytes.
+    const struct {
+        size_t size;
+        std::string_view error;  // empty: accepted
+    } cases[] = {
+        {63, kTooShort},
+        {262144 - 160 + 1, kOutOfMemory},
+        {262144 - 160, ""},
+    };
+    for (const auto& c : cases) {
+        ClearSamples();
+        SongModified = false;
+        notices_.log.clear();
+        const bool loaded = Load(0, Content(c.size, 1));
+        EXPECT_EQ(loaded, c.error.empty()) << c.size;
+        if (c.error.empty()) {
+            EXPECT_TRUE(notices_.Boxes().empty()) << c.size;
+            EXPECT_EQ(UsedBytes, 262144) << "fills the card exactly";
+            EXPECT_TRUE(Packed());
+        } else {
+            EXPECT_EQ(notices_.Boxes(),
+                      (std::vector<Notice>{{NoticeKind::kError, std::string(c.error)}}))
+                << c.size;
+            EXPECT_FALSE(Song.samples[0].HoldsSample()) << c.size;
+            EXPECT_EQ(UsedBytes, 160) << c.size;
+            EXPECT_FALSE(SongModified) << c.size;
+        }
+    }
+}
+
+TEST_F(SampleCommandsTest, AFileThatCannotBeOpenedIsReported) {
+    for (const std::string& path : {folder_.File("missing.snd"), folder_.path()}) {
+        notices_.log.clear();
+        EXPECT_FALSE(LoadSampleFile(0, path, RecordStop)) << path;
+        EXPECT_EQ(notices_.Boxes(),
+                  (std::vector<Notice>{{NoticeKind::kError, "Error opening sample file."}}))
+            << path;
+    }
+    EXPECT_EQ(UsedBytes, 160);
+    EXPECT_EQ(stop_calls, 0);
+}
+
+TEST_F(SampleCommandsTest, LoadingInFrontOfAUsedEntryMovesItsBlockAndEntryUp) {
+    LoadAt({0, 1});
+    const SampleEntry old1 = Song.samples[1];
+    const Bytes old1_bytes = StoredBytes(old1);
+    const Bytes bytes = Content(1000, 99);
+    ASSERT_TRUE(Load(1, bytes));
+    EXPECT_EQ(Song.samples[1].start, old1.start) << "where entry 1's block was";
+    EXPECT_EQ(StoredBytes(Song.samples[1]), bytes);
+    EXPECT_EQ(Song.samples[2].start, old1.start + 1000);
+    EXPECT_EQ(Song.samples[2].loop_start, old1.loop_start + 1000);
+    EXPECT_EQ(Song.samples[2].end, old1.end + 1000);
+    EXPECT_EQ(StoredBytes(Song.samples[2]), old1_bytes);
+    EXPECT_EQ(StoredBytes(Song.samples[0]), Content(100, 0));
+    EXPECT_EQ(UsedBytes, 160 + 200 + 1000);
+    EXPECT_TRUE(Packed());
+}
+
+TEST_F(SampleCommandsTest, EntriesUpToTheHighestFreeOneMoveAndAllAboveAreRaised) {
+    LoadAt({0, 1, 63});
+    const SampleEntry old63 = Song.samples[63];
+    ASSERT_TRUE(Load(1, Content(500, 42)));
+    EXPECT_EQ(StoredBytes(Song.samples[2]), Content(100, 1)) << "entry 1 became entry 2";
+    EXPECT_EQ(Song.samples[63].start, old63.start + 500) << "entry 63 stays, raised";
+    EXPECT_EQ(StoredBytes(Song.samples[63]), Content(100, 63));
+    EXPECT_FALSE(Song.samples[3].HoldsSample());
+    EXPECT_TRUE(Packed());
+}
+
+TEST_F(SampleCommandsTest, WhenTheSelectedEntryIsTheHighestFreeNoEntryMoves) {
+    LoadAt({0, 2});
+    for (int i = 3; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
+    ASSERT_TRUE(Load(1, Content(300, 5), "NEW.SND"));
+    EXPECT_EQ(NameOf(Song.samples[1]), "NEW.SND");
+    EXPECT_EQ(StoredBytes(Song.samples[1]), Content(300, 5));
+    EXPECT_EQ(StoredBytes(Song.samples[2]), Content(100, 2)) << "entry 2 keeps its index";
+    EXPECT_EQ(NameOf(Song.samples[3]), "comment");
+    EXPECT_TRUE(Packed());
+}
+
+TEST_F(SampleCommandsTest, WithoutAFreeEntryFromTheCursorUpNothingChanges) {
+    LoadAt({0, 1});
+    for (int i = 2; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
+    const auto table = Song.samples;
+    const Bytes card = CardBytes(128, UsedBytes - 128);
+    EXPECT_FALSE(Load(1, Content(200, 3)));
+    EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kError, std::string(kNoRoom)}}));
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(Song.samples[static_cast<size_t>(i)].start, table[static_cast<size_t>(i)].start);
+        EXPECT_EQ(Song.samples[static_cast<size_t>(i)].name, table[static_cast<size_t>(i)].name);
+    }
+    EXPECT_EQ(CardBytes(128, UsedBytes - 128), card);
+    EXPECT_EQ(UsedBytes, 360);
+    EXPECT_TRUE(SongModified) << "set before the place is looked for";
+    EXPECT_EQ(notices_.CurrentWaitText(), "");
+}
+
+// One note slot per sample number 0..63 in channel 0 of pattern 5, rows 0..63, volume 9; row
+// 0 channel 1 volume-only.
+void WriteSlotPerSample() {
+    for (int s = 0; s < 64; ++s) {
+        SetSlotNote(Song.patterns[5]->At(s, 0), 24, static_cast<uint8_t>(s), 9);
+    }
+    Song.patterns[5]->At(0, 1) = Slot{kVolumeOnlySlot, 0x03, kNoCommand};
+}
+
+// The sample numbers of channel 0, -1 for a cleared slot.
+std::vector<int> SlotSamples() {
+    std::vector<int> samples;
+    for (int row = 0; row < 64; ++row) {
+        const Slot& slot = Song.patterns[5]->At(row, 0);
+        if (KindOf(slot) == SlotKind::kNote) {
+            EXPECT_EQ(SlotNote(slot), 24) << "row " << row;
+            EXPECT_EQ(SlotVolume(slot), 9) << "row " << row;
+            samples.push_back(SlotSample(slot));
+        } else {
+            EXPECT_EQ(slot.byte0, 0xFF) << "row " << row;
+            EXPECT_EQ(slot.byte1, 0xFF) << "row " << row;
+            EXPECT_EQ(slot.byte2, 0xFF) << "row " << row;
+            samples.push_back(-1);
+        }
+    }
+    return samples;
+}
+
+std::vector<int> Identity() {
+    std::vector<int> samples(64);
+    for (int s = 0; s < 64; ++s) samples[static_cast<size_t>(s)] = s;
+    return samples;
+}
+
+TEST_F(SampleCommandsTest, DynamicAdjustmentFollowsALoadOverAUsedEntry) {
+    LoadAt({0, 1, 2, 3});
+    WriteSlotPerSample();
+    Settings.dynamic_adjustment = 1;
+    ASSERT_TRUE(Load(1, Content(100, 77)));
+    // Entries 1..3 moved to 2..4 (4 was the first of the free entries 4..63, all free: the
+    // highest free is 63, so 1..62 moved).
+    std::vector<int> expected = Identity();
+    expected[1] = -1;
+    for (int s = 2; s < 63; ++s) expected[static_cast<size_t>(s)] = s + 1;
+    EXPECT_EQ(SlotSamples(), expected);
+    EXPECT_EQ(Song.patterns[5]->At(0, 1).byte1, 0x03) << "volume-only slot untouched";
+    EXPECT_TRUE(Packed());
+}
+
+TEST_F(SampleCommandsTest, DynamicAdjustmentLeavesEntriesAboveTheFilledOneAlone) {
+    // Entry 2 is the only free one: entry 1 moves into it, entries 3..63 keep their index, so
+    // references to them must stay.
+    LoadAt({0, 1});
+    for (int i = 3; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
+    WriteSlotPerSample();
+    Settings.dynamic_adjustment = 1;
+    ASSERT_TRUE(Load(1, Content(100, 77)));
+    std::vector<int> expected = Identity();
+    expected[1] = -1;
+    expected[2] = 2;
+    EXPECT_EQ(SlotSamples(), expected);
+}
+
+TEST_F(SampleCommandsTest, DynamicAdjustmentFollowsADelete) {
+    LoadAt({0, 1, 2, 3, 4, 5});
+    WriteSlotPerSample();
+    for (const uint8_t option : {uint8_t{1}, uint8_t{0}}) {
+        Settings.dynamic_adjustment = option;
+        const std::vector<int> before = SlotSamples();
+        DeleteSample(3, RecordStop);
+        std::vector<int> expected = before;
+        if (option == 1) {
+            for (int& s : expected) {
+                if (s == 3) {
+                    s = -1;
+                } else if (s > 3) {
+                    --s;
+                }
+            }
+        }
+        EXPECT_EQ(SlotSamples(), expected) << "option " << int{option};
+        EXPECT_TRUE(Packed());
+    }
+    EXPECT_EQ(Song.patterns[5]->At(0, 1).byte1, 0x03) << "volume-only slot untouched";
+}
+
+TEST_F(SampleCommandsTest, WithDynamicAdjustmentOffALoadLeavesTheSlots) {
+    LoadAt({0, 1});
+    WriteSlotPerSample();
+    ASSERT_TRUE(Load(1, Content(100, 77)));
+    EXPECT_EQ(SlotSamples(), Identity());
+}
+
+TEST_F(SampleCommandsTest, DeletingMovesTheBlocksAboveDownAndShiftsTheTable) {
+    LoadAt({0, 1, 2});
+    SetName(Song.samples[5], "comment");
+    const Bytes third = StoredBytes(Song.samples[2]);
+    DeleteSample(1, RecordStop);
+    EXPECT_EQ(StoredBytes(Song.samples[1]), third);
+    EXPECT_EQ(Song.samples[1].start, 160 + 100);
+    EXPECT_FALSE(Song.samples[2].HoldsSample());
+    EXPECT_EQ(NameOf(Song.samples[4]), "comment") << "the comment moved down too";
+    EXPECT_EQ(UsedBytes, 360);
+    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(stop_calls, 1);
+    EXPECT_EQ(wait_text_at_stop, "Reorganising GUS Memory, please wait...");
+    EXPECT_EQ(notices_.CurrentWaitText(), "");
+    EXPECT_TRUE(Packed());
+
+    DeleteSample(4, RecordStop);
+    EXPECT_EQ(NameOf(Song.samples[4]), "") << "a comment goes with size 0";
+    EXPECT_EQ(UsedBytes, 360);
+    EXPECT_TRUE(Packed());
+}
+
+TEST_F(SampleCommandsTest, DeletingTheOnlySampleEmptiesTheArea) {
+    LoadAt({0});
+    DeleteSample(0, RecordStop);
+    EXPECT_EQ(UsedBytes, 160);
+    EXPECT_FALSE(Song.samples[0].HoldsSample());
+    EXPECT_EQ(Song.samples[63].start, -1);
+    EXPECT_EQ(Song.samples[63].no_loop, 1);
+}
+
+TEST_F(SampleCommandsTest, InsertingOpensAFreeEntryWithoutMovingCardMemory) {
+    LoadAt({0, 1});
+    WriteSlotPerSample();
+    Settings.dynamic_adjustment = 1;
+    const SampleEntry old1 = Song.samples[1];
+    ASSERT_TRUE(InsertEmptyEntry(1));
+    EXPECT_FALSE(Song.samples[1].HoldsSample());
+    EXPECT_FALSE(Song.samples[1].HasName());
+    EXPECT_EQ(Song.samples[2].start, old1.start);
+    EXPECT_EQ(StoredBytes(Song.samples[2]), Content(100, 1));
+    EXPECT_EQ(SlotSamples(), Identity()) << "slots are not renumbered";
+    EXPECT_EQ(stop_calls, 0);
+    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(Packed());
+
+    for (int i = 3; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
+    SetName(Song.samples[1], "comment");
+    SongModified = false;
+    EXPECT_FALSE(InsertEmptyEntry(1));
+    EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kError, std::string(kNoRoom)}}));
+    EXPECT_FALSE(SongModified);
+}
+
+TEST_F(SampleCommandsTest, ToggleLoopSwitchesPlayingOnceAndLooping) {
+    LoadAt({0});
+    const SampleEntry before = Song.samples[0];
+    ToggleLoop(0);
+    EXPECT_EQ(Song.samples[0].no_loop, 0);
+    EXPECT_TRUE(SongModified);
+    ToggleLoop(0);
+    EXPECT_EQ(Song.samples[0].no_loop, 1);
+    EXPECT_EQ(Song.samples[0].start, before.start);
+    EXPECT_EQ(Song.samples[0].loop_start, before.loop_start);
+    EXPECT_EQ(Song.samples[0].end, before.end);
+}
+
+TEST_F(SampleCommandsTest, ASavedSampleLoadsBackByteForByte) {
+    LoadAt({0, 1, 2}, 45'000);
+    const Bytes saved = StoredBytes(Song.samples[1]);
+    const std::string path = folder_.File("back.snd");
+    ASSERT_TRUE(SampleToSave(1));
+    ASSERT_TRUE(SaveSampleFile(1, path));
+    EXPECT_EQ(notices_.log.front(), (Notice{NoticeKind::kWaitText, "Saving Sample..."}));
+    EXPECT_EQ(notices_.CurrentWaitText(), "");
+    ASSERT_TRUE(LoadSampleFile(10, path, RecordStop));
+    EXPECT_EQ(Song.samples[10].end - Song.samples[10].start,
+              Song.samples[1].end - Song.samples[1].start);
+    EXPECT_EQ(StoredBytes(Song.samples[10]), saved);
+    EXPECT_TRUE(notices_.Boxes().empty());
+}
+
+TEST_F(SampleCommandsTest, SavingRefusesAnEmptyEntryAndReportsAFailedWrite) {
+    EXPECT_FALSE(SampleToSave(0));
+    EXPECT_EQ(
+        notices_.Boxes(),
+        (std::vector<Notice>{{NoticeKind::kError, "There is nothing to save in this entry."}}));
+    LoadAt({0}, 30'000);
+    const std::string path = WriteFile("old.snd", Bytes(10, 0x11));
+    {
+        ScopedFileSizeLimit full_disk(1000);
+        EXPECT_FALSE(SaveSampleFile(0, path));
+    }
+    EXPECT_EQ(notices_.Boxes(),
+              (std::vector<Notice>{{NoticeKind::kError, "Error writing sample file."}}));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    Bytes kept(20);
+    kept.resize(std::fread(kept.data(), 1, kept.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(kept, Bytes(10, 0x11)) << "the old file survives";
+
+    notices_.log.clear();
+    EXPECT_FALSE(SaveSampleFile(0, folder_.File("no/such/folder.snd")));
+    EXPECT_EQ(notices_.Boxes().size(), 1u);
+    EXPECT_EQ(notices_.CurrentWaitText(), "");
+}
+
+TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
+    std::mt19937 random(669);
+    unsigned next_seed = 1000;
+    for (int step = 0; step < 300; ++step) {
+        // The contents in entry order before the step, to check that the step moves none.
+        std::vector<Bytes> before;
+        for (const SampleEntry& e : Song.samples) {
+            if (e.HoldsSample()) before.push_back(StoredBytes(e));
+        }
+        const auto sel = static_cast<uint8_t>(random() % 64);
+        size_t used_below = 0;
+        for (int i = 0; i < sel; ++i)
+            used_below += Song.samples[static_cast<size_t>(i)].HoldsSample();
+        std::vector<Bytes> expected = before;
+        const int action = static_cast<int>(random() % 8);
+        if (action < 4) {
+            const Bytes bytes = Content(64 + random() % 3000, next_seed++);
+            if (Load(sel, bytes))
+                expected.insert(expected.begin() + static_cast<long>(used_below), bytes);
+        } else if (action < 6) {
+            if (Song.samples[sel].HoldsSample())
+                expected.erase(expected.begin() + static_cast<long>(used_below));
+            DeleteSample(sel, RecordStop);
+        } else if (action < 7) {
+            InsertEmptyEntry(sel);
+        } else if (!Song.samples[sel].HoldsSample()) {
+            SetName(Song.samples[sel], "comment");
+        }
+        ASSERT_TRUE(Packed()) << "step " << step << " action " << action << " entry " << int{sel};
+        std::vector<Bytes> after;
+        for (const SampleEntry& e : Song.samples) {
+            if (e.HoldsSample()) after.push_back(StoredBytes(e));
+        }
+        ASSERT_EQ(after, expected) << "step " << step << " action " << action;
+    }
+}
+
+// A mono 16-bit PCM WAV file.
+Bytes Wav16(const std::vector<int16_t>& samples, uint32_t rate) {
+    Bytes out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    const auto text = [&out](std::string_view t) { out.insert(out.end(), t.begin(), t.end()); };
+    const auto data_bytes = static_cast<uint32_t>(samples.size() * 2);
+    text("RIFF");
+    put(36 + data_bytes, 4);
+    text("WAVEfmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    text("data");
+    put(data_bytes, 4);
+    for (int16_t s : samples) put(static_cast<uint16_t>(s), 2);
+    return out;
+}
+
+// Voice 0 plays the entry looping at the card's C-3 frequency value (pitch 8663 / 46).
+void PlayAtC3(const SampleEntry& entry) {
+    GusReset();
+    pc::InterruptsOff off;
+    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesOn);
+    const auto address = [](uint8_t high, uint8_t low, int32_t a) {
+        GusWrite16(high, static_cast<uint16_t>(a >> 7));
+        GusWrite16(low, static_cast<uint16_t>((a & 0x7F) << 9));
+    };
+    GusSelectVoice(0);
+    GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceStopped);
+    GusWrite16(gus_reg::kFrequency, 8663 / 46);
+    address(gus_reg::kCurrentHigh, gus_reg::kCurrentLow, entry.start);
+    address(gus_reg::kLoopStartHigh, gus_reg::kLoopStartLow, entry.loop_start);
+    address(gus_reg::kEndHigh, gus_reg::kEndLow, entry.end);
+    GusWrite16(gus_reg::kCurrentVolume, 0xF000);
+    GusWrite8(gus_reg::kPan, 7);
+    GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceLoop);
+}
+
+TEST_F(SampleCommandsTest, A440HzWavPlaysAt440HzOnC3) {
+    std::vector<int16_t> tone(44100);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<int16_t>(26000 * std::sin(2 * std::numbers::pi * 440 * i / 44100.0));
+    }
+    const std::string path = WriteFile("tone.wav", Wav16(tone, 44100));
+    ASSERT_TRUE(LoadSampleFile(0, path, RecordStop));
+    EXPECT_NEAR(Song.samples[0].end - Song.samples[0].start + 64, 8096, 2);
+    EXPECT_EQ(NameOf(Song.samples[0]), "tone.wav");
+    PlayAtC3(Song.samples[0]);
+    rig_.keep_output = true;
+    rig_.Step(44100);
+    // Rising crossings of the left channel over the middle 0.8 s.
+    int crossings = 0;
+    size_t first = 0;
+    size_t last = 0;
+    for (size_t i = 4410; i < 44100 - 4410; ++i) {
+        if (rig_.output[i - 1].left < 0 && rig_.output[i].left >= 0) {
+            if (crossings++ == 0) first = i;
+            last = i;
+        }
+    }
+    ASSERT_GT(crossings, 100);
+    const double hz = (crossings - 1) * 44100.0 / static_cast<double>(last - first);
+    EXPECT_NEAR(hz, 440.0, 4.4);
+}
+
+TEST_F(SampleCommandsTest, ARawFileThatIsNotAudioLoadsByteForByte) {
+    Bytes bytes = Content(5000, 3);
+    std::copy_n("RIFX-not-a-header", 17, bytes.begin());
+    ASSERT_TRUE(Load(0, bytes, "RAW.SND"));
+    EXPECT_EQ(StoredBytes(Song.samples[0]), bytes);
+}
+
+}  // namespace
