@@ -10,12 +10,20 @@ namespace {
 
 constexpr const char* kNoHelp = "No help available in this context.";
 
-Rect HelpBounds() {
+// Wide enough for the file's longest line (frame, margin, line, margin, frame), at least 64
+// columns, at most the desktop.
+Rect HelpBounds(const HelpFile& file) {
     Point room{80, 23};
     if (Application* app = Application::Current(); app && app->GetDesktop()) {
         room = app->GetDesktop()->Size();
     }
-    int w = std::min(room.x, 64);
+    int longest = 0;
+    for (const HelpTopic& topic : file.Topics()) {
+        for (const std::string& line : topic.lines) {
+            longest = std::max(longest, static_cast<int>(line.size()));
+        }
+    }
+    int w = std::min(room.x, std::max(64, longest + 4));
     int h = std::min(room.y, 20);
     return {(room.x - w) / 2, (room.y - h) / 2, (room.x - w) / 2 + w, (room.y - h) / 2 + h};
 }
@@ -170,8 +178,8 @@ void HelpViewer::HandleEvent(Event& event) {
 }
 
 HelpWindow::HelpWindow(const HelpFile& file, uint16_t context)
-    : Window(HelpBounds(), "Help", wnNoNumber) {
-    SetFlags(wfMove | wfGrow | wfClose);
+    : Window(HelpBounds(file), "Help", wnNoNumber) {
+    SetFlags(wfMove | wfGrow | wfClose | wfZoom);
     ScrollBar* bar = StandardScrollBar(*this, true);
     Rect inner = GetExtent().Grown(-1, -1);
     viewer_ = Insert(std::make_unique<HelpViewer>(inner, file, context, bar));

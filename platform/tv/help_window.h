@@ -47,7 +47,8 @@ class HelpViewer : public View {
 
 class HelpWindow : public Window {
   public:
-    // Centred on the desktop of the running application (or at the top left).
+    // Centred on the desktop of the running application (or at the top left), as wide as the
+    // file's longest line needs (at least 64 columns, at most the desktop); it zooms.
     HelpWindow(const HelpFile& file, uint16_t context);
 
     HelpViewer* Viewer() const { return viewer_; }

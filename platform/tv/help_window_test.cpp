@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "platform/tv/keys.h"
 #include "platform/tv/test_support.h"
 
@@ -101,6 +104,38 @@ TEST(HelpWindowTest, UnknownContextSaysSo) {
         screen.OnQueueEmpty(nullptr);
     });
     app.ExecuteDialog(window);
+}
+
+TEST(HelpWindowTest, IsAsWideAsTheLongestLineAndZooms) {
+    // A 76-character line: the widest the program's help holds.
+    std::string line = "Wide:";
+    while (line.size() < 75) line += " wide";
+    line.resize(75);
+    line += "!";
+    HelpTopic topic{0, "Contents", {"Short.", line}, {}};
+    std::string path = ::testing::TempDir() + "/wide_help.hlp";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << EncodeHelp({topic});
+    }
+    HelpFile file(path);
+    ASSERT_FALSE(file.StreamError());
+    HeadlessScreen screen;
+    HelpApp app(screen);
+    HelpWindow window(file, 0);
+    EXPECT_EQ(window.Size().x, 80);
+    screen.OnQueueEmpty([&] {
+        // 80 columns from column 0: the text starts at screen column 2, the line's end at 77.
+        std::string shown = screen.Text(2, window.Origin().y + 1 + 2, 76);
+        EXPECT_EQ(shown, line) << screen.Dump();
+        screen.OnQueueEmpty([&] {
+            EXPECT_EQ(window.Size(), app.GetDesktop()->Size()) << screen.Dump();
+            screen.OnQueueEmpty(nullptr);
+        });
+        screen.PushCommand(cmZoom);
+    });
+    app.ExecuteDialog(window);
+    std::remove(path.c_str());
 }
 
 }  // namespace
