@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -64,4 +66,29 @@ ScratchFolder::~ScratchFolder() {
     if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+FailingReadStream::FailingReadStream(std::vector<uint8_t> bytes, size_t fail_at)
+    : bytes_(std::move(bytes)), fail_at_(fail_at) {
+    cookie_io_functions_t functions{};
+    functions.read = &FailingReadStream::Read;
+    stream_ = fopencookie(this, "rb", functions);
+}
+
+FailingReadStream::~FailingReadStream() {
+    if (stream_ != nullptr) std::fclose(stream_);
+}
+
+ssize_t FailingReadStream::Read(void* cookie, char* buffer, size_t size) {
+    auto& self = *static_cast<FailingReadStream*>(cookie);
+    if (self.position_ >= self.fail_at_) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t end = std::min({self.position_ + size, self.fail_at_, self.bytes_.size()});
+    std::copy(self.bytes_.begin() + static_cast<std::ptrdiff_t>(self.position_),
+              self.bytes_.begin() + static_cast<std::ptrdiff_t>(end), buffer);
+    const size_t n = end - self.position_;
+    self.position_ = end;
+    return static_cast<ssize_t>(n);
 }

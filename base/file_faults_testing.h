@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // Writes past the given size fail with EFBIG (SIGXFSZ is ignored meanwhile): a full disk.
 class ScopedFileSizeLimit {
@@ -47,4 +49,23 @@ class ScratchFolder {
 
   private:
     std::string path_;
+};
+
+// A read-only stream over bytes whose reads fail with EIO from byte fail_at on: a disk that
+// cannot read a sector.
+class FailingReadStream {
+  public:
+    FailingReadStream(std::vector<uint8_t> bytes, size_t fail_at);
+    ~FailingReadStream();
+    FailingReadStream(const FailingReadStream&) = delete;
+    FailingReadStream& operator=(const FailingReadStream&) = delete;
+    std::FILE* stream() const { return stream_; }
+
+  private:
+    static ssize_t Read(void* cookie, char* buffer, size_t size);
+
+    std::vector<uint8_t> bytes_;
+    size_t fail_at_;
+    size_t position_ = 0;
+    std::FILE* stream_ = nullptr;
 };

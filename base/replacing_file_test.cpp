@@ -1,9 +1,12 @@
 #include "base/replacing_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,30 +35,76 @@ bool Write(ReplacingFile& file, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
 }
 
-TEST(ReplacingFileTest, CommitReplacesTheTargetAndKeepsItsPermissions) {
-    ScratchFolder folder;
-    const std::string target = folder.File("song.669");
-    Put(target, "old");
-    chmod(target.c_str(), 0640);
-    ReplacingFile file;
-    ASSERT_TRUE(file.Open(target));
-    EXPECT_EQ(Contents(target), "old");
-    ASSERT_TRUE(Write(file, "new contents"));
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(Contents(target), "new contents");
+mode_t ModeOf(const std::string& path) {
     struct stat info {};
-    stat(target.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
 }
 
-TEST(ReplacingFileTest, CreatesAFileThatWasNotThere) {
+// The one file in the folder apart from the target; empty when there is none.
+std::string TemporaryIn(const std::string& folder, const std::string& target) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().string() != target) return entry.path().string();
+    }
+    return {};
+}
+
+// The temporary file is private while it is written, whatever the target's mode; the target's
+// permission bits (never set-user-ID or set-group-ID) come with the commit.
+TEST(ReplacingFileTest, TheTemporaryFileIsPrivateUntilTheCommitGivesTheTargetsMode) {
+    const struct {
+        mode_t before;  // 0: no file there
+        mode_t after;
+    } cases[] = {{0600, 0600},  {0640, 0640},  {0604, 0604}, {01644, 01644},
+                 {04755, 0755}, {02775, 0775}, {06777, 0777}};
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const std::string target = folder.File("song.669");
+        Put(target, "old");
+        ASSERT_EQ(chmod(target.c_str(), c.before), 0);
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        const std::string temporary = TemporaryIn(folder.path(), target);
+        EXPECT_EQ(ModeOf(temporary), 0600u) << std::oct << c.before;
+        EXPECT_EQ(Contents(target), "old");
+        ASSERT_TRUE(Write(file, "new contents"));
+        EXPECT_EQ(ModeOf(temporary), 0600u) << std::oct << c.before;
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Contents(target), "new contents");
+        EXPECT_EQ(ModeOf(target), c.after) << std::oct << c.before;
+        EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    }
+}
+
+TEST(ReplacingFileTest, ANewFileGetsTheModeTheUmaskLeaves) {
     ScratchFolder folder;
+    const mode_t saved_mask = umask(027);
     ReplacingFile file;
     ASSERT_TRUE(file.Open(folder.File("new.669")));
+    EXPECT_EQ(ModeOf(file.path()), 0600u);
     ASSERT_TRUE(Write(file, "x"));
     ASSERT_TRUE(file.Commit());
+    umask(saved_mask);
     EXPECT_EQ(Contents(folder.File("new.669")), "x");
+    EXPECT_EQ(ModeOf(folder.File("new.669")), 0640u);
+}
+
+// 245 characters is a valid name (at most 255): the temporary name must not be longer than
+// the file system allows.
+TEST(ReplacingFileTest, ALongNameCanBeReplaced) {
+    ScratchFolder folder;
+    for (const std::string extension : {".669", ".wav", ".flac"}) {
+        const std::string target =
+            folder.File(std::string(245 - extension.size(), 'n') + extension);
+        Put(target, "old");
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(target)) << extension;
+        EXPECT_EQ(file.path().substr(file.path().size() - extension.size()), extension)
+            << "the extension is kept";
+        ASSERT_TRUE(Write(file, "new"));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Contents(target), "new");
+    }
 }
 
 TEST(ReplacingFileTest, AFileNotCommittedLeavesNoTrace) {
@@ -86,25 +135,64 @@ TEST(ReplacingFileTest, AFullDiskFailsTheCommitAndKeepsTheOldFile) {
     EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
-TEST(ReplacingFileTest, AReadOnlyFolderRefusesTheFile) {
+// A folder that takes no new file: a writable file in it is written in place, a new one cannot
+// be made.
+TEST(ReplacingFileTest, AReadOnlyFolderIsWrittenInPlace) {
     ScratchFolder folder;
     const std::string target = folder.File("song.669");
-    Put(target, "old");
+    Put(target, "a much longer old content");
+    chmod(target.c_str(), 0640);
     {
         const ScopedReadOnlyFolder read_only(folder.path());
         ReplacingFile file;
-        EXPECT_FALSE(file.Open(target));
+        ASSERT_TRUE(file.Open(target));
+        EXPECT_TRUE(file.in_place());
+        EXPECT_EQ(file.path(), std::filesystem::canonical(target).string());
+        ASSERT_TRUE(Write(file, "new"));
+        ASSERT_TRUE(file.Commit());
+        ReplacingFile fresh;
+        EXPECT_FALSE(fresh.Open(folder.File("new.669")));
     }
-    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(Contents(target), "new") << "cut where the writes ended";
+    EXPECT_EQ(ModeOf(target), 0640u);
     EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
-TEST(ReplacingFileTest, NoFolderOrAFolderAsTargetIsRefused) {
+TEST(ReplacingFileTest, AFailedWriteInPlaceIsReported) {
     ScratchFolder folder;
+    const std::string target = folder.File("song.669");
+    Put(target, "old");
+    const ScopedReadOnlyFolder read_only(folder.path());
     ReplacingFile file;
-    EXPECT_FALSE(file.Open(folder.File("missing/song.669")));
-    EXPECT_FALSE(file.Open(folder.path()));
-    EXPECT_EQ(EntriesIn(folder.path()), 0u);
+    ASSERT_TRUE(file.Open(target));
+    const ScopedFileSizeLimit limit(1000);
+    Write(file, std::string(5000, 'x'));
+    EXPECT_FALSE(file.Commit());
+}
+
+TEST(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefused) {
+    ScratchFolder folder;
+    const std::string read_only = folder.File("read-only.669");
+    Put(read_only, "old");
+    chmod(read_only.c_str(), 0444);
+    const struct {
+        std::string target;
+        int error;
+    } cases[] = {
+        {folder.File("missing/song.669"), ENOENT},
+        {folder.path(), EISDIR},
+        {"/dev/null", EINVAL},
+        {read_only, EACCES},
+    };
+    for (const auto& c : cases) {
+        if (c.error == EACCES && geteuid() == 0) continue;  // root may write any file
+        ReplacingFile file;
+        errno = 0;
+        EXPECT_FALSE(file.Open(c.target)) << c.target;
+        EXPECT_EQ(errno, c.error) << c.target;
+    }
+    EXPECT_EQ(Contents(read_only), "old");
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
 TEST(ReplacingFileTest, ALinkIsFollowedNotReplaced) {
@@ -119,6 +207,124 @@ TEST(ReplacingFileTest, ALinkIsFollowedNotReplaced) {
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(Contents(real), "new");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// Runs body in a child process and returns its wait status.
+template <typename Body>
+int InChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(ReplacingFileTest, ASignalThatEndsTheProcessRemovesTheTemporaryFile) {
+    for (const int signal_number :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
+        ScratchFolder folder;
+        const std::string target = folder.File("song.669");
+        Put(target, "old");
+        const int status = InChild([&] {
+            std::signal(signal_number, SIG_DFL);
+            ReplacingFile file;
+            if (!file.Open(target) || !Write(file, "half") || std::fflush(file.stream()) != 0) {
+                _exit(3);
+            }
+            raise(signal_number);
+            _exit(4);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal_number) << " status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_EQ(Contents(target), "old") << strsignal(signal_number);
+        EXPECT_EQ(EntriesIn(folder.path()), 1u) << strsignal(signal_number);
+    }
+}
+
+// nohup: a signal ignored before stays ignored while the file is written, and afterwards.
+TEST(ReplacingFileTest, AnIgnoredSignalStaysIgnored) {
+    ScratchFolder folder;
+    const std::string target = folder.File("song.669");
+    const int status = InChild([&] {
+        std::signal(SIGHUP, SIG_IGN);
+        ReplacingFile file;
+        if (!file.Open(target) || !Write(file, "new")) _exit(3);
+        raise(SIGHUP);
+        if (!file.Commit()) _exit(4);
+        raise(SIGHUP);
+        struct sigaction now {};
+        sigaction(SIGHUP, nullptr, &now);
+        if (now.sa_handler != SIG_IGN) _exit(5);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(target), "new");
+}
+
+volatile sig_atomic_t own_handler_calls = 0;
+extern "C" void OwnHandler(int) {
+    own_handler_calls = own_handler_calls + 1;
+}
+
+// A program's own handler is back once the file is closed, and a signal that arrives while the
+// file is open removes the file and then reaches that handler.
+TEST(ReplacingFileTest, TheDispositionsFoundAreRestored) {
+    ScratchFolder folder;
+    const std::string target = folder.File("song.669");
+    Put(target, "old");
+    const int status = InChild([&] {
+        std::signal(SIGUSR1, OwnHandler);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGXFSZ, OwnHandler);
+        {
+            ReplacingFile file;
+            if (!file.Open(target)) _exit(3);
+            struct sigaction during {};
+            sigaction(SIGXFSZ, nullptr, &during);
+            if (during.sa_handler != SIG_IGN) _exit(4);
+            raise(SIGUSR1);
+            if (own_handler_calls != 1) _exit(5);
+            if (EntriesIn(folder.path()) != 1) _exit(6);
+            if (file.Commit()) _exit(7);  // the temporary file is gone: nothing replaced
+        }
+        ReplacingFile second;
+        if (!second.Open(target) || !second.Commit()) _exit(8);
+        struct sigaction after {};
+        sigaction(SIGUSR1, nullptr, &after);
+        if (after.sa_handler != OwnHandler) _exit(9);
+        sigaction(SIGTERM, nullptr, &after);
+        if (after.sa_handler != SIG_DFL) _exit(10);
+        sigaction(SIGXFSZ, nullptr, &after);
+        if (after.sa_handler != OwnHandler) _exit(11);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(target), "");
+}
+
+// SIGXFSZ would end the process with a core dump and leave the temporary file behind.
+TEST(ReplacingFileTest, AWritePastTheFileSizeLimitFailsAndIsReported) {
+    ScratchFolder folder;
+    const std::string target = folder.File("song.669");
+    Put(target, "old");
+    const int status = InChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ReplacingFile file;
+        if (!file.Open(target)) _exit(3);
+        Write(file, std::string(5000, 'x'));
+        if (file.Commit()) _exit(4);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
 }  // namespace

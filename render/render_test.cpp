@@ -1,5 +1,6 @@
 // orvo669-render end to end: generated modules rendered by the real binary.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,6 +234,48 @@ TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
     // Without the checks the absent sample's note starts nothing and the rest plays.
     EXPECT_EQ(Run("--no-sanity " + Path("absent.669") + " " + Path("out.wav")).exit_code, 0);
     EXPECT_EQ(Run("--memory 512 " + Path("big.669") + " " + Path("out.wav")).exit_code, 0);
+}
+
+std::string ContentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The output is replaced as the composer replaces a module: through a private temporary file
+// with a short name, following a link, keeping the permission bits, refusing a read-only file.
+TEST_F(RenderTest, TheOutputIsReplacedAsASavedModuleIs) {
+    TestModule module = SineModule({0}, 0, 0);
+    module.samples[0].loop_end = 0xFFFFF;
+    ASSERT_TRUE(WriteTestModule(Path("once.669"), module));
+
+    const std::string long_name = std::string(241, 'r') + ".wav";  // 245 characters
+    RunResult run = Run(Path("once.669") + " " + Path(long_name));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    Wav wav;
+    EXPECT_TRUE(ReadWav(Path(long_name), &wav));
+
+    std::ofstream(Path("real.wav")) << "old";
+    ASSERT_EQ(chmod(Path("real.wav").c_str(), 04640), 0);
+    fs::create_symlink(Path("real.wav"), Path("link.wav"));
+    run = Run(Path("once.669") + " " + Path("link.wav"));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(Path("link.wav")));
+    EXPECT_TRUE(ReadWav(Path("real.wav"), &wav)) << "the link's target is replaced";
+    struct stat info {};
+    stat(Path("real.wav").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "permission bits kept, set-user-ID dropped";
+
+    if (geteuid() != 0) {  // root may write any file
+        std::ofstream(Path("locked.wav")) << "kept";
+        chmod(Path("locked.wav").c_str(), 0444);
+        run = Run(Path("once.669") + " " + Path("locked.wav"));
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.err, "error: Cannot write " + Path("locked.wav") + ": Permission denied\n");
+        EXPECT_EQ(ContentsOf(Path("locked.wav")), "kept");
+    }
+    EXPECT_TRUE(OtherFiles({"once.669", long_name, "real.wav", "link.wav", "locked.wav",
+                            "stderr.txt"})
+                    .empty());
 }
 
 TEST_F(RenderTest, BadUsageExitsWithTwoAndTheUsage) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/notices.h"
+#include "base/replacing_file.h"
 #include "base/settings.h"
 #include "base/stderr_notices.h"
 #include "platform/audio/file_writer.h"
@@ -20,7 +21,6 @@
 #include "player/player.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
-#include "render/temporary_output.h"
 #include "song/song.h"
 #include "songfile/song_file.h"
 
@@ -38,16 +38,6 @@ constexpr uint64_t kProgressEveryFrames = 8192;
 // A voice whose volume exponent is 0 is quieter than one step of the 16-bit output.
 constexpr uint16_t kAudibleVolume = 0x100;
 constexpr uint8_t kVoiceStoppedBit = 0x01;
-
-// Counts the error boxes, which are how loading reports that it failed.
-class CountingNotices : public StderrNotices {
-  public:
-    void ShowError(std::string_view text) override {
-        ++errors;
-        StderrNotices::ShowError(text);
-    }
-    int errors = 0;
-};
 
 // Sees the tick on which the Player stops itself: it marks the end of the last row's time.
 struct StopWatch {
@@ -152,15 +142,14 @@ class Render : public CardSessionHost {
 
     RenderStatus Play() {
         ClearSong();
-        LoadSong(options_.input);
-        if (notices_.errors > 0) return RenderStatus::kFailed;
+        if (LoadSong(options_.input) != LoadResult::kLoaded) return RenderStatus::kFailed;
         Settings.loop_rippp = 0;
         Settings.sanity_checking = options_.sanity_checking ? 1 : 0;
         if (Song.sequence[0] == kEndOfSequence && !options_.sanity_checking) {
             ErrorBox("You have nothing in the sequence list.");
             return RenderStatus::kFailed;
         }
-        if (!output_.Create(options_.output)) return OutputFailed(std::strerror(errno));
+        if (!output_.Open(options_.output)) return OutputFailed(std::strerror(errno));
         if (!writer_.open(output_.path(), card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
         }
@@ -215,8 +204,8 @@ class Render : public CardSessionHost {
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};
     gf1::Card card_{machine_, gf1::CardSetting{kBasePort, options_.memory_kb}, fifo_};
     StopWatch watch_{&card_};
-    CountingNotices notices_;
-    TemporaryOutput output_;
+    StderrNotices notices_;
+    ReplacingFile output_;
     audio::FileWriter writer_;
     uint64_t next_report_ = 0;
     RenderStatus status_ = RenderStatus::kFailed;

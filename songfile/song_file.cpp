@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::array<uint8_t, 2> kStandardSignature = {'i', 'f'};
 constexpr std::array<uint8_t, 2> kExtendedSignature = {'K', 'Q'};
+constexpr size_t kSignatureBytes = kStandardSignature.size();
 constexpr int kSampleHeaderBytes = 25;
 constexpr int kLengthOffset = 13;
 constexpr int kLoopStartOffset = 17;
@@ -27,7 +28,6 @@ constexpr int kLoopEndOffset = 21;
 // Loop end written for an entry that plays once or holds no sample.
 constexpr int32_t kNoLoopEnd = 0xFFFFF;
 
-constexpr char kNotA669[] = "File is not a 669 module.";
 constexpr char kErrorSaving[] = "Error saving 669 module.";
 
 struct FileCloser {
@@ -102,9 +102,17 @@ bool IsFolder(std::FILE* file) {
     return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void Refuse() {
+// Reads up to count bytes; false only on a read error (a short read at the end of the file is
+// no error: what was read stays).
+bool ReadSome(std::FILE* file, void* bytes, size_t count, size_t* got = nullptr) {
+    const size_t n = std::fread(bytes, 1, count, file);
+    if (got != nullptr) *got = n;
+    return n == count || std::ferror(file) == 0;
+}
+
+LoadResult Refuse(LoadResult result) {
     ClearSong();
-    ErrorBox(kNotA669);
+    return result;
 }
 
 bool Write(std::FILE* file, const void* bytes, size_t count) {
@@ -157,33 +165,30 @@ class SanityCheckingOn {
 
 }  // namespace
 
-void LoadSong(const std::string& file_name) {
-    const WaitText wait("Loading 669...");
+LoadResult ReadSong(const std::string& file_name) {
     const File file(std::fopen(file_name.c_str(), "rb"));
-    if (!file || IsFolder(file.get())) {
-        ErrorBox("Error opening 669 file.");
-        return;
-    }
+    if (!file || IsFolder(file.get())) return LoadResult::kCannotOpen;
+    return ReadSongFrom(file.get());
+}
+
+LoadResult ReadSongFrom(std::FILE* file) {
     // Where the file ends early, the cleared values stay.
     SongHeader header = Song.Header();
-    std::fread(&header, 1, kSongHeaderBytes, file.get());
-    if (!HeaderFits(header)) {
-        Refuse();
-        return;
-    }
+    size_t got = 0;
+    if (!ReadSome(file, &header, kSongHeaderBytes, &got)) return Refuse(LoadResult::kReadError);
+    if (got < kSignatureBytes || !HeaderFits(header)) return Refuse(LoadResult::kNotA669);
     Song.Header() = header;
 
     std::array<Placement, kSampleCount> placements{};
     int64_t a = kEmptyUsedBytes;
     for (int i = 0; i < header.sample_count; ++i) {
         std::array<uint8_t, kSampleHeaderBytes> raw{};
-        std::fread(raw.data(), 1, raw.size(), file.get());
+        if (!ReadSome(file, raw.data(), raw.size())) return Refuse(LoadResult::kReadError);
         SampleEntry& entry = Song.samples[i];
         std::copy_n(raw.begin(), kSampleNameBytes, entry.name.begin());
         if (!Place(ReadLe32(&raw[kLengthOffset]), ReadLe32(&raw[kLoopStartOffset]),
                    ReadLe32(&raw[kLoopEndOffset]), a, entry, placements[i])) {
-            Refuse();
-            return;
+            return Refuse(LoadResult::kNotA669);
         }
         a += placements[i].load_bytes;
     }
@@ -191,23 +196,51 @@ void LoadSong(const std::string& file_name) {
     Settings.extended_commands = header.signature == kExtendedSignature ? 1 : 0;
 
     for (int p = 0; p < header.pattern_count; ++p) {
-        std::fread(Song.patterns[p]->Bytes(), 1, kPatternBytes, file.get());
+        if (!ReadSome(file, Song.patterns[p]->Bytes(), kPatternBytes)) {
+            return Refuse(LoadResult::kReadError);
+        }
     }
     for (int i = 0; i < header.sample_count; ++i) {
         const SampleEntry& entry = Song.samples[i];
         if (entry.HoldsSample()) {
-            UploadFromFile(file.get(), placements[i].load_bytes, entry.start - kSampleMarginBytes);
+            UploadFromFile(file, placements[i].load_bytes, entry.start - kSampleMarginBytes);
         }
-        SkipInFile(file.get(), placements[i].skip_bytes);
+        SkipInFile(file, placements[i].skip_bytes);
+        // Both stop quietly at the end of the file and at a read error; the stream tells which.
+        if (std::ferror(file) != 0) return Refuse(LoadResult::kReadError);
     }
-    if (UsedBytes > CardMemorySize) {
-        ErrorBox("You don`t have enough GUS memory to fully edit this rippp.");
+    return UsedBytes > CardMemorySize ? LoadResult::kBeyondCardMemory : LoadResult::kLoaded;
+}
+
+LoadResult LoadSong(const std::string& file_name) {
+    const WaitText wait("Loading 669...");
+    const LoadResult result = ReadSong(file_name);
+    switch (result) {
+        case LoadResult::kLoaded:
+            break;
+        case LoadResult::kCannotOpen:
+            ErrorBox("Error opening 669 file.");
+            break;
+        case LoadResult::kNotA669:
+            ErrorBox("File is not a 669 module.");
+            break;
+        case LoadResult::kReadError:
+            ErrorBox("Error reading 669 file.");
+            break;
+        case LoadResult::kBeyondCardMemory:
+            ErrorBox("You don`t have enough GUS memory to fully edit this rippp.");
+            break;
     }
+    return result;
 }
 
 bool SaveSong(const std::string& file_name) {
     const SanityCheckingOn sanity_checking;
     const WaitText wait("Saving 669...");
+    if (UsedBytes > CardMemorySize) {
+        ErrorBox("Can`t save. The samples need more GUS memory than the card has.");
+        return false;
+    }
     Song.signature = Settings.extended_commands ? kExtendedSignature : kStandardSignature;
     if (!SanityCheck() || !SamplesPresent()) {
         ErrorBox("Can`t save. 669 is incomplete.");

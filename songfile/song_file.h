@@ -12,15 +12,32 @@
 //                 each; a loop end past the length means the sample plays once)
 //   then 1536 each  the patterns in pattern-number order
 //   then          the sample data of every header with a sample, in header order, unsigned
+#include <cstdio>
 #include <string>
 
+// What a read of a module file came to.
+enum class LoadResult {
+    kLoaded,
+    kCannotOpen,        // missing, unreadable or no regular file; the Song as it was
+    kNotA669,           // too short for a signature, a signature or a count that does not fit;
+                        // the Song cleared
+    kReadError,         // a read failed before the end of the file; the Song cleared
+    kBeyondCardMemory,  // loaded, but the samples need more card memory than the card has
+};
+
 // Reads the file into the Song, which the caller has just cleared, and its samples into card
-// memory from address 128 on. Problems are reported in message boxes; a file that ends early
-// keeps what was read. The Extended Commands option follows the file's signature.
-void LoadSong(const std::string& file_name);
+// memory from address 128 on, without any notice. A file that ends early keeps what was read.
+// The Extended Commands option follows the file's signature.
+LoadResult ReadSong(const std::string& file_name);
+// The same from an open stream, read from its current position.
+LoadResult ReadSongFrom(std::FILE* file);
+
+// ReadSong under the wait text "Loading 669...", with the result's message box.
+LoadResult LoadSong(const std::string& file_name);
 
 // Writes the Song and the card's sample area to the file; true only when all of it was
-// written. A file that was there before stays intact unless the new one was written in full.
-// Runs the sanity checks with the Sanity Checking option on; the signature follows the
+// written. Refused while the samples need more card memory than the card has, since the card
+// holds only part of them. A file that was there before stays intact unless the new one was written
+// in full. Runs the sanity checks with the Sanity Checking option on; the signature follows the
 // Extended Commands option; the modified flag is cleared on success only.
 bool SaveSong(const std::string& file_name);

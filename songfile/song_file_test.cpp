@@ -337,6 +337,54 @@ TEST_F(SmallCardTest, SamplesPastTheCardMemoryAreReportedAndTheSongStaysLoaded) 
     EXPECT_EQ(UsedBytes, 300'160);
     EXPECT_TRUE(Song.samples[1].HoldsSample());
     EXPECT_EQ(Song.sequence[0], 0);
+    ClearSong();
+    EXPECT_EQ(ReadSong(folder_.File("in.669")), LoadResult::kBeyondCardMemory);
+}
+
+// 256 KB = 262144 bytes: samples of 262144 - 160 bytes end exactly at the top of card memory.
+TEST_F(SmallCardTest, SamplesThatEndAtTheTopOfCardMemoryFitAndSave) {
+    SongHeader header = NewHeader();
+    header.sequence[0] = 0;
+    const std::vector<SampleSpec> samples = {OneShot("a", 200'000, 5), OneShot("b", 61'984, 9)};
+    Load(Build(header, samples, {PatternWithNote(0, 0, 1)}));
+    EXPECT_EQ(UsedBytes, 262'144);
+    EXPECT_TRUE(notices_.Boxes().empty());
+    EXPECT_EQ(CardBytes(128 + 200'000, 61'984), samples[1].data);
+    const std::string saved = folder_.File("full.669");
+    ASSERT_TRUE(SaveSong(saved));
+    Load(ReadFile(saved));
+    EXPECT_TRUE(notices_.Boxes().empty());
+    EXPECT_EQ(CardBytes(128 + 200'000, 61'984), samples[1].data);
+}
+
+// The card holds only part of such a Song: a save would write wrapped card bytes in place of
+// the samples, so it is refused and the file stays as it was.
+TEST_F(SmallCardTest, ASongWhoseSamplesDoNotFitIsNotSaved) {
+    SongHeader header = NewHeader();
+    header.sequence[0] = 0;
+    const Bytes original = Build(header, {OneShot("big", 200'000), OneShot("more", 62'000)},
+                                 {PatternWithNote(0, 0, 1)});
+    const std::string path = folder_.File("original.669");
+    WriteFile(path, original);
+    ClearSong();
+    LoadSong(path);
+    ASSERT_EQ(UsedBytes, 262'160);
+    SongModified = true;
+    notices_.log.clear();
+    EXPECT_FALSE(SaveSong(path));
+    EXPECT_EQ(notices_.Boxes(),
+              Errors({"Can`t save. The samples need more GUS memory than the card has."}));
+    EXPECT_EQ(notices_.CurrentWaitText(), "");
+    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(ReadFile(path) == original);
+    EXPECT_FALSE(SaveSong(folder_.File("other.669")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("other.669")));
+
+    // A 1 KB file that claims a huge sample.
+    Bytes claim = Build(header, {{"huge", 0x7000'0000, 0, 0xFFFFF, Ramp(600, 0)}}, {Pattern{}});
+    Load(claim);
+    EXPECT_FALSE(SaveSong(folder_.File("huge.669")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("huge.669")));
 }
 
 // The Song as a file would show it, without the two counts, which the writer recomputes.
@@ -521,12 +569,29 @@ TEST_F(FailedSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
     }
 }
 
-TEST_F(FailedSaveTest, AReadOnlyFolderKeepsTheOldFileAndSaysSo) {
+// A folder that takes no new file: the file there is written in place, a new one is refused.
+TEST_F(FailedSaveTest, AReadOnlyFolderIsSavedInPlace) {
+    const SongImage loaded = Capture();
     {
         const ScopedReadOnlyFolder read_only(folder_.path());
-        EXPECT_FALSE(SaveSong(target_));
+        EXPECT_FALSE(SaveSong(folder_.File("new.669")));
+        EXPECT_EQ(notices_.Boxes(), Errors({"Error saving 669 module."}));
+        EXPECT_TRUE(SongModified);
+        notices_.log.clear();
+        EXPECT_TRUE(SaveSong(target_));
     }
-    ExpectOldFileKept();
+    EXPECT_TRUE(notices_.Boxes().empty());
+    EXPECT_FALSE(SongModified);
+    Load(ReadFile(target_));
+    ExpectSameSong(loaded, Capture());
+}
+
+TEST_F(FailedSaveTest, AFailedWriteInPlaceIsReported) {
+    const ScopedReadOnlyFolder read_only(folder_.path());
+    const ScopedFileSizeLimit full(5000);
+    EXPECT_FALSE(SaveSong(target_));
+    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(notices_.Boxes(), Errors({"Error saving 669 module."}));
 }
 
 TEST_F(FailedSaveTest, ASaveIntoAMissingFolderIsReported) {
@@ -537,7 +602,7 @@ TEST_F(FailedSaveTest, ASaveIntoAMissingFolderIsReported) {
 // Cut at every place where the reader changes what it reads, and at many places in between.
 TEST_F(SongFileTest, TruncatedFilesLoadWhatTheyHold) {
     const Bytes whole = Build(RichHeader(), RichSamples(), RichPatterns());
-    std::vector<size_t> cuts = {0,   1,   2,   110, 111, 112, 113, 240, 241, 368, 369,
+    std::vector<size_t> cuts = {2,   3,   110, 111, 112, 113, 240, 241, 368, 369,
                                 496, 497, 498, 509, 510, 521, 522, 621, 622, 623};
     const size_t patterns_at = 497 + 5 * 25;
     for (size_t p = 0; p <= 4; ++p) {
@@ -564,6 +629,85 @@ TEST_F(SongFileTest, TruncatedFilesLoadWhatTheyHold) {
     // Cut inside the last sample's data: everything before it is there.
     Load(Bytes(whole.begin(), whole.end() - 10));
     EXPECT_EQ(CardBytes(128, 3000), Ramp(3000, 1));
+}
+
+// What a cut leaves of the part it falls in: the bytes before the cut, the cleared values after.
+TEST_F(SongFileTest, ACutKeepsThePartlyReadPatternAndSampleHeader) {
+    const Bytes whole = Build(RichHeader(), RichSamples(), RichPatterns());
+    // Pattern 1 holds its note at row 63, channel 7: the last slot. Cut after row 10.
+    const size_t pattern_1 = 497 + 5 * 25 + 1536;
+    Pattern partial = RichPatterns()[1];
+    SetSlotNote(partial.At(5, 2), 12, 3, 9);
+    Bytes bytes = whole;
+    std::copy(partial.Bytes(), partial.Bytes() + kPatternBytes, bytes.begin() + pattern_1);
+    Load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pattern_1 + 11 * 24)));
+    EXPECT_TRUE(notices_.Boxes().empty());
+    EXPECT_EQ(Song.patterns[1]->At(5, 2).byte0, partial.At(5, 2).byte0) << "read part kept";
+    EXPECT_EQ(Song.patterns[1]->At(5, 2).byte1, partial.At(5, 2).byte1);
+    EXPECT_EQ(Song.patterns[1]->At(63, 7).byte0, kNullSlot) << "unread part cleared";
+    EXPECT_EQ(Song.patterns[0]->At(0, 0).byte0, RichPatterns()[0].At(0, 0).byte0);
+
+    // Sample header 3 ("pad") cut after seven bytes of its name.
+    const size_t header_3 = 497 + 3 * 25;
+    Load(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(header_3 + 7)));
+    EXPECT_TRUE(notices_.Boxes().empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Song.samples[3].name.data())), "pad");
+    EXPECT_FALSE(Song.samples[3].HoldsSample()) << "its length was not read";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Song.samples[0].name.data())), "kick");
+    EXPECT_TRUE(Song.samples[0].HoldsSample());
+}
+
+TEST_F(SongFileTest, AFileTooShortForASignatureIsNoModule) {
+    for (const Bytes& bytes : {Bytes{}, Bytes{'i'}, Bytes{'K'}}) {
+        Load(bytes);
+        EXPECT_EQ(notices_.Boxes(), Errors({"File is not a 669 module."})) << bytes.size();
+        EXPECT_EQ(notices_.CurrentWaitText(), "");
+        const std::string path = folder_.File("in.669");
+        ClearSong();
+        EXPECT_EQ(ReadSong(path), LoadResult::kNotA669) << bytes.size();
+    }
+    Load(Bytes{'i', 'f'});
+    EXPECT_TRUE(notices_.Boxes().empty()) << "a signature alone is a module that ends early";
+}
+
+TEST_F(SongFileTest, ReadSongSaysWhatHappenedWithoutABox) {
+    const std::string path = folder_.File("r.669");
+    WriteFile(path, Build(RichHeader(), RichSamples(), RichPatterns()));
+    EXPECT_EQ(ReadSong(path), LoadResult::kLoaded);
+    ClearSong();
+    EXPECT_EQ(ReadSong(folder_.File("missing.669")), LoadResult::kCannotOpen);
+    EXPECT_EQ(ReadSong(folder_.path()), LoadResult::kCannotOpen);
+    WriteFile(path, Bytes(600, 'x'));
+    EXPECT_EQ(ReadSong(path), LoadResult::kNotA669);
+    EXPECT_TRUE(notices_.Boxes().empty());
+    for (const Notice& notice : notices_.log) EXPECT_NE(notice.text, "Loading 669...");
+}
+
+// Every read is checked: a failing read anywhere clears the Song and is told apart from the end
+// of the file.
+TEST_F(SongFileTest, AReadErrorClearsTheSongAndSaysSo) {
+    const Bytes whole = Build(RichHeader(), RichSamples(), RichPatterns());
+    const size_t patterns_at = 497 + 5 * 25;
+    const size_t data_at = patterns_at + 4 * 1536;
+    for (const size_t fail_at :
+         {size_t{0}, size_t{1}, size_t{300}, size_t{497}, size_t{497 + 30}, patterns_at,
+          patterns_at + 2000, data_at, data_at + 3000, data_at + 20'000, whole.size() - 5}) {
+        ClearSong();
+        const FailingReadStream file(whole, fail_at);
+        EXPECT_EQ(ReadSongFrom(file.stream()), LoadResult::kReadError) << fail_at;
+        EXPECT_EQ(Song.sequence[0], kEndOfSequence) << fail_at;
+        EXPECT_FALSE(Song.samples[0].HasName()) << fail_at;
+        EXPECT_EQ(UsedBytes, 160) << fail_at;
+    }
+    ClearSong();
+    const FailingReadStream intact(whole, whole.size());
+    EXPECT_EQ(ReadSongFrom(intact.stream()), LoadResult::kLoaded) << "the end is no error";
+
+    // The kernel's answer to a read of unmapped memory is an I/O error.
+    notices_.log.clear();
+    EXPECT_EQ(LoadSong("/proc/self/mem"), LoadResult::kReadError);
+    EXPECT_EQ(notices_.Boxes(), Errors({"Error reading 669 file."}));
+    EXPECT_EQ(notices_.CurrentWaitText(), "");
 }
 
 }  // namespace
