@@ -1,0 +1,31 @@
+#pragma once
+// The sequence's loop entry: a heading, the number and a horizontal scroll bar that sets it.
+// While the Player plays, the pane ignores every event.
+#include "platform/tv/group.h"
+
+namespace tv {
+class ScrollBar;
+}
+
+// Shows the Song's loop order as " nnn ".
+class LoopOrderView : public tv::View {
+  public:
+    using View::View;
+    void Draw() override;
+};
+
+class SongLoopPane : public tv::Group {
+  public:
+    // The scroll bar starts at the Song's loop order; when that is not 0 the pane takes the
+    // change as the user's and marks the Song modified, so the caller clears the flag.
+    explicit SongLoopPane(const tv::Rect& bounds);
+
+    void HandleEvent(tv::Event& event) override;
+
+    LoopOrderView& NumberView() const { return *number_view_; }
+    tv::ScrollBar& Bar() const { return *scroll_bar_; }
+
+  private:
+    LoopOrderView* number_view_ = nullptr;
+    tv::ScrollBar* scroll_bar_ = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "songwin/song_message_dialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/tv/application.h"
+#include "platform/tv/input_line.h"
+#include "song/song.h"
+
+SongMessageDialog::SongMessageDialog() : Dialog(tv::Rect(21, 5, 63, 10), "Song Message Editor") {
+    for (int k = 0; k < 3; ++k) {
+        lines_[k] = Insert(
+            std::make_unique<tv::InputLine>(tv::Rect(2, 1 + k, 40, 2 + k), kMessageLineBytes));
+    }
+}
+
+void EditSongMessage() {
+    SongModified = true;
+    auto dialog = std::make_unique<SongMessageDialog>();
+    if (!dialog->Valid(tv::cmValid)) return;
+    for (int k = 0; k < 3; ++k) {
+        const auto first = Song.message.begin() + k * kMessageLineBytes;
+        dialog->Lines()[k]->SetText(std::string(first, first + kMessageLineBytes));
+    }
+    tv::Application::Current()->ExecuteDialog(*dialog);
+    for (int k = 0; k < 3; ++k) {
+        const std::string& text = dialog->Lines()[k]->GetText();
+        const auto first = Song.message.begin() + k * kMessageLineBytes;
+        std::fill(first, first + kMessageLineBytes, uint8_t{0});
+        std::copy_n(text.begin(), std::min<size_t>(text.size(), kMessageLineBytes), first);
+    }
+}

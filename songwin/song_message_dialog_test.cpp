@@ -1,0 +1,81 @@
+#include "songwin/song_message_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/tv/keys.h"
+#include "song/song.h"
+#include "songwin/testing/song_window_fixture.h"
+
+namespace {
+
+using SongMessageTest = SongWindowFixture;
+
+std::string MessageLine(int k) {
+    const auto first = Song.message.begin() + k * kMessageLineBytes;
+    return std::string(first, first + kMessageLineBytes);
+}
+
+std::string Padded(const std::string& text) {
+    return text + std::string(kMessageLineBytes - text.size(), '\0');
+}
+
+TEST_F(SongMessageTest, EscAtOnceMarksTheSongModifiedAndKeepsTheMessage) {
+    Open();
+    Run({[&] { Click(63, 6); },  // Edit Song ~M~ess
+         [&] {
+             EXPECT_EQ(Text(21, 5, 42).find(" Song Message Editor "), 10u) << screen().Dump();
+             EXPECT_EQ(Text(24, 6, 36), std::string(36, '\0')) << screen().Dump();
+             screen().PushKey(tv::kbEsc);
+         },
+         [&] {
+             EXPECT_TRUE(SongModified);
+             EXPECT_EQ(Song.message, decltype(Song.message){});
+         }});
+}
+
+TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterAShortenedText) {
+    Open();
+    const std::string line1 = Padded("HELLO");
+    const std::string line3(kMessageLineBytes, '#');
+    std::copy(line1.begin(), line1.end(), Song.message.begin());
+    std::copy(line3.begin(), line3.end(), Song.message.begin() + 2 * kMessageLineBytes);
+    Run({[&] { Click(63, 6); },
+         [&] {
+             EXPECT_EQ(Text(24, 6, 36), line1) << screen().Dump();
+             EXPECT_EQ(Text(24, 8, 36), line3);
+             // Line 1 is full: in insert mode typing does nothing; in overwrite mode it does.
+             screen().PushKey(tv::kbHome);
+             screen().PushText("J");
+             screen().PushKey(tv::kbIns);
+             screen().PushText("J");
+             // Line 2, full of zero bytes: typing does nothing until its text is deleted.
+             screen().PushKey(tv::kbTab);
+             screen().PushText("X");
+             screen().PushKey(tv::kbDel);
+             screen().PushText("SHORT");
+             screen().PushKey(tv::kbEsc);
+         },
+         [&] {
+             EXPECT_EQ(MessageLine(0), Padded("JELLO"));
+             EXPECT_EQ(MessageLine(1), Padded("SHORT"));
+             EXPECT_EQ(MessageLine(2), line3);
+             EXPECT_TRUE(SongModified);
+         }});
+}
+
+TEST_F(SongMessageTest, TheCloseIconKeepsTheEdits) {
+    Open();
+    Run({[&] { Click(63, 6); },
+         [&] {
+             screen().PushKey(tv::kbDel);  // all selected: the line is emptied
+             screen().PushText("BY ME");
+             Click(24, 5);  // the close icon of the dialog's frame
+         },
+         [&] { EXPECT_EQ(MessageLine(0), Padded("BY ME")) << screen().Dump(); }});
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "songwin/song_window.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/notices.h"
+#include "base/settings.h"
+#include "base/text_helpers.h"
+#include "editor/open_pattern_editor.h"
+#include "editor/pattern_editor_table.h"
+#include "editor/pattern_editor_window.h"
+#include "gus/sample_commands.h"
+#include "platform/tv/button.h"
+#include "player/play_control.h"
+#include "player/player.h"
+#include "player/player_state.h"
+#include "song/song.h"
+#include "songfile/song_file.h"
+#include "songwin/channel_switch_boxes.h"
+#include "songwin/list_pane.h"
+#include "songwin/player_playing.h"
+#include "songwin/song_loop_pane.h"
+#include "songwin/song_message_dialog.h"
+#include "ui/commands.h"
+#include "ui/inline_entry_view.h"
+
+uint8_t SongOpen = 0;
+
+namespace {
+
+constexpr size_t kFileNameMaxLength = 79;
+
+// Play Sample: channel 0 at full volume, note 31.
+constexpr uint8_t kPreviewChannel = 0;
+constexpr uint8_t kPreviewVolume = 15;
+constexpr uint8_t kPreviewNote = 31;
+
+// The entry fields: colours of the window's palette, lengths in characters.
+constexpr uint8_t kNameEntryColour = 3;
+constexpr uint8_t kLoopEntryColour = 5;
+constexpr uint8_t kLoopEntryLength = 14;
+// A loop start past the sample's end is put this far before it.
+constexpr int32_t kLoopEndMargin = 32;
+
+SongWindow* current_song_window = nullptr;
+
+bool EntryCancelled(const std::string& text) {
+    return text.size() == 1 && text[0] == kEntryCancelled;
+}
+
+uint8_t SelectedSampleOfSongWindow() {
+    return current_song_window ? current_song_window->SelectedSample() : 0;
+}
+
+struct ButtonSpec {
+    tv::Rect bounds;
+    const char* text;
+    uint16_t command;
+};
+
+void InsertButtons(tv::Group& group, std::initializer_list<ButtonSpec> buttons) {
+    for (const ButtonSpec& b : buttons) {
+        group.Insert(std::make_unique<tv::Button>(b.bounds, b.text, b.command, tv::bfDefault));
+    }
+}
+
+}  // namespace
+
+SongWindow* CurrentSongWindow() {
+    return current_song_window;
+}
+
+SongWindow::SongWindow(const std::string& file_name) : Dialog(tv::Rect(0, 0, 80, 11), "") {
+    ClearSong();
+    for (auto& channel_switch : Player.channel_switches) channel_switch.store(1);
+    file_name_ = file_name.substr(0, kFileNameMaxLength);
+    SongModified = false;
+    Settings.extended_commands = 0;
+    if (file_name_ != kNewSongName) LoadSong(file_name_);
+    SetPalette(tv::dpBlueDialog);
+    std::fill(std::begin(PatternEditorTable), std::end(PatternEditorTable), nullptr);
+
+    Insert(std::make_unique<ChannelSwitchBoxes>(tv::Rect(55, 2, 61, 10)));
+    InsertButtons(*this, {{{61, 2, 79, 4}, "~P~lay Sample", cmPlaySample},
+                          {{61, 4, 79, 6}, "~F~log Sample", cmSaveSample},
+                          {{61, 6, 79, 8}, "Edit Song ~M~ess", cmEditSongMessage},
+                          {{61, 8, 79, 10}, "Patter~n~ Edit", cmOpenPatternEditor}});
+    sample_pane_ =
+        Insert(std::make_unique<ListPane>(tv::Rect(1, 1, 19, 10), ListPane::Kind::kSamples));
+    InsertButtons(*this, {{{19, 2, 25, 4}, "~A~dd", cmLoadSample},
+                          {{25, 2, 30, 4}, "~I~", cmInsertEmptyEntry},
+                          {{19, 4, 30, 6}, "Dele~t~e", cmDeleteSample},
+                          {{19, 6, 25, 8}, "T~o~g", cmToggleLoop},
+                          {{25, 6, 30, 8}, "~L~", cmEditLoop},
+                          {{19, 8, 30, 10}, "~R~ename", cmRenameSample}});
+    sequence_pane_ =
+        Insert(std::make_unique<ListPane>(tv::Rect(31, 1, 39, 10), ListPane::Kind::kSequence));
+    InsertButtons(*this, {{{39, 2, 49, 4}, "A~d~d", cmInsertOrder},
+                          {{39, 4, 49, 6}, "D~e~lete", cmDeleteOrder}});
+    loop_pane_ = Insert(std::make_unique<SongLoopPane>(tv::Rect(40, 6, 45, 9)));
+    SongModified = false;
+    pattern_pane_ =
+        Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
+
+    current_song_window = this;
+    SetSelectedSampleSource(&SelectedSampleOfSongWindow);
+}
+
+SongWindow::~SongWindow() {
+    if (current_song_window == this) {
+        current_song_window = nullptr;
+        SetSelectedSampleSource(nullptr);
+    }
+}
+
+void SongWindow::SetFileName(const std::string& file_name) {
+    file_name_ = file_name.substr(0, kFileNameMaxLength);
+}
+
+std::string SongWindow::GetTitle(int max_length) {
+    return StripDirectory(file_name_).substr(0, static_cast<size_t>(std::max(max_length, 0)));
+}
+
+void SongWindow::RedrawSampleRows() {
+    sample_pane_->RedrawRows();
+}
+
+void SongWindow::RedrawSequenceRows() {
+    sequence_pane_->RedrawRows();
+}
+
+void SongWindow::RedrawPatternRows() {
+    pattern_pane_->RedrawRows();
+}
+
+uint8_t SongWindow::SelectedSample() const {
+    return sample_pane_->SelectedIndex();
+}
+
+uint8_t SongWindow::SelectedOrder() const {
+    return sequence_pane_->SelectedIndex();
+}
+
+uint8_t SongWindow::SelectedPattern() const {
+    return pattern_pane_->SelectedIndex();
+}
+
+void SongWindow::HandleEvent(tv::Event& event) {
+    if (event.what == tv::evCommand) {
+        const uint16_t command = event.message.command;
+        if (command == cmStopPlay) {
+            StopPlay();
+            ClearEvent(event);
+        } else if (!PlayerPlaying() && HandleCommand(command) && command != cmPlaySample) {
+            ClearEvent(event);
+        }
+    }
+    Dialog::HandleEvent(event);
+}
+
+bool SongWindow::HandleCommand(uint16_t command) {
+    switch (command) {
+        case cmToggleLoop:
+            ToggleLoop(SelectedSample());
+            RedrawSampleRows();
+            return true;
+        case cmRenameSample:
+            Rename();
+            return true;
+        case cmEditSongMessage:
+            EditSongMessage();
+            return true;
+        case cmOpenPatternEditor:
+            OpenPatternEditor(SelectedPattern(), false);
+            return true;
+        case cmInsertOrder:
+            InsertOrder(SelectedOrder(), SelectedPattern());
+            RedrawSequenceRows();
+            return true;
+        case cmDeleteOrder:
+            DeleteOrder(SelectedOrder());
+            RedrawSequenceRows();
+            return true;
+        case cmPlaySample:
+            PlaySample();
+            return true;
+        case cmEditLoop:
+            EditLoop();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SongWindow::Close() {
+    StopPlay();
+    if (SongModified && ConfirmBox("Do you want to save your 669 first before you close?.")) {
+        SaveSong(file_name_);
+    }
+    for (PatternEditorWindow*& editor : PatternEditorTable) {
+        if (editor) editor->Close();
+        editor = nullptr;
+    }
+    SongOpen = 0;
+    if (current_song_window == this) {
+        current_song_window = nullptr;
+        SetSelectedSampleSource(nullptr);
+    }
+    Dialog::Close();
+}
+
+void SongWindow::Rename() {
+    const int cursor = sample_pane_->Rows().CursorRow();
+    std::string text;
+    InlineEntryView entry(tv::Rect(4, cursor + 1, 17, cursor + 2), text, kSampleNameBytes,
+                          kNameEntryColour);
+    sample_pane_->ExecView(entry);
+    if (!EntryCancelled(text)) {
+        SongModified = true;
+        auto& name = Song.samples[SelectedSample()].name;
+        name.fill(0);
+        std::copy_n(text.begin(), std::min<size_t>(text.size(), name.size()), name.begin());
+    }
+    RedrawSampleRows();
+}
+
+void SongWindow::EditLoop() {
+    SampleEntry& entry = Song.samples[SelectedSample()];
+    if (!entry.HoldsSample() || entry.no_loop != 0) return;
+    std::string text;
+    InlineEntryView field(tv::Rect(4, 8, 17, 9), text, kLoopEntryLength, kLoopEntryColour);
+    sample_pane_->ExecView(field);
+    if (!EntryCancelled(text)) {
+        const int32_t offset = Settings.hex_display ? ParseHex(text) : ParseDecimal(text);
+        // A negative offset (a decimal text past 2^31) would put the loop before the sample.
+        if (offset >= 0) {
+            SongModified = true;
+            const int64_t loop_start = int64_t{entry.start} + offset;
+            entry.loop_start = loop_start > entry.end ? entry.end - kLoopEndMargin
+                                                      : static_cast<int32_t>(loop_start);
+        }
+    }
+    RedrawSampleRows();
+}
+
+void SongWindow::PlaySample() {
+    const uint8_t sample = SelectedSample();
+    if (!Song.samples[sample].HoldsSample()) return;
+    PreviewNote(kPreviewChannel, sample, kPreviewVolume, kPreviewNote);
+}

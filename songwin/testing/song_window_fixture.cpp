@@ -1,0 +1,52 @@
+#include "songwin/testing/song_window_fixture.h"
+
+#include <memory>
+
+#include "base/settings.h"
+#include "gus/gus_memory.h"
+#include "gus/gus_ports.h"
+#include "player/player_state.h"
+#include "song/song.h"
+
+SongWindowFixture::SongWindowFixture() {
+    AllocatePatterns();
+    AllocateTransferBuffer();
+    GusSizeMemory();
+    SetStartupDefaults();
+    SetPlayerDefaults();
+    SongOpen = 0;
+    NewApp();
+}
+
+void SongWindowFixture::NewApp() {
+    window = nullptr;
+    app_.reset();
+    screen_ = std::make_unique<tv::HeadlessScreen>();
+    app_ = std::make_unique<tv::testing::RecordingApp>(*screen_);
+}
+
+SongWindowFixture::~SongWindowFixture() {
+    Player.stopped.store(1);
+    app_.reset();
+    FreeTransferBuffer();
+    FreePatterns();
+}
+
+SongWindow& SongWindowFixture::Open(const std::string& file_name) {
+    window = app_->InsertWindow(std::make_unique<SongWindow>(file_name));
+    SongOpen = 1;
+    return *window;
+}
+
+void SongWindowFixture::Run(std::vector<std::function<void()>> steps) {
+    size_t next = 0;
+    screen_->OnQueueEmpty([&] {
+        if (next == steps.size()) return;
+        steps[next++]();
+        // A step that pushes nothing must not end the input before the next one.
+        if (next < steps.size()) screen_->PushIdle();
+    });
+    app_->Run();
+    screen_->OnQueueEmpty(nullptr);
+    EXPECT_EQ(next, steps.size()) << "the application ended before every step ran";
+}
