@@ -3,6 +3,7 @@
 // 2 bad usage.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,10 +27,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvo669-render: %s\n%s", parsed.error.c_str(), kRenderUsage);
         return kExitBadUsage;
     }
+    ProgressLine line(stderr, [] {
+        const auto since_start = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
+    });
     const bool terminal = isatty(STDERR_FILENO) != 0;
-    std::function<void(const RenderProgress&)> progress;
-    if (terminal) progress = [](const RenderProgress& p) { DrawProgress(stderr, p); };
-    const RenderStatus status = RenderModule(parsed.options, progress);
-    if (terminal) EndProgress(stderr);
+    const RenderStatus status = RenderModule(parsed.options, terminal ? &line : nullptr);
+    line.End();
     return static_cast<int>(status);
 }

@@ -5,6 +5,7 @@
 namespace {
 constexpr int kBarCells = 30;
 constexpr int kSecondsPerMinute = 60;
+constexpr uint64_t kRedrawEveryMs = 100;
 }  // namespace
 
 void DrawProgress(std::FILE* stream, const RenderProgress& progress) {
@@ -27,4 +28,18 @@ void DrawProgress(std::FILE* stream, const RenderProgress& progress) {
 void EndProgress(std::FILE* stream) {
     std::fputs("\r\033[K", stream);
     std::fflush(stream);
+}
+
+void ProgressLine::Progress(const RenderProgress& progress) {
+    const uint64_t now = now_ms_();
+    if (shown_ && now - drawn_at_ms_ < kRedrawEveryMs) return;
+    DrawProgress(stream_, progress);
+    shown_ = true;
+    drawn_at_ms_ = now;
+}
+
+void ProgressLine::End() {
+    if (!shown_) return;
+    EndProgress(stream_);
+    shown_ = false;
 }

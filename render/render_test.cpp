@@ -236,6 +236,40 @@ TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
     EXPECT_EQ(Run("--memory 512 " + Path("big.669") + " " + Path("out.wav")).exit_code, 0);
 }
 
+// The largest magnitude of the left channel over frames [from, to).
+int PeakLeft(const Wav& wav, size_t from, size_t to) {
+    int peak = 0;
+    for (size_t f = from; f < to; ++f) peak = std::max(peak, std::abs(int{wav.samples[f * 2]}));
+    return peak;
+}
+
+// A voice cut at the tail limit and one that stopped on a non-zero byte (which the card keeps
+// sounding) both end the file in silence over its last 20 ms (882 frames).
+TEST_F(RenderTest, TheFileFadesToSilenceOverItsLast20Ms) {
+    TestModule held = SineModule({0}, 0, 0);
+    held.samples[0] = {"dc", std::vector<uint8_t>(4000, 200)};  // plays once, ends on 200
+    ASSERT_TRUE(WriteTestModule(Path("held.669"), held));
+    ASSERT_TRUE(WriteTestModule(Path("loop.669"), SineModule({0}, 0, 0)));
+    for (const std::string name : {"held", "loop"}) {
+        const RunResult run = Run(Path(name + ".669") + " " + Path(name + ".wav"));
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        Wav wav;
+        ASSERT_TRUE(ReadWav(Path(name + ".wav"), &wav));
+        const size_t end = wav.frames();
+        ASSERT_GT(end, 5000u) << name;
+        const int before = PeakLeft(wav, end - 2000, end - 900);
+        EXPECT_GT(before, 1000) << name << ": full level before the fade";
+        EXPECT_EQ(wav.samples[(end - 1) * 2], 0) << name;
+        EXPECT_EQ(wav.samples[(end - 1) * 2 + 1], 0) << name;
+        EXPECT_LT(PeakLeft(wav, end - 88, end), before / 8) << name << ": last 2 ms";
+        if (name != "held") continue;
+        // The held level shows the fade's shape: full before it, half way at its middle.
+        EXPECT_EQ(PeakLeft(wav, end - 1000, end - 882), before);
+        const int middle = PeakLeft(wav, end - 441, end - 440);
+        EXPECT_NEAR(middle, before / 2, before / 20);
+    }
+}
+
 std::string ContentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -273,9 +307,9 @@ TEST_F(RenderTest, TheOutputIsReplacedAsASavedModuleIs) {
         EXPECT_EQ(run.err, "error: Cannot write " + Path("locked.wav") + ": Permission denied\n");
         EXPECT_EQ(ContentsOf(Path("locked.wav")), "kept");
     }
-    EXPECT_TRUE(OtherFiles({"once.669", long_name, "real.wav", "link.wav", "locked.wav",
-                            "stderr.txt"})
-                    .empty());
+    EXPECT_TRUE(
+        OtherFiles({"once.669", long_name, "real.wav", "link.wav", "locked.wav", "stderr.txt"})
+            .empty());
 }
 
 TEST_F(RenderTest, BadUsageExitsWithTwoAndTheUsage) {

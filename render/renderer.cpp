@@ -31,6 +31,9 @@ constexpr uint8_t kIrq = 11;
 // Card time per step while playing: the stop is seen within this many frames.
 constexpr uint64_t kStepFrames = 256;
 constexpr uint64_t kTailLimitMs = 2000;
+// The end of the file fades to silence over this time: a voice cut at the tail limit, or one
+// that stopped on a non-zero byte, would end in a click.
+constexpr uint64_t kFadeMs = 20;
 constexpr uint64_t kTickUs = 10560;  // timer 2: 33 steps of 320 us
 constexpr uint64_t kUsPerSecond = 1'000'000;
 constexpr uint64_t kMsPerSecond = 1000;
@@ -63,12 +66,27 @@ uint64_t FramesOfUs(uint64_t us, int rate_hz) {
     return (us * static_cast<uint64_t>(rate_hz) + kUsPerSecond - 1) / kUsPerSecond;
 }
 
-// Moves card time and writes what the card renders, in blocks of kWriteFrames.
+// Scales the frames linearly from full level down to silence on the last one.
+void FadeOut(audio::Frame* frames, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const auto gain = static_cast<int32_t>(n - 1 - i);
+        const auto steps = static_cast<int32_t>(n);
+        frames[i].left = static_cast<int16_t>(frames[i].left * gain / steps);
+        frames[i].right = static_cast<int16_t>(frames[i].right * gain / steps);
+    }
+}
+
+// Moves card time and writes what the card renders, in blocks of kWriteFrames. The newest
+// fade_frames frames are held back, so that Finish can fade the end of the file to silence.
 class FramePump {
   public:
     FramePump(pc::Machine& machine, gf1::Card& card, audio::FrameFifo& fifo,
-              audio::FileWriter& writer)
-        : clock_(machine, card), fifo_(fifo), writer_(writer), buffer_(kWriteFrames) {}
+              audio::FileWriter& writer, size_t fade_frames)
+        : clock_(machine, card),
+          fifo_(fifo),
+          writer_(writer),
+          buffer_(kWriteFrames),
+          fade_frames_(fade_frames) {}
 
     // Steps in slices that the card's FIFO can hold, writing what each slice rendered.
     bool Step(uint64_t frames) {
@@ -80,29 +98,41 @@ class FramePump {
         }
         return true;
     }
-    bool Drain() {
-        for (;;) {
-            const size_t n = fifo_.pop(buffer_.data() + filled_, buffer_.size() - filled_);
-            if (n == 0) return true;
-            filled_ += n;
-            frames_ += n;
-            if (filled_ == buffer_.size() && !Flush()) return false;
-        }
-    }
-    bool Flush() {
-        const bool written = filled_ == 0 || writer_.write(buffer_.data(), filled_);
-        filled_ = 0;
-        return written;
+    // Fades the last fade_frames frames (or all there are) and writes everything left.
+    bool Finish() {
+        const size_t fade = std::min(fade_frames_, filled_);
+        FadeOut(buffer_.data() + filled_ - fade, fade);
+        return WriteAllBut(0);
     }
     uint64_t frames() const { return frames_; }
 
   private:
     static constexpr size_t kWriteFrames = 1 << 15;
 
+    bool Drain() {
+        for (;;) {
+            const size_t n = fifo_.pop(buffer_.data() + filled_, buffer_.size() - filled_);
+            if (n == 0) return true;
+            filled_ += n;
+            frames_ += n;
+            if (filled_ == buffer_.size() && !WriteAllBut(fade_frames_)) return false;
+        }
+    }
+    // Writes all but the newest `keep` frames, which move to the front of the buffer.
+    bool WriteAllBut(size_t keep) {
+        const size_t n = filled_ - std::min(keep, filled_);
+        const bool written = n == 0 || writer_.write(buffer_.data(), n);
+        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(n),
+                  buffer_.begin() + static_cast<std::ptrdiff_t>(filled_), buffer_.begin());
+        filled_ -= n;
+        return written;
+    }
+
     gf1::CardClock clock_;
     audio::FrameFifo& fifo_;
     audio::FileWriter& writer_;
     std::vector<audio::Frame> buffer_;
+    size_t fade_frames_;
     size_t filled_ = 0;
     uint64_t frames_ = 0;
 };
@@ -117,10 +147,27 @@ bool VoicesSilent(gf1::Card& card) {
     return true;
 }
 
+// Stderr notices that let the observer end its progress line before a message.
+class RenderNotices : public StderrNotices {
+  public:
+    explicit RenderNotices(RenderObserver* observer) : observer_(observer) {}
+    void ShowError(std::string_view text) override {
+        if (observer_ != nullptr) observer_->BeforeMessage();
+        StderrNotices::ShowError(text);
+    }
+    void ShowWarning(std::string_view text) override {
+        if (observer_ != nullptr) observer_->BeforeMessage();
+        StderrNotices::ShowWarning(text);
+    }
+
+  private:
+    RenderObserver* observer_;
+};
+
 class Render : public CardSessionHost {
   public:
-    Render(const RenderOptions& options, const std::function<void(const RenderProgress&)>& progress)
-        : options_(options), progress_(progress) {}
+    Render(const RenderOptions& options, RenderObserver* observer)
+        : options_(options), observer_(observer), notices_(observer) {}
 
     RenderStatus Execute() {
         pc::UseMachine(&machine_);
@@ -156,7 +203,8 @@ class Render : public CardSessionHost {
         if (!PlaySequence(!options_.from_order.has_value(), options_.from_order.value_or(0))) {
             return RenderStatus::kFailed;
         }
-        FramePump pump(machine_, card_, fifo_, writer_);
+        FramePump pump(machine_, card_, fifo_, writer_,
+                       static_cast<size_t>(card_.output_rate_hz()) * kFadeMs / kMsPerSecond);
         if (!RunToEnd(pump)) return OutputFailed(writer_.error());
         if (!writer_.close()) return OutputFailed(writer_.error());
         if (!output_.Commit()) return OutputFailed(std::strerror(errno));
@@ -182,13 +230,13 @@ class Render : public CardSessionHost {
             if (!pump.Step(std::min(left, kStepFrames))) return false;
             Report(pump, true);
         }
-        return pump.Flush();
+        return pump.Finish();
     }
 
     void Report(const FramePump& pump, bool tail) {
-        if (!progress_ || pump.frames() < next_report_) return;
+        if (observer_ == nullptr || pump.frames() < next_report_) return;
         next_report_ = pump.frames() + kProgressEveryFrames;
-        progress_(
+        observer_->Progress(
             {Player.order.load(), Player.last_order, pump.frames(), card_.output_rate_hz(), tail});
     }
 
@@ -198,13 +246,13 @@ class Render : public CardSessionHost {
     }
 
     const RenderOptions& options_;
-    const std::function<void(const RenderProgress&)>& progress_;
+    RenderObserver* observer_;
     pc::HostDos dos_;
     pc::Machine machine_{dos_};
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};
     gf1::Card card_{machine_, gf1::CardSetting{kBasePort, options_.memory_kb}, fifo_};
     StopWatch watch_{&card_};
-    StderrNotices notices_;
+    RenderNotices notices_;
     ReplacingFile output_;
     audio::FileWriter writer_;
     uint64_t next_report_ = 0;
@@ -213,8 +261,7 @@ class Render : public CardSessionHost {
 
 }  // namespace
 
-RenderStatus RenderModule(const RenderOptions& options,
-                          const std::function<void(const RenderProgress&)>& progress) {
-    Render render(options, progress);
+RenderStatus RenderModule(const RenderOptions& options, RenderObserver* observer) {
+    Render render(options, observer);
     return render.Execute();
 }

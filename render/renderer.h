@@ -5,7 +5,6 @@
 // tail until every voice is silent or two seconds have passed. Messages go to the notices
 // (stderr).
 #include <cstdint>
-#include <functional>
 
 #include "render/render_options.h"
 
@@ -19,9 +18,18 @@ struct RenderProgress {
 
 enum class RenderStatus { kWritten = 0, kFailed = 1 };
 
+// Follows a render: its progress, and the moments before a message goes to stderr.
+class RenderObserver {
+  public:
+    virtual ~RenderObserver() = default;
+    // Called every few hundred milliseconds of audio.
+    virtual void Progress(const RenderProgress& progress) = 0;
+    // Called before an error or warning line is printed.
+    virtual void BeforeMessage() = 0;
+};
+
 // Renders options.input to options.output. kFailed when the module could not be loaded or
 // played or the output could not be written; nothing is left at options.output then (a file
-// already there stays as it was). `progress`, if set, is called every few hundred milliseconds
-// of audio.
-RenderStatus RenderModule(const RenderOptions& options,
-                          const std::function<void(const RenderProgress&)>& progress);
+// already there stays as it was, unless its folder takes no new file and it was being written
+// in place). `observer` may be null.
+RenderStatus RenderModule(const RenderOptions& options, RenderObserver* observer);
