@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "gus/gus_ports.h"
 #include "gus/gus_registers.h"
+#include "gus/testing/port_spy.h"
+#include "platform/pc/machine.h"
 #include "player/player.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
@@ -56,18 +59,22 @@ struct SlideCase {
     uint8_t effect_after;
 };
 
-class PlayerSlideTest : public PlayerEffectTest, public ::testing::WithParamInterface<SlideCase> {};
+class PlayerSlideTest : public PlayerEffectTest, public ::testing::WithParamInterface<SlideCase> {
+  protected:
+    static constexpr int kSlideTicks = 60;
+};
 
 TEST_P(PlayerSlideTest, SlidesUntilTheLimit) {
     const SlideCase c = GetParam();
     Note(0, 0, 0, c.note);
     SetSlotCommand(At(0, 0, 0), c.command, c.rate);
     Play(15);
-    const auto frequencies = ValuesOf(VoiceWritesDuring(20, 0), kFrequency);
+    const auto frequencies = ValuesOf(VoiceWritesDuring(kSlideTicks, 0), kFrequency);
+    ASSERT_FALSE(frequencies.empty());
     EXPECT_EQ(static_cast<int>(frequencies.size()) - 1, c.slide_writes);
     EXPECT_EQ(Channel(0).pitch, c.final_pitch);
     EXPECT_EQ(Channel(0).effect, c.effect_after);
-    EXPECT_EQ(frequencies.back(), c.final_pitch / kPitchDivisor);
+    EXPECT_EQ(frequencies.back(), c.final_pitch / 46);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,25 +82,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A#5 by 210 a tick stops once the pitch reaches 65000 (at 65097).
         SlideCase{58, kSlideUp, 15, 15, 65097, kEffectNone},
+        // A-5 by 140 a tick reaches 65000 exactly after 47 steps, and stops there.
+        SlideCase{57, kSlideUp, 10, 47, 65000, kEffectNone},
         // From B-5 the slide would pass 65535: it stores 65535 and ends.
         SlideCase{59, kSlideUp, 1, 1, 65535, kEffectNone},
         // C-1 (2166) by 210: ten steps to 66, then the step is larger than the pitch.
         SlideCase{0, kSlideDown, 15, 11, 0, kEffectNone},
         // Parameter 0 runs for ever without changing the pitch.
-        SlideCase{kC3, kSlideUp, 0, 20, 8663, kEffectSlideUp},
-        SlideCase{kC3, kSlideDown, 0, 20, 8663, kEffectSlideDown}));
+        SlideCase{kC3, kSlideUp, 0, 60, 8663, kEffectSlideUp},
+        SlideCase{kC3, kSlideDown, 0, 60, 8663, kEffectSlideDown}));
 
-TEST_F(PlayerEffectTest, TonePortamentoRestartsAtTheOldPitchAndStopsAtTheTarget) {
+TEST_F(PlayerEffectTest, TonePortamentoRestartsAtTheOldPitchAndLandsOnTheTarget) {
     struct Case {
         uint8_t target_note;
+        uint16_t target_pitch;
         uint8_t parameter;
         std::vector<uint16_t> row_tick_frequencies;  // on the tick that reads the c command
         int ticks_to_target;
     };
     // At its target: ends on the row's tick without a write of its own.
-    // Upward by 56 a tick: 8663 -> 9737 takes 20 ticks; downward by 840: 7823, then 7743.
-    for (const Case& c :
-         {Case{kC3, 4, {188}, 1}, Case{26, 1, {188, 189}, 20}, Case{22, 15, {188, 170}, 2}}) {
+    // Upward by 56 a tick: 8663 -> 9737 takes 20 ticks, the 20th passing it (9783) and landing
+    // on it; downward by 840: 7823, then past 7743 onto it.
+    for (const Case& c : {Case{kC3, 8663, 4, {188}, 1}, Case{26, 9737, 1, {188, 189}, 20},
+                          Case{22, 7743, 15, {188, 170}, 2}}) {
         SetPlayerDefaults();
         ClearPatterns();
         Note(0, 0, 0, kC3);
@@ -103,8 +114,13 @@ TEST_F(PlayerEffectTest, TonePortamentoRestartsAtTheOldPitchAndStopsAtTheTarget)
         Ticks(1);
         EXPECT_EQ(ValuesOf(VoiceWritesDuring(1, 0), kFrequency), c.row_tick_frequencies)
             << "target note " << int{c.target_note};
-        Ticks(c.ticks_to_target - 1);
-        EXPECT_EQ(Channel(0).pitch, NotePitch[c.target_note]);
+        if (c.ticks_to_target > 1) {
+            Ticks(c.ticks_to_target - 2);
+            EXPECT_EQ(ValuesOf(VoiceWritesDuring(1, 0), kFrequency),
+                      std::vector<uint16_t>{static_cast<uint16_t>(c.target_pitch / 46)})
+                << "the landing tick writes the target, target note " << int{c.target_note};
+        }
+        EXPECT_EQ(Channel(0).pitch, c.target_pitch);
         EXPECT_EQ(Channel(0).effect, kEffectNone);
         EXPECT_TRUE(ValuesOf(VoiceWritesDuring(3, 0), kFrequency).empty());
     }
@@ -131,6 +147,7 @@ TEST_F(PlayerEffectTest, VibratoOffsetsFollowTheWaveAndContinueAcrossCommands) {
     std::vector<uint16_t> frequencies;
     for (int t = 0; t < 10; ++t) {
         const auto writes = ValuesOf(VoiceWritesDuring(1, 0), kFrequency);
+        ASSERT_FALSE(writes.empty()) << "tick " << t;
         frequencies.push_back(writes.back());
         offsets.push_back(Channel(0).pitch_offset);
     }
@@ -291,15 +308,16 @@ TEST_F(PlayerEffectTest, NoteStartWritesTheVoiceInTheCardsOrder) {
     const SampleEntry& entry = Song.samples[0];
     const auto high = [](int32_t a) { return static_cast<uint16_t>(a >> 7); };
     const auto low = [](int32_t a) { return static_cast<uint16_t>((a & 0x7F) << 9); };
+    // Stop the ramp (3), its limits, rate 0x3F, then the direction starts it.
     const auto ramp = [](uint8_t start, uint8_t end, uint8_t direction) {
-        return Writes{{kVolumeControl, kRampStopped},
+        return Writes{{kVolumeControl, 0x03},
                       {kRampStart, start},
                       {kRampEnd, end},
-                      {kRampRate, kRampRateFastest},
+                      {kRampRate, 0x3F},
                       {kVolumeControl, direction}};
     };
     const auto body = [&](uint16_t frequency) {
-        return Writes{{kVoiceControl, kVoiceStopped},
+        return Writes{{kVoiceControl, 0x03},
                       {kFrequency, frequency},
                       {kCurrentHigh, high(entry.start)},
                       {kCurrentLow, low(entry.start)},
@@ -326,15 +344,24 @@ TEST_F(PlayerEffectTest, NoteStartWritesTheVoiceInTheCardsOrder) {
         return writes;
     };
     // From silence (read back as 0, clamped to 4) up to the fade level, then up to volume 15.
-    EXPECT_EQ(start_writes(15, 31), concat({ramp(0x04, 0x20, kRampUp),
+    EXPECT_EQ(start_writes(15, 31), concat({ramp(0x04, 0x20, 0x00),
                                             body(12995 / 46),
-                                            ramp(0x20, 0xDE, kRampUp),
-                                            {{kVoiceControl, kVoiceLoop}}}));
+                                            ramp(0x20, 0xDE, 0x00),
+                                            {{kVoiceControl, 0x08}}}));
     // Sounding at 0xDE: down to the fade level, then down to volume 0's 0x04.
-    EXPECT_EQ(start_writes(0, 24), concat({ramp(0x20, 0xDE, kRampDown),
+    EXPECT_EQ(start_writes(0, 24), concat({ramp(0x20, 0xDE, 0x40),
                                            body(8663 / 46),
-                                           ramp(0x04, 0x20, kRampDown),
-                                           {{kVoiceControl, kVoiceLoop}}}));
+                                           ramp(0x04, 0x20, 0x40),
+                                           {{kVoiceControl, 0x08}}}));
+    // A volume read back above 0xFD ramps from 0xFD.
+    {
+        pc::InterruptsOff off;
+        GusSelectVoice(3);
+        GusWrite16(gus_reg::kCurrentVolume, 0xFFF0);
+    }
+    const Writes from_top = start_writes(15, 31);
+    ASSERT_GE(from_top.size(), 5u);
+    EXPECT_EQ(Writes(from_top.begin(), from_top.begin() + 5), ramp(0x20, 0xFD, 0x40));
 }
 
 TEST_F(PlayerEffectTest, PreviewNoteStartsTheVoiceAtOnce) {
@@ -350,6 +377,67 @@ TEST_F(PlayerEffectTest, PreviewNoteStartsTheVoiceAtOnce) {
     EXPECT_EQ(Channel(3).effect, kEffectNone);
     EXPECT_EQ(Channel(3).pitch_offset, 0);
     EXPECT_EQ(Player.stopped.load(), 1);
+}
+
+// The pitch of every note, through the frequency value a note start writes (pitch / 46).
+TEST_F(PlayerEffectTest, NotesStartAtTheirPitch) {
+    constexpr uint16_t kPitches[60] = {
+        2166,  2300,  2453,  2607,  2760,  2913,  3067,  3258,  3450,  3642,  3872,  4102,
+        4332,  4600,  4868,  5175,  5482,  5788,  6133,  6517,  6900,  7283,  7743,  8203,
+        8663,  9200,  9737,  10312, 10925, 11577, 12267, 12995, 13800, 14605, 15487, 16407,
+        17365, 18400, 19473, 20623, 21850, 23153, 24533, 25990, 27600, 29210, 30973, 32813,
+        34730, 36800, 38947, 41247, 43700, 46307, 49067, 51980, 55200, 58420, 61947, 65535};
+    for (uint8_t note = 0; note < 60; ++note) {
+        PreviewNote(2, 0, 15, note);
+        EXPECT_EQ(card_.voice(2).frequency, kPitches[note] / 46) << "note " << int{note};
+        EXPECT_EQ(Channel(2).pitch, kPitches[note]) << "note " << int{note};
+    }
+}
+
+// The card volume each channel volume ramps to (its upper eight bits).
+TEST_F(PlayerEffectTest, VolumesRampToTheirTargets) {
+    constexpr uint8_t kTargets[16] = {0x04, 0x90, 0xA8, 0xB6, 0xBE, 0xC3, 0xC7, 0xCB,
+                                      0xCF, 0xD2, 0xD4, 0xD6, 0xD8, 0xDA, 0xDC, 0xDE};
+    for (uint8_t volume = 0; volume < 16; ++volume) {
+        PreviewNote(5, 0, volume, 24);
+        EXPECT_EQ(card_.voice(5).volume >> 4, kTargets[volume]) << "volume " << int{volume};
+    }
+}
+
+// Vibrato of depth 15 over one cycle: v x 15 >> 4, and NOT((NOT v) x 15 >> 4) below 0.
+TEST_F(PlayerEffectTest, VibratoFollowsTheWave) {
+    constexpr int kWave[13] = {0,    780,   1369,  1625,  1472,  972, 230,
+                               -576, -1228, -1587, -1561, -1152, -448};
+    Note(0, 0, 0, kC3);
+    SetSlotCommand(At(0, 0, 0), kVibrato, 15);
+    Play(15);
+    for (int t = 0; t < 26; ++t) {
+        const auto frequencies = ValuesOf(VoiceWritesDuring(1, 0), kFrequency);
+        const int v = kWave[t % 13];
+        const int offset = v >= 0 ? (v * 15) >> 4 : ~((~v * 15) >> 4);
+        EXPECT_EQ(Channel(0).pitch_offset, offset) << "tick " << t;
+        ASSERT_FALSE(frequencies.empty()) << "tick " << t;
+        EXPECT_EQ(frequencies.back(), (8663 + offset) / 46) << "tick " << t;
+    }
+}
+
+// PreviewNote runs from the event loop; an interrupt between one of its selects and the data
+// access would send that access to another voice or register.
+TEST_F(PlayerEffectTest, PreviewNoteIsNotSplitByTheInterruptHandler) {
+    machine_.vectors().set(IrqVectorTable[kIrq], {&IntrudingHandler, nullptr});
+    PortSpy spy(machine_, card_, kBasePort);
+    spy.interrupt_line = kIrq;
+    GusSelectVoice(0);
+    const int before = spy.delivered;
+    ASSERT_GT(before, 0) << "the handler arrives after a select made with interrupts on";
+    PreviewNote(1, 0, 15, 31);
+    EXPECT_EQ(spy.delivered, before);
+    const gf1::VoiceSnapshot voice = card_.voice(1);
+    EXPECT_EQ(voice.frequency, 12995 / 46);
+    EXPECT_EQ(voice.voice_control, 0x08);
+    EXPECT_EQ(voice.volume >> 4, 0xDE);
+    EXPECT_EQ(voice.address(), static_cast<uint32_t>(Song.samples[0].start));
+    EXPECT_EQ(card_.voice(7).frequency, 0) << "voice 7 untouched";
 }
 
 }  // namespace

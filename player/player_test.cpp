@@ -35,10 +35,14 @@ TEST_P(PlayerTempoTest, ReadsARowEveryLimitPlusOneTicks) {
         << "tempo " << int{c.tempo};
 }
 
-// Tempo 8 to 9 steps by two ticks; a tempo above 15 plays as 15.
-INSTANTIATE_TEST_SUITE_P(Tempos, PlayerTempoTest,
-                         ::testing::Values(TempoCase{0, 1}, TempoCase{4, 12}, TempoCase{8, 25},
-                                           TempoCase{9, 27}, TempoCase{15, 48}, TempoCase{20, 48}));
+// Every tempo: tempo 8 to 9 steps by two ticks; a tempo above 15 plays as 15.
+INSTANTIATE_TEST_SUITE_P(
+    Tempos, PlayerTempoTest,
+    ::testing::Values(TempoCase{0, 1}, TempoCase{1, 3}, TempoCase{2, 6}, TempoCase{3, 9},
+                      TempoCase{4, 12}, TempoCase{5, 15}, TempoCase{6, 18}, TempoCase{7, 21},
+                      TempoCase{8, 25}, TempoCase{9, 27}, TempoCase{10, 30}, TempoCase{11, 34},
+                      TempoCase{12, 37}, TempoCase{13, 42}, TempoCase{14, 45}, TempoCase{15, 48},
+                      TempoCase{20, 48}));
 
 TEST_F(PlayerRowTest, BreakRowEndsThePatternAfterItIsRead) {
     struct Case {
@@ -74,9 +78,9 @@ TEST_F(PlayerRowTest, SequenceEndWithLoopOffReadsTheBreakRowThenStops) {
     StartSequence();
     Ticks(3);
     EXPECT_EQ(Player.stopped.load(), 0);
-    const auto writes = VoiceWritesDuring(1, 0);
-    EXPECT_EQ(ValuesOf(writes, gf1::reg::kVoiceControl).back(), gus_reg::kVoiceLoop)
-        << "the break row's note starts";
+    const auto controls = ValuesOf(VoiceWritesDuring(1, 0), gf1::reg::kVoiceControl);
+    ASSERT_FALSE(controls.empty());
+    EXPECT_EQ(controls.back(), gus_reg::kVoiceLoop) << "the break row's note starts";
     EXPECT_EQ(Player.stopped.load(), 1);
     EXPECT_EQ(Player.order.load(), 1);
     EXPECT_EQ(Player.row.load(), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "platform/gf1/card_fixture.h"
@@ -83,14 +84,34 @@ TEST(Card, TheWriteLogRecordsVoiceRegisterAndFrame) {
     EXPECT_TRUE(f.card.take_write_log().empty());
 }
 
-// Random port traffic must never crash or hang; reads of a running ramp pass one frame each.
-TEST(Card, RandomPortTraffic) {
+// Random port traffic never crashes or hangs and keeps the card consistent: every frame of card
+// time (ramp waits included) reaches the output, registers stay within their fields, the IRQ
+// line follows the latch, and a reset brings the card back to silence.
+TEST(Card, RandomPortTrafficKeepsTheCardConsistent) {
+    constexpr int kLines[8] = {-1, 2, 5, 3, 7, 11, 12, 15};
     CardFixture f;
     f.install_timer_handler();
     f.send_eoi = true;
     std::mt19937 rng(669);
     std::uniform_int_distribution<int> offset(0, 0x1F);
     std::uniform_int_distribution<int> byte(0, 255);
+    uint64_t output_frames = 0;
+    const auto check = [&](int i) {
+        for (int v = 0; v < 32; ++v) {
+            const VoiceSnapshot voice = f.card.voice(v);
+            ASSERT_LT(voice.position, 1u << 30) << "voice " << v << " after " << i;
+            ASSERT_LT(voice.loop_start, 1u << 30) << "voice " << v << " after " << i;
+            ASSERT_LT(voice.loop_end, 1u << 30) << "voice " << v << " after " << i;
+            ASSERT_LE(voice.volume, 0xFFF) << "voice " << v << " after " << i;
+            ASSERT_LE(voice.pan, 15) << "voice " << v << " after " << i;
+        }
+        const GlobalSnapshot g = f.card.globals();
+        ASSERT_GE(g.active_voices, 14) << "after " << i;
+        ASSERT_LE(g.active_voices, 32) << "after " << i;
+        ASSERT_EQ(f.card.output_rate_hz(), std::lround(617400.0 / g.active_voices))
+            << "after " << i;
+        ASSERT_EQ(g.irq_line, kLines[g.irq_latch & 7]) << "after " << i;
+    };
     for (int i = 0; i < 200000; ++i) {
         const int o = offset(rng);
         const auto p = f.at(static_cast<uint16_t>(o < 0x10 ? o : 0x100 + (o - 0x10)));
@@ -110,11 +131,48 @@ TEST(Card, RandomPortTraffic) {
         }
         if (i % 1000 == 0) {
             f.clock.step(static_cast<uint64_t>(byte(rng)));
-            f.drain();
+            output_frames += f.drain().size();
+            check(i);
+            if (::testing::Test::HasFatalFailure()) return;
         }
     }
     f.clock.step(1000);
-    SUCCEED();
+    output_frames += f.drain().size();
+    EXPECT_EQ(output_frames + f.fifo.dropped(), f.card.frames_elapsed());
+    EXPECT_EQ(f.fifo.dropped(), 0u);
+
+    f.write8(reg::kReset, 0);
+    f.run_chip();
+    for (int v = 0; v < 32; ++v) {
+        const VoiceSnapshot voice = f.card.voice(v);
+        EXPECT_EQ(voice.volume, 0) << "voice " << v;
+        EXPECT_EQ(voice.voice_control & control::kHalted, control::kHalted) << "voice " << v;
+        EXPECT_EQ(voice.volume_control & control::kHalted, control::kHalted) << "voice " << v;
+    }
+    const GlobalSnapshot g = f.card.globals();
+    EXPECT_FALSE(g.timer1_running);
+    EXPECT_FALSE(g.timer2_running);
+    EXPECT_EQ(g.irq_status, 0);
+}
+
+// The IRQ latch's line codes: 1 -> IRQ 2, 2 -> 5, 3 -> 3, 4 -> 7, 5 -> 11, 6 -> 12, 7 -> 15, 0
+// none. A timer expiry raises the selected line.
+TEST(Card, IrqLatchCodesSelectTheirLines) {
+    constexpr int kLines[8] = {-1, 2, 5, 3, 7, 11, 12, 15};
+    for (uint8_t code = 0; code < 8; ++code) {
+        CardFixture f;
+        f.run_chip();
+        pc::outb(f.at(port::kMixControl), 0x4B);
+        pc::outb(f.at(port::kIrqDmaControl), code);
+        pc::outb(f.at(port::kMixControl), 0x0B);
+        EXPECT_EQ(f.card.globals().irq_line, kLines[code]) << "code " << int{code};
+        f.start_timer2();
+        pc::outb(pc::InterruptController::kMasterMask, 0xFF);  // keep the request pending
+        pc::outb(pc::InterruptController::kSlaveMask, 0xFF);
+        f.clock.step(500);
+        const uint16_t expected = kLines[code] < 0 ? 0 : static_cast<uint16_t>(1 << kLines[code]);
+        EXPECT_EQ(f.machine.pic().requests(), expected) << "code " << int{code};
+    }
 }
 
 }  // namespace

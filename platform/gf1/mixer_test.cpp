@@ -157,5 +157,18 @@ TEST(Mixer, ClipsEveryFrameOfABlockAlike) {
     }
 }
 
+// Each pan index lowers a side by 16 x k steps of the 12-bit volume; index 15 is silent.
+TEST(Mixer, PanTableLowersEachSide) {
+    constexpr int32_t kSteps[15] = {0, 2, 4, 6, 8, 9, 12, 14, 16, 21, 25, 30, 38, 46, 64};
+    const MixTables& t = MixTables::Get();
+    for (int index = 0; index < 15; ++index) {
+        EXPECT_EQ(t.side_gain(0xFFF, index), t.gain(0xFFF - 16 * kSteps[index]))
+            << "index " << index;
+        EXPECT_EQ(t.side_gain(0xC00, index), t.gain(std::max(0, 0xC00 - 16 * kSteps[index])))
+            << "index " << index;
+    }
+    EXPECT_EQ(t.side_gain(0xFFF, 15), 0);
+}
+
 }  // namespace
 }  // namespace gf1
