@@ -179,7 +179,12 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
         return false;
     }
     const int64_t room = std::max<int64_t>(CardMemorySize - UsedBytes, 0);
-    audio::DecodedSample decoded = audio::DecodeSampleFile(path, room);
+    audio::DecodedSample decoded;
+    {
+        // Converting a long audio file takes a moment.
+        WaitText wait(kLoadingWait);
+        decoded = audio::DecodeSampleFile(path, room);
+    }
     int64_t size = raw_size;
     switch (decoded.status) {
         case audio::DecodeStatus::kNotAudio:

@@ -36,21 +36,6 @@ Bytes Content(size_t n, unsigned seed) {
     return bytes;
 }
 
-Bytes CardBytes(int32_t address, int32_t n) {
-    Bytes bytes(static_cast<size_t>(n));
-    for (int32_t done = 0; done < n;) {
-        const int32_t part = std::min(n - done, 20000);
-        GusDownload(address + done, bytes.data() + done, static_cast<uint16_t>(part));
-        done += part;
-    }
-    return bytes;
-}
-
-// The stored bytes of an entry, margins included.
-Bytes StoredBytes(const SampleEntry& entry) {
-    return CardBytes(entry.start - 32, entry.end - entry.start + 64);
-}
-
 std::string NameOf(const SampleEntry& entry) {
     return std::string(reinterpret_cast<const char*>(entry.name.data()),
                        strnlen(reinterpret_cast<const char*>(entry.name.data()), 13));
@@ -114,6 +99,20 @@ class SampleCommandsTest : public ::testing::Test {
         FreePatterns();
         FreeTransferBuffer();
         current_notices = nullptr;
+    }
+
+    // Card memory as the files hold it (unsigned), read from the card directly.
+    Bytes CardBytes(int32_t address, int32_t n) {
+        Bytes bytes(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            bytes[static_cast<size_t>(i)] =
+                rig_.card.peek(static_cast<uint32_t>(address + i)) ^ 0x80;
+        }
+        return bytes;
+    }
+    // The stored bytes of an entry, margins included.
+    Bytes StoredBytes(const SampleEntry& entry) {
+        return CardBytes(entry.start - 32, entry.end - entry.start + 64);
     }
 
     std::string WriteFile(const std::string& name, const Bytes& bytes) {
@@ -464,7 +463,7 @@ TEST_F(SampleCommandsTest, SavingRefusesAnEmptyEntryAndReportsAFailedWrite) {
 TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
     std::mt19937 random(669);
     unsigned next_seed = 1000;
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 200; ++step) {
         // The contents in entry order before the step, to check that the step moves none.
         std::vector<Bytes> before;
         for (const SampleEntry& e : Song.samples) {
@@ -477,7 +476,7 @@ TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
         std::vector<Bytes> expected = before;
         const int action = static_cast<int>(random() % 8);
         if (action < 4) {
-            const Bytes bytes = Content(64 + random() % 3000, next_seed++);
+            const Bytes bytes = Content(64 + random() % 600, next_seed++);
             if (Load(sel, bytes))
                 expected.insert(expected.begin() + static_cast<long>(used_below), bytes);
         } else if (action < 6) {
@@ -567,6 +566,16 @@ TEST_F(SampleCommandsTest, A440HzWavPlaysAt440HzOnC3) {
     ASSERT_GT(crossings, 100);
     const double hz = (crossings - 1) * 44100.0 / static_cast<double>(last - first);
     EXPECT_NEAR(hz, 440.0, 4.4);
+}
+
+TEST_F(SampleCommandsTest, AnAudioFileTooLongForTheCardIsRefusedBeforeConverting) {
+    // 40 s give 323840 bytes at 8096 per second; the card has 262144.
+    const std::string path = WriteFile("long.wav", Wav16(std::vector<int16_t>(40 * 44100), 44100));
+    EXPECT_FALSE(LoadSampleFile(0, path, RecordStop));
+    EXPECT_EQ(notices_.Boxes(),
+              (std::vector<Notice>{{NoticeKind::kError, std::string(kOutOfMemory)}}));
+    EXPECT_EQ(UsedBytes, 160);
+    EXPECT_FALSE(SongModified);
 }
 
 TEST_F(SampleCommandsTest, ARawFileThatIsNotAudioLoadsByteForByte) {

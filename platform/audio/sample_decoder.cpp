@@ -32,7 +32,7 @@ class Converter {
   public:
     Converter(double ratio, int64_t max_bytes) : ratio_(ratio), max_bytes_(max_bytes) {
         int error = 0;
-        state_.reset(src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error));
+        state_.reset(src_new(SRC_SINC_FASTEST, 1, &error));
     }
     bool valid() const { return state_ != nullptr; }
 
