@@ -79,6 +79,13 @@ TEST_F(ListPaneTest, OneJumpCarriesTheCursorToTheLastRowAndTopByTheWholeDistance
          [&] {
              EXPECT_EQ(Text(1, 2, 3), "000") << screen().Dump();
              EXPECT_EQ(w.SelectedSample(), 0);
+             w.SamplePane().Bar().SetValue(0);
+             w.SamplePane().Bar().SetValue(58);  // one past the highest top
+         },
+         [&] {
+             EXPECT_EQ(Text(1, 2, 3), "057") << screen().Dump();
+             EXPECT_EQ(Text(1, 8, 3), "063");
+             EXPECT_EQ(w.SelectedSample(), 63);
          }});
 }
 

@@ -40,8 +40,10 @@ TEST_F(SongMessageTest, EscAtOnceMarksTheSongModifiedAndKeepsTheMessage) {
 TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterAShortenedText) {
     Open();
     const std::string line1 = Padded("HELLO");
+    const std::string line2(kMessageLineBytes, '-');
     const std::string line3(kMessageLineBytes, '#');
     std::copy(line1.begin(), line1.end(), Song.message.begin());
+    std::copy(line2.begin(), line2.end(), Song.message.begin() + kMessageLineBytes);
     std::copy(line3.begin(), line3.end(), Song.message.begin() + 2 * kMessageLineBytes);
     Run({[&] { Click(63, 6); },
          [&] {
@@ -52,7 +54,7 @@ TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterASho
              screen().PushText("J");
              screen().PushKey(tv::kbIns);
              screen().PushText("J");
-             // Line 2, full of zero bytes: typing does nothing until its text is deleted.
+             // Line 2 is full too: typing does nothing until its text is deleted.
              screen().PushKey(tv::kbTab);
              screen().PushText("X");
              screen().PushKey(tv::kbDel);

@@ -8,12 +8,16 @@
 #include <string>
 
 #include "base/settings.h"
+#include "editor/pattern_editor_table.h"
+#include "editor/pattern_editor_window.h"
+#include "editor/pattern_grid_view.h"
 #include "platform/tv/button.h"
 #include "platform/tv/frame.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/scroll_bar.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "songfile/song_file.h"
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
 #include "songwin/song_loop_pane.h"
@@ -154,6 +158,26 @@ TEST_F(SongWindowTest, BuildingTheWindowSwitchesChannelsOnAndLeavesTheSongUnmodi
     EXPECT_EQ(Settings.extended_commands, 0);
     EXPECT_EQ(Song.loop_order, 0);  // cleared with the Song
     EXPECT_EQ(CurrentSongWindow(), &w);
+}
+
+TEST_F(SongWindowTest, OpeningAFileLoadsItAndLeavesItUnmodified) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("songwin_open_" + std::to_string(getpid()) + ".669");
+    Name(0, "NOTES");
+    Song.sequence[0] = 2;
+    Song.loop_order = 5;
+    ASSERT_TRUE(SaveSong(file.string()));
+    NewApp();
+    SongWindow& w = Open(file.string());
+    std::filesystem::remove(file);
+    Run({[&] {
+        EXPECT_EQ(Text(1, 2, 17), "000 NOTES        ") << screen().Dump();
+        EXPECT_EQ(Text(31, 2, 7), "000 002");
+        EXPECT_EQ(Text(40, 7, 5), " 005 ");
+        EXPECT_EQ(w.LoopPane().Bar().Value(), 5);
+        EXPECT_FALSE(SongModified);
+        EXPECT_EQ(w.GetTitle(80), file.filename().string());
+    }});
 }
 
 TEST_F(SongWindowTest, AddAndDeleteAtTheLastSequenceEntry) {
@@ -451,6 +475,40 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
                     !dynamic_cast<SongWindow*>(app().GetDesktop()->Current()));
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseClosesThem) {
+    PatternEditorWindow stale(tv::Rect(0, 11, 80, 23), 0, 0);
+    PatternEditorTable[2] = &stale;  // left over from an earlier window
+    SongWindow& w = Open();
+    for (PatternEditorWindow* entry : PatternEditorTable) EXPECT_EQ(entry, nullptr);
+    Run({[&] {
+             w.PatternPane().Bar().SetValue(7);
+             w.SamplePane().Bar().SetValue(4);
+             Click(63, 8);  // Patter~n~ Edit
+         },
+         [&] {
+             w.Select();
+             w.PatternPane().Bar().SetValue(3);
+             screen().PushCommand(cmOpenPatternEditor);
+         },
+         [&] {
+             ASSERT_NE(PatternEditorTable[0], nullptr);
+             ASSERT_NE(PatternEditorTable[1], nullptr);
+             EXPECT_EQ(PatternEditorTable[0]->pattern_number, 7);
+             EXPECT_EQ(PatternEditorTable[0]->GetBounds(), tv::Rect(0, 11, 80, 23));
+             EXPECT_EQ(PatternEditorTable[0]->grid->current_sample, 4);
+             EXPECT_EQ(PatternEditorTable[1]->pattern_number, 3);
+             EXPECT_EQ(PatternEditorTable[1]->GetBounds(), tv::Rect(0, 12, 80, 23));
+             w.Select();
+             screen().PushCommand(tv::cmClose);
+         },
+         [&] {
+             for (PatternEditorWindow* entry : PatternEditorTable) EXPECT_EQ(entry, nullptr);
+             for (tv::View* v : app().GetDesktop()->Children()) {
+                 EXPECT_EQ(dynamic_cast<tv::Window*>(v), nullptr) << screen().Dump();
+             }
+         }});
 }
 
 TEST_F(SongWindowTest, ClosingDuringPlayStopsThePlayerFirst) {
