@@ -5,6 +5,7 @@
 
 #include "base/notices.h"
 #include "base/text_helpers.h"
+#include "editor/block_commands.h"
 #include "editor/pattern_editor_keys.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_grid_view.h"
@@ -212,14 +213,18 @@ void PatternEditorWindow::HandleMouseDown(tv::Event& event) {
 }
 
 void PatternEditorWindow::HandleKeyDown(tv::Event& event) {
-    if (event.key_down.shift & tv::kbShift) return;
+    // With Shift only the selection keys count.
+    if (event.key_down.shift & tv::kbShift) {
+        if (HandleBlockKey(*this, event)) ClearEvent(event);
+        return;
+    }
     grid->extending = false;
     if (grid->selection_shown) {
         grid->selection_shown = false;
         grid->DrawView();
     }
     if (HandleKeyByCode(*this, event.key_down.key_code) ||
-        HandleKeyByChar(*this, event.key_down.CharCode())) {
+        HandleKeyByChar(*this, event.key_down.CharCode()) || HandleBlockKey(*this, event)) {
         ClearEvent(event);
     }
 }
@@ -238,7 +243,8 @@ void PatternEditorWindow::HandleCommand(tv::Event& event) {
                                static_cast<uint8_t>(grid->CursorPatternRow()), TableIndex());
             break;
         default:
-            return;
+            if (!HandleBlockCommand(*this, event.message.command)) return;
+            break;
     }
     ClearEvent(event);
 }
