@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/composer_run.h"
 #include "app/startup.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/audio/open_output.h"
@@ -13,6 +14,7 @@
 #include "platform/gf1/card.h"
 #include "platform/gf1/card_clock.h"
 #include "platform/pc/machine.h"
+#include "platform/tv/screen_terminal.h"
 
 namespace {
 
@@ -44,7 +46,15 @@ class HostRun : public StartupHost {
         sink_.reset();
     }
 
-    void RunApplication() override {}
+    void RunApplication() override {
+        tv::TerminalScreen screen;
+        if (!screen.Start()) {
+            machine_.dos().print_line("ORVO 669 Composer needs a terminal to run in.");
+            return;
+        }
+        RunComposerApplication(screen, screen);
+        screen.Stop();
+    }
 
   private:
     pc::Machine& machine_;

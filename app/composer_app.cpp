@@ -1,0 +1,289 @@
+#include "app/composer_app.h"
+
+#include <memory>
+
+#include "app/about_box.h"
+#include "app/composer_menu_bar.h"
+#include "app/composer_menus.h"
+#include "app/help_file_search.h"
+#include "app/option_commands.h"
+#include "app/save_song_as.h"
+#include "base/config.h"
+#include "base/notices.h"
+#include "base/settings.h"
+#include "base/text_helpers.h"
+#include "editor/pattern_editor_table.h"
+#include "editor/slot_clipboard.h"
+#include "gus/gus_memory.h"
+#include "platform/tv/desktop.h"
+#include "platform/tv/file_dialog.h"
+#include "platform/tv/help_window.h"
+#include "platform/tv/keys.h"
+#include "platform/tv/message_box.h"
+#include "player/play_control.h"
+#include "player/player_state.h"
+#include "song/song.h"
+#include "songfile/song_file.h"
+#include "songwin/song_window.h"
+#include "ui/commands.h"
+
+namespace {
+
+constexpr const char* kOneSongOnly =
+    "Sorry, but ORVO 669 can`t edit more than one fully allocated 669.";
+constexpr const char* kExitQuestion = "Exiting?, do you want to save your 669 before you leave.";
+constexpr const char* kNoHelpFile = "Could not open help file.";
+constexpr size_t kFileNameMaxLength = 79;
+constexpr uint8_t kSongHistory = 100;
+// A key press whose whole key code is 9 also asks for help.
+constexpr uint16_t kHelpKeyCode = 9;
+
+void RedrawMenuBarOfCurrentApp() {
+    if (tv::Application* app = tv::Application::Current(); app && app->GetMenuBar()) {
+        app->GetMenuBar()->DrawView();
+    }
+}
+
+bool IsHelpRequest(const tv::Event& event) {
+    if (event.what == tv::evCommand) return event.message.command == tv::cmHelp;
+    if (event.what != tv::evKeyDown) return false;
+    return event.key_down.CharCode() == '?' || event.key_down.key_code == kHelpKeyCode;
+}
+
+}  // namespace
+
+// A command the application carries out while the Player is stopped.
+struct ComposerApp::Command {
+    uint16_t command;
+    bool needs_song;
+    void (ComposerApp::*run)();
+};
+
+ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
+    : Application(display, input), notices_(*this) {
+    Settings.screen_mode = ScreenMode();
+    ReadConfig();
+    SetScreenMode(Settings.screen_mode);
+    Initialise();
+    SlotClipboard.valid = false;
+    SongOpen = 0;
+    help_active_ = 0;
+    SetSampleMemoryChangedHook(RedrawMenuBarOfCurrentApp);
+}
+
+ComposerApp::~ComposerApp() {
+    SetSampleMemoryChangedHook(nullptr);
+}
+
+void ComposerApp::GetEvent(tv::Event& event) {
+    Application::GetEvent(event);
+    if (help_active_ == 0 && IsHelpRequest(event)) {
+        help_active_ = 1;
+        if (ShowHelp()) ClearEvent(event);
+        help_active_ = 0;
+    }
+    if (event.what == tv::evMouseDown && event.mouse.buttons != tv::mbLeftButton) {
+        event = tv::Event{};
+    }
+}
+
+bool ComposerApp::ShowHelp() {
+    tv::HelpFile file(FindHelpFile());
+    if (file.StreamError()) {
+        tv::MessageBox(kNoHelpFile, tv::mfError | tv::mfOKButton | tv::mfLeftAlign);
+        return false;
+    }
+    tv::HelpWindow window(file, 0);
+    if (window.Valid(tv::cmValid)) ExecView(window);
+    return true;
+}
+
+const tv::Palette& ComposerApp::GetPalette() const {
+    static const tv::Palette kColour =
+        tv::StandardAppPalette(tv::apColor)
+            .Extended({0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E});
+    static const tv::Palette kBlackWhite =
+        tv::StandardAppPalette(tv::apBlackWhite)
+            .Extended({0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70});
+    static const tv::Palette kMonochrome =
+        tv::StandardAppPalette(tv::apMonochrome)
+            .Extended({0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70});
+    switch (AppPalette()) {
+        case tv::apBlackWhite:
+            return kBlackWhite;
+        case tv::apMonochrome:
+            return kMonochrome;
+        default:
+            return kColour;
+    }
+}
+
+void ComposerApp::HandleEvent(tv::Event& event) {
+    // The commands that act only while the Player is stopped; the rest travel on.
+    static constexpr Command kStoppedCommands[] = {
+        {tv::cmNew, false, &ComposerApp::NewSong},
+        {tv::cmOpen, false, &ComposerApp::OpenSong},
+        {tv::cmSave, true, &ComposerApp::Save},
+        {tv::cmSaveAs, true, &ComposerApp::SaveAs},
+        {cmCloseSong, true, &ComposerApp::CloseSong},
+        {cmPlayAll, true, &ComposerApp::PlayAll},
+        {cmPlayFromOrder, true, &ComposerApp::PlayFromOrder},
+        {cmPlayAllTrack, true, &ComposerApp::PlayAllTracked},
+        {cmPlayFromOrderTrack, true, &ComposerApp::PlayFromOrderTracked},
+        {cmClearSamples, true, &ComposerApp::ClearAllSamples},
+        {cmClearSequence, true, &ComposerApp::ClearAllSequences},
+        {cmClearPatterns, true, &ComposerApp::ClearAllPatterns},
+        {cmLoopRippp, false, &ComposerApp::ToggleLoopRippp},
+        {cmSanityChecking, false, &ComposerApp::ToggleSanityChecking},
+        {cmDynamicAdjustment, false, &ComposerApp::ToggleDynamicAdjustment},
+        {cmHexDisplay, false, &ComposerApp::ToggleHexDisplay},
+        {cmExtendedCommands, false, &ComposerApp::SwitchExtended},
+        {cmChangeVideo, false, &ComposerApp::ChangeVideoMode},
+        {cmSetPaths, false, &ComposerApp::SetPaths},
+        {cmSaveOptions, false, &ComposerApp::SaveOptions},
+        {cmAbout, false, &ComposerApp::About},
+    };
+    if (event.what == tv::evCommand && Player.stopped.load() == 1) {
+        for (const Command& c : kStoppedCommands) {
+            if (c.command != event.message.command) continue;
+            ClearEvent(event);
+            if (!c.needs_song || CurrentSongWindow() != nullptr) (this->*c.run)();
+            break;
+        }
+    }
+    if (event.what == tv::evCommand && event.message.command == tv::cmQuit && !ConfirmExit()) {
+        ClearEvent(event);
+    }
+    if (event.what == tv::evCommand && event.message.command == cmStopPlay) {
+        if (CurrentSongWindow() != nullptr) StopPlay();
+        ClearEvent(event);
+    }
+    Application::HandleEvent(event);
+}
+
+bool ComposerApp::ConfirmExit() {
+    SongWindow* window = CurrentSongWindow();
+    if (window == nullptr) return true;
+    StopPlay();
+    if (!SongModified || !ConfirmBox(kExitQuestion)) return true;
+    // A save that fails keeps the program running, so the Song is not lost.
+    return SaveSong(window->FileName());
+}
+
+void ComposerApp::Idle() {
+    Application::Idle();
+}
+
+std::unique_ptr<tv::MenuBar> ComposerApp::InitMenuBar(const tv::Rect& bounds) {
+    return std::make_unique<ComposerMenuBar>(bounds, ComposerMenu());
+}
+
+std::unique_ptr<tv::StatusLine> ComposerApp::InitStatusLine(const tv::Rect& bounds) {
+    return std::make_unique<tv::StatusLine>(bounds, ComposerStatusDefs());
+}
+
+void ComposerApp::NewSong() {
+    if (SongOpen != 0) {
+        ErrorBox(kOneSongOnly);
+        return;
+    }
+    SongOpen = 1;
+    InsertSongWindow(kNewSongName);
+}
+
+void ComposerApp::OpenSong() {
+    if (SongOpen != 0) {
+        ErrorBox(kOneSongOnly);
+        return;
+    }
+    tv::FileDialog dialog("*.669", "Open Rippp", "~N~ame", tv::fdOpenButton, kSongHistory);
+    dialog.SetFileName((Settings.song_path + "*.669").substr(0, kFileNameMaxLength));
+    if (ExecuteDialog(dialog) == tv::cmCancel) return;
+    SongOpen = 1;
+    InsertSongWindow(dialog.GetFileName());
+}
+
+void ComposerApp::InsertSongWindow(const std::string& file_name) {
+    InsertWindow(std::make_unique<SongWindow>(file_name));
+    RedrawMenuBarOfCurrentApp();
+}
+
+void ComposerApp::Save() {
+    SaveSong(CurrentSongWindow()->FileName());
+}
+
+void ComposerApp::SaveAs() {
+    SaveSongAs(*CurrentSongWindow());
+}
+
+void ComposerApp::CloseSong() {
+    CurrentSongWindow()->Close();
+}
+
+void ComposerApp::PlayAll() {
+    PlaySequence(true, 0);
+}
+
+void ComposerApp::PlayFromOrder() {
+    PlaySequence(false, CurrentSongWindow()->SelectedOrder());
+}
+
+void ComposerApp::PlayAllTracked() {
+    PlaySequenceTracked(true, 0);
+}
+
+void ComposerApp::PlayFromOrderTracked() {
+    PlaySequenceTracked(false, CurrentSongWindow()->SelectedOrder());
+}
+
+void ComposerApp::ClearAllSamples() {
+    ClearSamples();
+    CurrentSongWindow()->RedrawSampleRows();
+    RedrawMenuBarOfCurrentApp();
+}
+
+void ComposerApp::ClearAllSequences() {
+    ClearSequence();
+    CurrentSongWindow()->RedrawSequenceRows();
+}
+
+void ComposerApp::ClearAllPatterns() {
+    ClearPatterns();
+    RedrawPatternEditors();
+}
+
+void ComposerApp::ToggleLoopRippp() {
+    ToggleFlag(Settings.loop_rippp);
+}
+
+void ComposerApp::ToggleSanityChecking() {
+    ToggleFlag(Settings.sanity_checking);
+}
+
+void ComposerApp::ToggleDynamicAdjustment() {
+    ToggleFlag(Settings.dynamic_adjustment);
+}
+
+void ComposerApp::ToggleHexDisplay() {
+    ::ToggleHexDisplay(*this);
+}
+
+void ComposerApp::SwitchExtended() {
+    SwitchExtendedCommands();
+}
+
+void ComposerApp::ChangeVideoMode() {
+    ChangeVideo(*this);
+}
+
+void ComposerApp::SetPaths() {
+    RunSetPathsDialog(*this);
+}
+
+void ComposerApp::SaveOptions() {
+    WriteConfig();
+}
+
+void ComposerApp::About() {
+    ShowAboutBox(*this);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The composer's application: menu bar, status line, palettes, help access and the dispatch of
+// the application's commands. While the Player plays only Exit and Stop Play act.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/tv/application.h"
+#include "ui/framework_notices.h"
+
+class ComposerApp : public tv::Application {
+  public:
+    // Reads the configuration file first, so the screen comes up in the saved mode.
+    ComposerApp(tv::Display& display, tv::InputSource& input);
+    ~ComposerApp() override;
+
+    // Help for the help command or "?" from any view; presses of buttons other than the left
+    // one alone never reach a view.
+    void GetEvent(tv::Event& event) override;
+    // The framework's palettes with the help window's colours in entries 128-135.
+    const tv::Palette& GetPalette() const override;
+    void HandleEvent(tv::Event& event) override;
+    void Idle() override;
+    std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
+    std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
+
+    bool HelpActive() const { return help_active_ != 0; }
+
+  private:
+    struct Command;
+
+    // True when the run may end: asks about saving a modified Song.
+    bool ConfirmExit();
+    // False when the help file could not be opened (after its error box).
+    bool ShowHelp();
+    void NewSong();
+    void OpenSong();
+    void InsertSongWindow(const std::string& file_name);
+    void Save();
+    void SaveAs();
+    void CloseSong();
+    void PlayAll();
+    void PlayFromOrder();
+    void PlayAllTracked();
+    void PlayFromOrderTracked();
+    void ClearAllSamples();
+    void ClearAllSequences();
+    void ClearAllPatterns();
+    void ToggleLoopRippp();
+    void ToggleSanityChecking();
+    void ToggleDynamicAdjustment();
+    void ToggleHexDisplay();
+    void SwitchExtended();
+    void ChangeVideoMode();
+    void SetPaths();
+    void SaveOptions();
+    void About();
+
+    ScopedFrameworkNotices notices_;
+    uint8_t help_active_ = 0;
+};

@@ -1,0 +1,334 @@
+#include "app/composer_app.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "app/composer_run.h"
+#include "app/testing/composer_app_fixture.h"
+#include "base/settings.h"
+#include "platform/tv/keys.h"
+#include "player/player_state.h"
+#include "song/song.h"
+#include "songfile/song_file.h"
+#include "songwin/song_window.h"
+#include "ui/commands.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+constexpr const char* kOneSongOnly =
+    "Sorry, but ORVO 669 can`t edit more than one fully allocated 669.";
+constexpr const char* kExitQuestion = "Exiting?, do you want to save your 669 before you leave.";
+
+class ComposerAppTest : public ComposerAppFixture {
+  protected:
+    std::vector<Notice> Boxes() const { return notices()->Boxes(); }
+};
+
+TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
+    Run({[&] {
+             for (uint16_t c : {cmLoopRippp, cmSanityChecking, cmDynamicAdjustment,
+                                cmExtendedCommands, cmSaveOptions, tv::cmNew}) {
+                 screen().PushCommand(c);
+             }
+         },
+         [&] {
+             EXPECT_EQ(Settings.loop_rippp, 0);
+             EXPECT_EQ(Settings.sanity_checking, 0);
+             EXPECT_EQ(Settings.dynamic_adjustment, 1);
+             EXPECT_TRUE(Exists(Scratch("ORVO669.CFG")));
+             ASSERT_NE(CurrentSongWindow(), nullptr);
+             EXPECT_EQ(SongOpen, 1);
+             EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);
+             // Building the song window sets Extended Commands off.
+             EXPECT_EQ(Settings.extended_commands, 0);
+             Song.sequence[0] = 3;
+             Song.sequence[1] = 4;
+             UsedBytes = 5000;
+             Song.patterns[2]->At(5, 1).byte0 = 0x10;
+             screen().PushCommand(cmClearSequence);
+             screen().PushCommand(cmClearSamples);
+             screen().PushCommand(cmClearPatterns);
+         },
+         [&] {
+             EXPECT_EQ(Song.sequence[0], kEndOfSequence);
+             EXPECT_EQ(Song.sequence[1], kEndOfSequence);
+             EXPECT_EQ(UsedBytes, 160);
+             EXPECT_EQ(Song.patterns[2]->At(5, 1).byte0, kNullSlot);
+             EXPECT_TRUE(Boxes().empty()) << "the clear commands ask nothing";
+             MakeSaveable();
+             screen().PushCommand(tv::cmSave);
+         },
+         [&] {
+             EXPECT_TRUE(Exists(Scratch(kNewSongName)));
+             EXPECT_FALSE(SongModified);
+             screen().PushCommand(cmCloseSong);
+         },
+         [&] {
+             EXPECT_EQ(CurrentSongWindow(), nullptr);
+             EXPECT_EQ(SongOpen, 0);
+             screen().PushCommand(cmAbout);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("=About ORVO669=")) << screen().Dump();
+             EXPECT_TRUE(Shows("ORVO 669 Composer 1.10"));
+             EXPECT_TRUE(Shows("2026 the ORVO 669 team"));
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_FALSE(Shows("=About ORVO669="));
+             screen().PushCommand(cmSetPaths);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("Set Paths")) << screen().Dump();
+             screen().PushKey(tv::kbEsc);
+         }});
+}
+
+TEST_F(ComposerAppTest, WithoutASongSaveSaveAsCloseClearAndPlayDoNothing) {
+    Song.sequence[0] = 2;
+    UsedBytes = 5000;
+    Run({[&] {
+             for (uint16_t c : {tv::cmSave, tv::cmSaveAs, cmCloseSong, cmClearSamples,
+                                cmClearSequence, cmClearPatterns, cmPlayAll, cmPlayFromOrder,
+                                cmPlayAllTrack, cmPlayFromOrderTrack}) {
+                 screen().PushCommand(c);
+             }
+         },
+         [&] {
+             EXPECT_TRUE(notices()->log.empty());
+             EXPECT_EQ(Song.sequence[0], 2);
+             EXPECT_EQ(UsedBytes, 5000);
+             EXPECT_EQ(Player.stopped.load(), 1);
+             EXPECT_FALSE(Shows("Save Rippp as...")) << screen().Dump();
+             EXPECT_FALSE(Exists(Scratch(kNewSongName)));
+         }});
+    UsedBytes = kEmptyUsedBytes;
+}
+
+TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             MakeSaveable();
+             screen().PushKey(tv::kbF5);
+         },
+         [&] {
+             ASSERT_EQ(Player.stopped.load(), 0) << ::testing::PrintToString(Boxes());
+             for (uint16_t c : {cmLoopRippp, cmHexDisplay, cmExtendedCommands, cmSaveOptions,
+                                tv::cmNew, tv::cmOpen, tv::cmSave, tv::cmSaveAs, cmClearSequence,
+                                cmCloseSong, cmAbout, cmSetPaths, cmChangeVideo}) {
+                 screen().PushCommand(c);
+             }
+         },
+         [&] {
+             EXPECT_EQ(Settings.loop_rippp, 1);
+             EXPECT_EQ(Settings.hex_display, 0);
+             EXPECT_EQ(Settings.extended_commands, 0);
+             EXPECT_FALSE(Exists(Scratch("ORVO669.CFG")));
+             EXPECT_FALSE(Exists(Scratch(kNewSongName)));
+             EXPECT_EQ(Song.sequence[0], 0);
+             EXPECT_NE(CurrentSongWindow(), nullptr);
+             EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+             EXPECT_EQ(app().Size().y, 25);
+             EXPECT_EQ(Player.stopped.load(), 0);
+             screen().PushKey(tv::kbF8);
+         },
+         [&] {
+             EXPECT_EQ(Player.stopped.load(), 1);
+             screen().PushKey(tv::kbF5);
+         },
+         [&] {
+             ASSERT_EQ(Player.stopped.load(), 0);
+             SongModified = true;
+             notices()->confirm_answer = false;
+             screen().PushKey(tv::kbAltX);
+         }});
+    // Exit stopped the play first and asked about the modified Song.
+    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
+}
+
+TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
+    // No Song: nothing is asked and the run ends.
+    Run({[&] { screen().PushKey(tv::kbAltX); }});
+    EXPECT_TRUE(Boxes().empty());
+
+    // An unmodified Song.
+    NewApp();
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             ASSERT_FALSE(SongModified);
+             screen().PushKey(tv::kbAltX);
+         }});
+    EXPECT_TRUE(Boxes().empty());
+
+    // Modified, answered No: nothing is saved.
+    NewApp();
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             MakeSaveable();
+             SongModified = true;
+             notices()->confirm_answer = false;
+             screen().PushKey(tv::kbAltX);
+         }});
+    EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
+    EXPECT_FALSE(Exists(Scratch(kNewSongName)));
+
+    // Modified, answered Yes: saved under the window's name, then the run ends.
+    NewApp();
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             MakeSaveable();
+             SongModified = true;
+             screen().PushKey(tv::kbAltX);
+         }});
+    EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
+    EXPECT_TRUE(Exists(Scratch(kNewSongName)));
+}
+
+TEST_F(ComposerAppTest, ASaveOnExitThatFailsKeepsTheProgramRunning) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             // An empty sequence: the save refuses.
+             SongModified = true;
+             screen().PushKey(tv::kbAltX);
+         },
+         [&] {
+             EXPECT_EQ(Boxes().front(), (Notice{NoticeKind::kConfirm, kExitQuestion}));
+             EXPECT_EQ(Boxes().back(),
+                       (Notice{NoticeKind::kError, "Can`t save. 669 is incomplete."}));
+             EXPECT_NE(CurrentSongWindow(), nullptr);
+             notices()->confirm_answer = false;
+             screen().PushKey(tv::kbAltX);
+         }});
+}
+
+TEST_F(ComposerAppTest, NewAndOpenAreRefusedWhileASongIsOpen) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             SongWindow* first = CurrentSongWindow();
+             ASSERT_NE(first, nullptr);
+             screen().PushCommand(tv::cmNew);
+             screen().PushKey(tv::kbF3);
+         },
+         [&] {
+             EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kError, kOneSongOnly},
+                                                     {NoticeKind::kError, kOneSongOnly}}));
+             EXPECT_FALSE(Shows("Open Rippp")) << screen().Dump();
+         }});
+}
+
+TEST_F(ComposerAppTest, OpenStartsAtTheSongPathAndOpensTheChosenFile) {
+    ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
+    MakeSaveable();
+    Song.samples[0].name[1] = 'y';
+    ASSERT_TRUE(SaveSong(Scratch("mods/tune.669")));
+    ClearSong();
+    Settings.song_path = Scratch("mods/");
+    Run({[&] { screen().PushKey(tv::kbF3); },
+         [&] {
+             EXPECT_TRUE(Shows("Open Rippp")) << screen().Dump();
+             EXPECT_TRUE(Shows("mods/*.669")) << screen().Dump();
+             EXPECT_TRUE(Shows("tune.669"));
+             screen().PushText("tune.669");
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             ASSERT_NE(CurrentSongWindow(), nullptr) << screen().Dump();
+             EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/tune.669"));
+             EXPECT_EQ(Song.samples[0].name[1], 'y');
+             EXPECT_EQ(SongOpen, 1);
+         }});
+}
+
+TEST_F(ComposerAppTest, OpenTakesTheSongPathAsAPlainPrefix) {
+    ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
+    // Without its closing slash the path's last part becomes part of the file pattern.
+    Settings.song_path = Scratch("mods");
+    Run({[&] { screen().PushKey(tv::kbF3); },
+         [&] {
+             EXPECT_TRUE(Shows("mods*.669")) << screen().Dump();
+             screen().PushKey(tv::kbEsc);
+         },
+         [&] {
+             EXPECT_EQ(CurrentSongWindow(), nullptr);
+             EXPECT_EQ(SongOpen, 0);
+             // An empty path starts in the current folder.
+             Settings.song_path.clear();
+             screen().PushKey(tv::kbF3);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("/*.669")) << screen().Dump();
+             EXPECT_TRUE(Shows("mods/")) << "the current folder's subfolders are listed";
+             screen().PushKey(tv::kbEsc);
+         }});
+}
+
+TEST_F(ComposerAppTest, OnlyTheLeftButtonReachesTheViews) {
+    // "~F~ile" stands at columns 4 to 9 of the bar.
+    Run({[&] {
+             screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbRightButton);
+         },
+         [&] {
+             screen().PushMouse(tv::evMouseUp, {6, 0}, tv::mbRightButton);
+             screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbMiddleButton);
+         },
+         [&] {
+             EXPECT_FALSE(Shows("save As...")) << screen().Dump();
+             screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbLeftButton);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("save As...")) << screen().Dump();
+             screen().PushKey(tv::kbEsc);
+         }});
+}
+
+TEST_F(ComposerAppTest, ThreePalettesWithTheHelpWindowsColoursFrom128) {
+    const uint8_t colour[] = {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E};
+    const uint8_t plain[] = {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70};
+    ASSERT_EQ(app().GetPalette().Size(), 135);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(app().GetPalette()[128 + i], colour[i]) << i;
+    for (int i = 1; i <= 127; ++i) {
+        EXPECT_EQ(app().GetPalette()[i], tv::StandardAppPalette(tv::apColor)[i]) << i;
+    }
+    // A terminal without colour: the monochrome palette.
+    NewApp(true, 80, 25, false);
+    ASSERT_EQ(app().AppPalette(), tv::apMonochrome);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(app().GetPalette()[128 + i], plain[i]) << i;
+    EXPECT_EQ(app().GetPalette()[1], tv::StandardAppPalette(tv::apMonochrome)[1]);
+}
+
+TEST(ComposerRunTest, StartShowsTheNoticeBoxThenRunsUntilExit) {
+    OfflineCard card;
+    tv::HeadlessScreen screen;
+    int step = 0;
+    screen.OnQueueEmpty([&] {
+        switch (step++) {
+            case 0: {
+                const std::string dump = screen.Dump();
+                EXPECT_NE(dump.find("ORVO669 Composer 1.10"), std::string::npos) << dump;
+                EXPECT_NE(dump.find("\"A 669 composer for the GUS card\""), std::string::npos);
+                screen.PushKey(tv::kbEnter);
+                break;
+            }
+            case 1:
+                EXPECT_EQ(screen.Dump().find("ORVO669 Composer 1.10"), std::string::npos);
+                EXPECT_EQ(screen.Text(65, 0, 5), "Used:");
+                EXPECT_NE(screen.Line(24).find("F1 Help"), std::string::npos);
+                screen.PushKey(tv::kbAltX);
+                break;
+            default:
+                break;
+        }
+    });
+    RunComposerApplication(screen, screen);
+    EXPECT_EQ(step, 2);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "app/testing/composer_app_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "base/settings.h"
+#include "editor/pattern_editor_table.h"
+#include "gus/gus_memory.h"
+#include "gus/gus_ports.h"
+#include "player/play_control.h"
+#include "player/player_state.h"
+#include "song/song.h"
+#include "songwin/song_window.h"
+
+ComposerAppFixture::ComposerAppFixture() {
+    char previous[PATH_MAX];
+    if (getcwd(previous, sizeof previous) != nullptr) previous_folder_ = previous;
+    EXPECT_EQ(chdir(folder_.path().c_str()), 0);
+    AllocatePatterns();
+    AllocateTransferBuffer();
+    GusSizeMemory();
+    SetStartupDefaults();
+    SetPlayerDefaults();
+    SongOpen = 0;
+    NewApp();
+}
+
+ComposerAppFixture::~ComposerAppFixture() {
+    StopPlay();
+    notices_.reset();
+    app_.reset();
+    SongOpen = 0;
+    FreeTransferBuffer();
+    FreePatterns();
+    if (!previous_folder_.empty()) {
+        EXPECT_EQ(chdir(previous_folder_.c_str()), 0);
+    }
+}
+
+void ComposerAppFixture::NewApp(bool recorded, int width, int height, bool colour) {
+    notices_.reset();
+    app_.reset();
+    SongOpen = 0;
+    screen_ = std::make_unique<tv::HeadlessScreen>(width, height, colour);
+    app_ = std::make_unique<ComposerApp>(*screen_, *screen_);
+    if (recorded) notices_ = std::make_unique<RecordingNotices>();
+}
+
+void ComposerAppFixture::Run(std::vector<std::function<void()>> steps) {
+    size_t next = 0;
+    screen_->OnQueueEmpty([&] {
+        if (next == steps.size()) return;
+        steps[next++]();
+        // A step that pushes nothing must not end the input before the next one.
+        if (next < steps.size()) screen_->PushIdle();
+    });
+    app_->Run();
+    screen_->OnQueueEmpty(nullptr);
+    EXPECT_EQ(next, steps.size()) << "the application ended before every step ran";
+}
+
+bool ComposerAppFixture::Shows(const std::string& text) const {
+    const tv::Point size = screen_->Size();
+    for (int y = 0; y < size.y; ++y) {
+        if (screen_->Line(y).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void ComposerAppFixture::MakeSaveable() {
+    Song.samples[0].name[0] = 'x';
+    Song.sequence[0] = 0;
+}

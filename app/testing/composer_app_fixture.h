@@ -1,0 +1,51 @@
+#pragma once
+// Test fixture: the composer's application on a headless screen, the offline card as the
+// current machine, the test's own scratch folder as the current folder (where the
+// configuration file and saved modules go), and recorded notices unless a test wants the
+// framework's boxes on the screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/composer_app.h"
+#include "base/file_faults_testing.h"
+#include "base/recording_notices.h"
+#include "gus/testing/offline_card.h"
+#include "platform/tv/screen_headless.h"
+
+class ComposerAppFixture : public ::testing::Test {
+  protected:
+    ComposerAppFixture();
+    ~ComposerAppFixture() override;
+
+    // Replaces the application by a fresh one on a fresh screen of the given size. With
+    // `recorded` the notices are recorded; otherwise the application's boxes show.
+    void NewApp(bool recorded = true, int width = 80, int height = 25, bool colour = true);
+    // Runs the application; each step runs once the events pushed before it are handled and
+    // the screen is updated, and may check the screen and push more events. When the steps
+    // are done and the queue runs out, the input ends (which quits the application).
+    void Run(std::vector<std::function<void()>> steps);
+    // Runs the application on the queued events alone.
+    void RunQueued() { Run({}); }
+
+    // True when some line of the screen holds the text.
+    bool Shows(const std::string& text) const;
+    tv::HeadlessScreen& screen() const { return *screen_; }
+    ComposerApp& app() const { return *app_; }
+    RecordingNotices* notices() const { return notices_.get(); }
+    std::string Scratch(const std::string& name) const { return folder_.File(name); }
+    // A Song that passes the checks of a save: one comment entry, sequence 0.
+    static void MakeSaveable();
+
+    OfflineCard card;
+
+  private:
+    ScratchFolder folder_;
+    std::string previous_folder_;
+    std::unique_ptr<tv::HeadlessScreen> screen_;
+    std::unique_ptr<ComposerApp> app_;
+    std::unique_ptr<RecordingNotices> notices_;
+};
