@@ -1,0 +1,79 @@
+#include "songwin/sample_file_commands.h"
+
+#include <cstring>
+
+#include "base/settings.h"
+#include "editor/pattern_editor_table.h"
+#include "gus/sample_commands.h"
+#include "platform/tv/application.h"
+#include "platform/tv/commands.h"
+#include "platform/tv/file_dialog.h"
+#include "platform/tv/menu_bar.h"
+#include "player/play_control.h"
+#include "song/song.h"
+#include "songwin/song_window.h"
+
+namespace {
+
+constexpr const char* kSampleWildcard = "*.SND";
+constexpr const char* kNameLabel = "~N~ame";
+constexpr uint8_t kSampleHistory = 100;
+
+// Runs the file dialog on the window's sample file-name field; false when it was cancelled.
+// The field keeps the chosen name.
+bool ChooseSampleFile(SongWindow& window, const char* title, uint16_t button) {
+    tv::Application* app = tv::Application::Current();
+    if (app == nullptr) return false;
+    tv::FileDialog dialog(kSampleWildcard, title, kNameLabel, button, kSampleHistory);
+    dialog.SetFileName(window.SampleFileName());
+    if (app->ExecuteDialog(dialog) != tv::cmOK) return false;
+    window.SampleFileName() = dialog.GetFileName();
+    return true;
+}
+
+void RedrawMemoryDisplay() {
+    tv::Application* app = tv::Application::Current();
+    if (app != nullptr && app->GetMenuBar() != nullptr) app->GetMenuBar()->DrawView();
+}
+
+// After a command that moved entries and card memory.
+void RedrawAfterMove(SongWindow& window) {
+    window.RedrawSampleRows();
+    RedrawMemoryDisplay();
+    RedrawPatternEditors();
+}
+
+}  // namespace
+
+std::string ProposedSampleFileName(uint8_t entry) {
+    const auto& name = Song.samples[entry].name;
+    const auto* bytes = reinterpret_cast<const char*>(name.data());
+    return Settings.song_path + std::string(bytes, strnlen(bytes, name.size()));
+}
+
+void LoadSampleCommand(SongWindow& window) {
+    window.SampleFileName() = Settings.sample_path + kSampleWildcard;
+    if (!ChooseSampleFile(window, "Load Sample (In 8 Bit Raw Unsigned)", tv::fdOpenButton)) {
+        return;
+    }
+    if (LoadSampleFile(window.SelectedSample(), window.SampleFileName(), StopPlay)) {
+        RedrawAfterMove(window);
+    }
+}
+
+void InsertEmptyEntryCommand(SongWindow& window) {
+    if (InsertEmptyEntry(window.SelectedSample())) window.RedrawSampleRows();
+}
+
+void DeleteSampleCommand(SongWindow& window) {
+    DeleteSample(window.SelectedSample(), StopPlay);
+    RedrawAfterMove(window);
+}
+
+void SaveSampleCommand(SongWindow& window) {
+    const uint8_t sel = window.SelectedSample();
+    if (!SampleToSave(sel)) return;
+    window.SampleFileName() = ProposedSampleFileName(sel);
+    if (!ChooseSampleFile(window, "Save sample as...", tv::fdOKButton)) return;
+    SaveSampleFile(sel, window.SampleFileName());
+}
