@@ -92,6 +92,20 @@ inline uint8_t SlotVolume(const Slot& slot) {
 inline bool SlotHasCommand(const Slot& slot) {
     return slot.byte2 != kNoCommand;
 }
+// The command numbers of byte 2's upper four bits, shown by the editor as the letters a..h;
+// 0..5 are the standard commands, 6 and 7 the extended ones.
+namespace slot_command {
+constexpr uint8_t kSlideUp = 0;          // a
+constexpr uint8_t kSlideDown = 1;        // b
+constexpr uint8_t kTonePortamento = 2;   // c
+constexpr uint8_t kFrequencyAdjust = 3;  // d
+constexpr uint8_t kVibrato = 4;          // e
+constexpr uint8_t kSetTempo = 5;         // f
+constexpr uint8_t kPanStep = 6;          // g
+constexpr uint8_t kRetrigger = 7;        // h
+constexpr uint8_t kNone = 15;            // what a byte 2 of kNoCommand reads as
+}  // namespace slot_command
+
 // Meaningful when SlotHasCommand: 0..7 for the commands a..h.
 inline uint8_t SlotCommand(const Slot& slot) {
     return slot.byte2 >> 4;

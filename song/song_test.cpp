@@ -43,7 +43,7 @@ TEST_F(SongTest, SlotFieldsDecodeFromTheirBits) {
     EXPECT_EQ(KindOf(slot), SlotKind::kNull);
     EXPECT_FALSE(SlotHasCommand(slot));
     SetSlotNote(slot, 59, 0x2B, 9);
-    SetSlotCommand(slot, 5, 0xC);
+    SetSlotCommand(slot, slot_command::kSetTempo, 0xC);
     EXPECT_EQ(slot.byte0, (59 << 2) | 0x2);
     EXPECT_EQ(slot.byte1, 0xB9);
     EXPECT_EQ(slot.byte2, 0x5C);
@@ -51,7 +51,7 @@ TEST_F(SongTest, SlotFieldsDecodeFromTheirBits) {
     EXPECT_EQ(SlotNote(slot), 59);
     EXPECT_EQ(SlotSample(slot), 0x2B);
     EXPECT_EQ(SlotVolume(slot), 9);
-    EXPECT_EQ(SlotCommand(slot), 5);
+    EXPECT_EQ(SlotCommand(slot), slot_command::kSetTempo);
     EXPECT_EQ(SlotParameter(slot), 0xC);
     const Slot volume_only{kVolumeOnlySlot, 0xF7, kNoCommand};
     EXPECT_EQ(KindOf(volume_only), SlotKind::kVolumeOnly);
@@ -220,7 +220,9 @@ TEST_F(SongTest, InsertAndDeleteOrder) {
     EXPECT_EQ(Song.sequence[127], 9);
 
     SetSequence(full);
+    SongModified = false;
     InsertOrder(3, 77);
+    EXPECT_TRUE(SongModified);
     EXPECT_EQ(Song.sequence[2], 2);
     EXPECT_EQ(Song.sequence[3], 77);
     EXPECT_EQ(Song.sequence[4], 3);
@@ -239,6 +241,22 @@ TEST_F(SongTest, InsertAndDeleteOrder) {
     EXPECT_EQ(Song.sequence[126], 127);
     EXPECT_EQ(Song.sequence[127], kEndOfSequence);
     EXPECT_TRUE(SongModified);
+}
+
+// Typed from the letters the editor shows: a..h are 0..7, no command reads as 15.
+TEST(SlotCommandNumbers, FollowTheLettersAToH) {
+    const struct {
+        uint8_t number;
+        char letter;
+    } cases[] = {
+        {slot_command::kSlideUp, 'a'},        {slot_command::kSlideDown, 'b'},
+        {slot_command::kTonePortamento, 'c'}, {slot_command::kFrequencyAdjust, 'd'},
+        {slot_command::kVibrato, 'e'},        {slot_command::kSetTempo, 'f'},
+        {slot_command::kPanStep, 'g'},        {slot_command::kRetrigger, 'h'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.number, c.letter - 'a') << c.letter;
+    EXPECT_EQ(SlotCommand(Slot{}), slot_command::kNone);
+    EXPECT_EQ(slot_command::kNone, 15);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ Bytes Build(SongHeader header, const std::vector<SampleSpec>& samples,
 Pattern PatternWithNote(int row, int channel, uint8_t sample) {
     Pattern pattern;
     SetSlotNote(pattern.At(row, channel), 30, sample, 12);
-    SetSlotCommand(pattern.At(row, channel), 2, 5);
+    SetSlotCommand(pattern.At(row, channel), slot_command::kTonePortamento, 5);
     return pattern;
 }
 

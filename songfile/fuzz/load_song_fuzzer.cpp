@@ -1,6 +1,5 @@
-// libFuzzer target: LoadSong on any bytes, on an offline card. After every load the sample table
-// must keep the card layout: blocks packed from 128 on in entry order, every loop inside its
-// block, UsedBytes at the end of the area, and no wait text left.
+// libFuzzer target: LoadSong on any bytes, on an offline card. After every load the Song must
+// keep the layout SongLayoutFault checks, and no wait text is left.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "gus/testing/offline_card.h"
 #include "song/song.h"
 #include "songfile/song_file.h"
+#include "songfile/song_layout_testing.h"
 
 namespace {
 
@@ -48,23 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rig->notices.log.clear();
     LoadSong(rig->path);
 
-    int32_t used = kEmptyUsedBytes;
-    for (const SampleEntry& entry : Song.samples) {
-        if (!entry.HoldsSample()) {
-            Check(entry.loop_start == kNoSample && entry.end == kNoSample && entry.no_loop == 1);
-            continue;
-        }
-        Check(entry.start == used);
-        Check(entry.end >= entry.start);
-        Check(entry.loop_start >= entry.start && entry.loop_start <= entry.end);
-        Check(entry.no_loop <= 1);
-        used += entry.end - entry.start + kMinimumSampleBytes;
-    }
-    Check(UsedBytes == used);
+    Check(SongLayoutFault().empty());
     Check(rig->notices.CurrentWaitText().empty());
-    for (const uint8_t entry : Song.sequence)
-        Check(entry < kPatternCount || entry == kEndOfSequence);
-    for (const uint8_t row : Song.break_row) Check(row <= kLastRow);
-    Check(Song.loop_order < kSequenceLength);
     return 0;
 }
