@@ -1,0 +1,126 @@
+#include "app/tracking.h"
+
+#include <memory>
+
+#include "editor/open_pattern_editor.h"
+#include "editor/pattern_editor_table.h"
+#include "editor/pattern_editor_window.h"
+#include "editor/pattern_grid_view.h"
+#include "platform/tv/application.h"
+#include "platform/tv/scroll_bar.h"
+#include "player/play_control.h"
+#include "player/player_state.h"
+#include "song/song.h"
+#include "songwin/song_window.h"
+#include "songwin/vox_scope_window.h"
+
+namespace {
+
+// The status lines show the order while a sequence plays; kNoOrderShown otherwise.
+constexpr uint16_t kNoOrderShown = 0x100;
+
+PatternEditorWindow* EditorAt(uint8_t index) {
+    return index < kPatternEditorCount ? PatternEditorTable[index] : nullptr;
+}
+
+class WindowTracking final : public TrackingDisplay {
+  public:
+    uint8_t OpenTrackingEditor(uint8_t pattern) override {
+        return OpenPatternEditor(pattern, true);
+    }
+
+    void CloseEditor(uint8_t index) override {
+        if (PatternEditorWindow* window = EditorAt(index)) window->Close();
+    }
+
+    void RedrawEditor(uint8_t index) override {
+        if (PatternEditorWindow* window = EditorAt(index)) window->grid->DrawView();
+    }
+
+    void ScrollEditorToTop(uint8_t index) override {
+        if (PatternEditorWindow* window = EditorAt(index)) window->scroll_bar->SetValue(0);
+    }
+
+    void OpenVoxScope() override {
+        SongWindow* song_window = CurrentSongWindow();
+        tv::Application* application = tv::Application::Current();
+        if (song_window == nullptr || application == nullptr) return;
+        song_window->SetVoxScope(application->InsertWindow(std::make_unique<VoxScopeWindow>()));
+    }
+
+    void CloseVoxScope() override {
+        SongWindow* song_window = CurrentSongWindow();
+        if (song_window == nullptr || song_window->VoxScope() == nullptr) return;
+        song_window->VoxScope()->Close();
+        song_window->SetVoxScope(nullptr);
+    }
+};
+
+WindowTracking windows;
+// Installed during static initialisation: a tracked play can start from the first event on.
+[[maybe_unused]] const bool windows_installed = [] {
+    InstallTrackingDisplay(&windows);
+    return true;
+}();
+
+uint16_t order_shown = kNoOrderShown;
+
+// Redraws the open editors when their status line should change: at the start and end of a
+// sequence play (the whole window, since the fields differ) and at each new sequence entry.
+void FollowSequenceNumber() {
+    const bool sequence_playing =
+        Player.stopped.load() == 0 && Player.play_mode.load() == kSequenceMode;
+    const uint16_t order = sequence_playing ? Player.order.load() : kNoOrderShown;
+    if (order == order_shown) return;
+    const bool fields_change = (order == kNoOrderShown) != (order_shown == kNoOrderShown);
+    order_shown = order;
+    for (PatternEditorWindow* window : PatternEditorTable) {
+        if (window == nullptr) continue;
+        if (fields_change) {
+            window->DrawView();
+        } else {
+            window->DrawStatusLine();
+        }
+    }
+}
+
+// Opens the tracking editor of a new sequence entry; false when none could be opened, which
+// ends tracking for this play.
+bool FollowOrder() {
+    windows.CloseEditor(Tracking.tracked_editor);
+    Tracking.tracked_editor = OpenPatternEditor(Song.sequence[Tracking.play_order], true);
+    Tracking.shown_order = Tracking.play_order;
+    if (Tracking.tracked_editor != kNoTracking) return true;
+    windows.CloseVoxScope();
+    return false;
+}
+
+void RedrawVoxScope() {
+    SongWindow* song_window = CurrentSongWindow();
+    if (song_window != nullptr && song_window->VoxScope() != nullptr) {
+        song_window->VoxScope()->Scope().DrawView();
+    }
+}
+
+}  // namespace
+
+void TrackPlayPosition() {
+    FollowSequenceNumber();
+    if (Tracking.tracked_editor == kNoTracking) return;
+    if (Player.stopped.load() == 1) {
+        StopPlay();
+        return;
+    }
+    const bool sequence = Player.play_mode.load() == kSequenceMode;
+    Tracking.play_row = Player.row.load();
+    if (sequence) {
+        Tracking.play_order = Player.order.load();
+        if (Tracking.shown_order != Tracking.play_order && !FollowOrder()) return;
+    }
+    if (Tracking.shown_row == Tracking.play_row) return;
+    if (PatternEditorWindow* window = EditorAt(Tracking.tracked_editor)) {
+        window->grid->ShowPlayRow(Tracking.play_row, Tracking.shown_row);
+    }
+    Tracking.shown_row = Tracking.play_row;
+    if (sequence) RedrawVoxScope();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Following the play position on screen, from the application's idle processing. Play control
+// (player/play_control.h) reaches the windows of a tracked play through the tracking display
+// that this file installs before main runs: tracking pattern editors in the PatternEditorTable
+// and the song window's VoxScope window.
+
+// Called on every idle cycle. While a tracked play runs it moves the play-row highlight of the
+// tracking editor, opens a new tracking editor at every change of sequence entry (closing the
+// VoxScope when none can be opened, which ends tracking for this play) and redraws the VoxScope.
+// When the Player has stopped by itself during a tracked play it performs StopPlay. It also
+// keeps the "Sequence No:" field of every open editor's status line in step with the Player.
+void TrackPlayPosition();
