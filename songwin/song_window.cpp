@@ -19,6 +19,7 @@
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
 #include "songwin/player_playing.h"
+#include "songwin/sample_file_commands.h"
 #include "songwin/song_loop_pane.h"
 #include "songwin/song_message_dialog.h"
 #include "ui/commands.h"
@@ -160,6 +161,12 @@ void SongWindow::HandleEvent(tv::Event& event) {
 
 bool SongWindow::HandleCommand(uint16_t command) {
     switch (command) {
+        case cmLoadSample:
+            LoadSampleCommand(*this);
+            return true;
+        case cmDeleteSample:
+            DeleteSampleCommand(*this);
+            return true;
         case cmToggleLoop:
             ToggleLoop(SelectedSample());
             RedrawSampleRows();
@@ -183,6 +190,12 @@ bool SongWindow::HandleCommand(uint16_t command) {
             return true;
         case cmPlaySample:
             PlaySample();
+            return true;
+        case cmSaveSample:
+            SaveSampleCommand(*this);
+            return true;
+        case cmInsertEmptyEntry:
+            InsertEmptyEntryCommand(*this);
             return true;
         case cmEditLoop:
             EditLoop();

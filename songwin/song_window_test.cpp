@@ -360,6 +360,41 @@ TEST_F(SongWindowTest, ToggleLoopSwitchesTheSelectedEntryAndRedrawsItsLoopLine) 
          }});
 }
 
+TEST_F(SongWindowTest, SampleButtonsReachTheirCommandsOnlyWhileStopped) {
+    Open();
+    Name(0, "A");
+    Run({[&] {
+             Player.stopped.store(0);
+             Click(26, 2);  // ~I~, refused during play
+         },
+         [&] {
+             EXPECT_EQ(Song.samples[0].name[0], 'A');
+             EXPECT_FALSE(Song.samples[1].HasName());
+             Player.stopped.store(1);
+             Click(26, 2);
+         },
+         [&] {
+             EXPECT_EQ(Text(1, 2, 5), "000  ") << screen().Dump();
+             EXPECT_EQ(Text(1, 3, 5), "001 A");
+             Click(20, 4);  // Dele~t~e
+         },
+         [&] {
+             EXPECT_EQ(Text(1, 2, 5), "000 A") << screen().Dump();
+             Click(20, 2);  // ~A~dd
+         },
+         [&] {
+             EXPECT_NE(screen().Dump().find("Load Sample (In 8 Bit Raw Unsigned)"),
+                       std::string::npos)
+                 << screen().Dump();
+             screen().PushKey(tv::kbEsc);
+             Click(63, 4);  // ~F~log Sample: entry 0 holds no sample
+         },
+         [&] {
+             ASSERT_EQ(notices.Boxes().size(), 1u);
+             EXPECT_EQ(notices.Boxes()[0].text, "There is nothing to save in this entry.");
+         }});
+}
+
 TEST_F(SongWindowTest, PlaySampleSoundsChannelZeroOnlyWhenItIsSwitchedOnAndHoldsASample) {
     SongWindow& w = Open();
     LoopingSample(1, 1000, 5000);
