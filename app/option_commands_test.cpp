@@ -1,0 +1,128 @@
+#include "app/option_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/testing/composer_app_fixture.h"
+#include "base/config.h"
+#include "base/settings.h"
+#include "platform/tv/keys.h"
+#include "song/song.h"
+#include "songfile/song_file.h"
+#include "ui/commands.h"
+
+namespace {
+
+constexpr const char* kStaysExtended =
+    "Sorry, this 669 is an extended 669 now, I can`t let you change it back to a normal 669.";
+
+class OptionCommandsTest : public ComposerAppFixture {};
+
+TEST_F(OptionCommandsTest, ExtendedCommandsSwitchFreelyUntilSavedWithItOn) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             ASSERT_EQ(Settings.extended_commands, 0);
+             screen().PushCommand(cmExtendedCommands);
+         },
+         [&] {
+             EXPECT_EQ(Settings.extended_commands, 1);
+             screen().PushCommand(cmExtendedCommands);
+         },
+         [&] {
+             EXPECT_EQ(Settings.extended_commands, 0);
+             screen().PushCommand(cmExtendedCommands);
+         },
+         [&] {
+             EXPECT_EQ(Settings.extended_commands, 1);
+             MakeSaveable();
+             ASSERT_TRUE(SaveSong(Scratch("x.669")));
+             ASSERT_EQ(Song.signature[0], 'K');
+             screen().PushCommand(cmExtendedCommands);
+         },
+         [&] {
+             EXPECT_EQ(Settings.extended_commands, 1);
+             EXPECT_EQ(notices()->Boxes(),
+                       (std::vector<Notice>{{NoticeKind::kWarning, kStaysExtended}}));
+             // With the option off, an extended Song keeps it off, silently.
+             Settings.extended_commands = 0;
+             screen().PushCommand(cmExtendedCommands);
+         },
+         [&] {
+             EXPECT_EQ(Settings.extended_commands, 0);
+             EXPECT_EQ(notices()->Boxes().size(), 1u);
+         }});
+}
+
+TEST_F(OptionCommandsTest, ChangeVideoSwitchesTo50LinesAndBackAndHexDisplayKeepsTheMode) {
+    NewApp(true, 80, 50);
+    ASSERT_EQ(app().Size().y, 25);
+    const uint16_t start_mode = Settings.screen_mode;
+    Run({[&] { screen().PushCommand(cmChangeVideo); },
+         [&] {
+             EXPECT_EQ(app().Size().y, 50);
+             EXPECT_EQ(Settings.screen_mode, start_mode | kFont8x8Flag);
+             EXPECT_EQ(screen().Text(65, 0, 5), "Used:");
+             EXPECT_NE(screen().Line(49).find("F1 Help"), std::string::npos) << screen().Dump();
+             screen().PushCommand(cmHexDisplay);
+         },
+         [&] {
+             EXPECT_EQ(Settings.hex_display, 1);
+             EXPECT_EQ(app().Size().y, 50);
+             EXPECT_EQ(Settings.screen_mode, start_mode | kFont8x8Flag);
+             screen().PushCommand(cmChangeVideo);
+         },
+         [&] {
+             EXPECT_EQ(app().Size().y, 25);
+             EXPECT_EQ(Settings.screen_mode, start_mode);
+         }});
+}
+
+TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
+    Settings.loop_rippp = 0;
+    Settings.hex_display = 1;
+    Settings.screen_mode = tv::smCO80 | kFont8x8Flag;
+    Settings.song_path = "/mods/";
+    ASSERT_EQ(WriteConfig(), 0);
+    SetStartupDefaults();
+    Settings.screen_mode = tv::smCO80;
+    NewApp(true, 80, 50);
+    EXPECT_EQ(app().Size().y, 50);
+    EXPECT_EQ(Settings.loop_rippp, 0);
+    EXPECT_EQ(Settings.hex_display, 1);
+    EXPECT_EQ(Settings.song_path, "/mods/");
+}
+
+TEST_F(OptionCommandsTest, SetPathsKeepsWhatWasTypedWhateverEndsItCutTo79) {
+    Settings.song_path = "/old/";
+    Settings.sample_path = "/samples/";
+    const std::string long_path = "/" + std::string(80, 'p');  // 81 characters
+    Run({[&] { screen().PushCommand(cmSetPaths); },
+         [&] {
+             EXPECT_TRUE(Shows("Set Paths")) << screen().Dump();
+             EXPECT_TRUE(Shows("  Song Path:"));
+             EXPECT_TRUE(Shows("Sample Path:"));
+             EXPECT_TRUE(Shows("Example: /home/user/projects/sound/orvo669/"));
+             EXPECT_TRUE(Shows("Done"));
+             EXPECT_TRUE(Shows("/old/"));
+             screen().PushText(long_path);
+             screen().PushKey(tv::kbTab);
+             screen().PushKey(tv::kbEnd);
+             screen().PushText("x/");
+             screen().PushKey(tv::kbEsc);
+         },
+         [&] {
+             EXPECT_FALSE(Shows("Set Paths"));
+             EXPECT_EQ(Settings.song_path, long_path.substr(0, 79));
+             EXPECT_EQ(Settings.sample_path, "/samples/x/");
+             screen().PushCommand(cmSetPaths);
+         },
+         [&] {
+             screen().PushKey(tv::kbEnd);
+             screen().PushKey(tv::kbBack);
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] { EXPECT_EQ(Settings.song_path, long_path.substr(0, 78)); }});
+}
+
+}  // namespace

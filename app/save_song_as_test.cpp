@@ -1,0 +1,112 @@
+#include "app/save_song_as.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/testing/composer_app_fixture.h"
+#include "base/settings.h"
+#include "platform/tv/keys.h"
+#include "song/song.h"
+#include "songwin/song_window.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+class SaveSongAsTest : public ComposerAppFixture {
+  protected:
+    // Opens a new Song whose sequence is 0, 1 (so the last order is 1) and that can be saved.
+    void NewSaveableSong() {
+        screen().PushCommand(tv::cmNew);
+        screen().PushIdle();
+    }
+    void MakeSongOfTwoOrders() {
+        MakeSaveable();
+        Song.sequence[1] = 1;
+    }
+};
+
+TEST_F(SaveSongAsTest, TheEstimateCountsHeaderPatternsToTheLastOrderAndCardMemory) {
+    Song.sequence[0] = 0;
+    Song.sequence[1] = 1;
+    Song.sequence[2] = kEndOfSequence;
+    UsedBytes = 160;
+    EXPECT_EQ(EstimatedSongFileBytes(), 497 + 1536 + 160);
+    UsedBytes = 100160;
+    EXPECT_EQ(EstimatedSongFileBytes(), 497 + 1536 + 100160);
+    UsedBytes = kEmptyUsedBytes;
+}
+
+TEST_F(SaveSongAsTest, SavesUnderTheChosenNameWhichTheWindowTakes) {
+    ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
+    Settings.song_path = Scratch("mods/");
+    NewSaveableSong();
+    Run({[&] {
+             MakeSongOfTwoOrders();
+             // Exactly the estimate is enough.
+             card.dos.free_disk = 497 + 1536 + 160;
+             screen().PushCommand(tv::cmSaveAs);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("Save Rippp as...")) << screen().Dump();
+             EXPECT_TRUE(Shows("NEW_RIP.669")) << "the window's name is proposed";
+             EXPECT_TRUE(Shows("mods/")) << "in the song path";
+             screen().PushKey(tv::kbEnd);
+             for (int i = 0; i < 11; ++i) screen().PushKey(tv::kbBack);
+             screen().PushText("second.669");
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_TRUE(Exists(Scratch("mods/second.669")));
+             ASSERT_NE(CurrentSongWindow(), nullptr);
+             EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/second.669"));
+             EXPECT_TRUE(Shows("second.669")) << "the title shows the new name";
+             EXPECT_TRUE(notices()->Boxes().empty());
+         }});
+}
+
+TEST_F(SaveSongAsTest, TooLittleFreeSpaceSavesNothingAndKeepsTheName) {
+    NewSaveableSong();
+    Run({[&] {
+             MakeSongOfTwoOrders();
+             card.dos.free_disk = 497 + 1536 + 160 - 1;
+             screen().PushCommand(tv::cmSaveAs);
+         },
+         [&] {
+             screen().PushText("big.669");
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_EQ(notices()->Boxes(),
+                       (std::vector<Notice>{
+                           {NoticeKind::kError, "Not enough disk space to save 669 module."}}));
+             EXPECT_FALSE(Exists(Scratch("big.669")));
+             EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);
+         }});
+}
+
+TEST_F(SaveSongAsTest, CancelledOrFailedSavesKeepTheName) {
+    NewSaveableSong();
+    Run({[&] { screen().PushCommand(tv::cmSaveAs); }, [&] { screen().PushKey(tv::kbEsc); },
+         [&] {
+             EXPECT_TRUE(notices()->Boxes().empty());
+             EXPECT_FALSE(Shows("Save Rippp as..."));
+             // The checks of the save refuse an empty sequence.
+             screen().PushCommand(tv::cmSaveAs);
+         },
+         [&] {
+             screen().PushText("empty.669");
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_EQ(notices()->Boxes().back(),
+                       (Notice{NoticeKind::kError, "Can`t save. 669 is incomplete."}));
+             EXPECT_FALSE(Exists(Scratch("empty.669")));
+             EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);
+         }});
+}
+
+}  // namespace
