@@ -1,6 +1,8 @@
 #include "platform/tv/application.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/tv/desktop.h"
 #include "platform/tv/keys.h"
@@ -14,6 +16,10 @@ Application* g_current = nullptr;
 
 // How long GetEvent waits for input before it runs Idle.
 constexpr int kIdleWaitMs = 10;
+
+// The smallest screen the application shows itself on.
+constexpr int kMinColumns = 80;
+constexpr int kMinLines = 25;
 
 }  // namespace
 
@@ -93,6 +99,8 @@ void Application::GetEvent(Event& event) {
             } else {
                 Idle();
             }
+        } else if (DisplayTooSmall() && (event.what & (evKeyDown | evMouse))) {
+            event = Event{};  // nobody can see what a key would do
         }
     }
     if (status_line_ &&
@@ -151,9 +159,9 @@ void Application::SetScreenMode(uint16_t mode) {
 void Application::ApplyScreenMode() {
     Point device = display_.Size();
     // Views compose their lines in draw buffers, so no line is wider than one.
-    int columns = std::clamp(device.x, 80, DrawBuffer::kMaxWidth);
-    int lines = (screen_mode_ & smFont8x8) ? 50 : 25;
-    lines = std::min(lines, std::max(device.y, 25));
+    int columns = std::clamp(device.x, kMinColumns, DrawBuffer::kMaxWidth);
+    int lines = (screen_mode_ & smFont8x8) ? 50 : kMinLines;
+    lines = std::min(lines, std::max(device.y, kMinLines));
     uint8_t bios_mode = static_cast<uint8_t>(screen_mode_ & 0xFF);
     if (!display_.HasColour() || bios_mode == smMono) {
         palette_choice_ = apMonochrome;
@@ -186,7 +194,37 @@ void Application::Inserted(View&) {
     if (initialised_) UpdateScreen();
 }
 
+bool Application::DisplayTooSmall() const {
+    Point device = display_.Size();
+    return device.x < kMinColumns || device.y < kMinLines;
+}
+
+void Application::ShowTooSmall() {
+    Point device = display_.Size();
+    ScreenBuffer notice;
+    notice.Resize(std::max(device.x, 1), std::max(device.y, 1));
+    const std::string lines[] = {
+        "This terminal is " + std::to_string(device.x) + " x " + std::to_string(device.y) + ".",
+        "It must be at least " + std::to_string(kMinColumns) + " x " + std::to_string(kMinLines) +
+            ".",
+        "Make it larger to go on.",
+    };
+    constexpr uint8_t kAttr = 0x07;
+    int top = std::max((device.y - 3) / 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        std::vector<Cell> cells;
+        for (char c : lines[i]) cells.push_back({static_cast<uint8_t>(c), kAttr});
+        int x = std::max((device.x - static_cast<int>(cells.size())) / 2, 0);
+        notice.Put(x, top + i, cells.data(), static_cast<int>(cells.size()));
+    }
+    display_.Update(notice, {0, 0}, false, false);
+}
+
 void Application::UpdateScreen() {
+    if (DisplayTooSmall()) {
+        ShowTooSmall();
+        return;
+    }
     View* v = this;
     while (auto* g = dynamic_cast<Group*>(v)) {
         if (!g->Current()) break;

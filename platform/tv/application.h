@@ -78,8 +78,11 @@ class Application : public Group {
     const ScreenBuffer& Buffer() const { return buffer_; }
     ScreenBuffer* OwnBuffer() override { return &buffer_; }
     void ChangeBounds(const Rect& bounds) override;
-    // Sends the buffer and the cursor to the display.
+    // Sends the buffer and the cursor to the display; a display smaller than the screen (80 x
+    // 25 at least) shows instead how large it must be, and keys and clicks are dropped until
+    // it has grown.
     void UpdateScreen();
+    bool DisplayTooSmall() const;
     bool InputClosed() const { return input_.Closed(); }
 
   protected:
@@ -95,6 +98,7 @@ class Application : public Group {
         return raw;
     }
     void InsertWindowView(std::unique_ptr<View> window);
+    void ShowTooSmall();
     void ApplyScreenMode();
 
     Display& display_;

@@ -47,8 +47,45 @@ TEST(ApplicationTest, ScreenModeSwitchResizesAndRedraws) {
         EXPECT_EQ(app.GetMenuBar()->GetBounds(), Rect(0, 0, c.columns, 1));
         EXPECT_EQ(app.GetDesktop()->Size(), (Point{c.columns, c.lines - 2}));
         EXPECT_GT(window->draws, before);
-        app.UpdateScreen();
-        EXPECT_EQ(screen.Line(c.lines - 1).substr(0, 11), " Alt-X Exit") << screen.Dump();
+        if (c.device.x >= 80 && c.device.y >= 25) {
+            app.UpdateScreen();
+            EXPECT_EQ(screen.Line(c.lines - 1).substr(0, 11), " Alt-X Exit") << screen.Dump();
+        }
+    }
+}
+
+// A terminal smaller than 80 x 25 says how large it must be, holds keys and clicks back, and
+// shows the program again once it has grown.
+TEST(ApplicationTest, TooSmallTerminalSaysHowLargeItMustBe) {
+    struct Case {
+        Point device;
+        const char* size_line;
+    };
+    for (const Case& c : {Case{{70, 30}, "This terminal is 70 x 30."},
+                          Case{{100, 24}, "This terminal is 100 x 24."},
+                          Case{{30, 5}, "This terminal is 30 x 5."}}) {
+        HeadlessScreen screen(c.device.x, c.device.y);
+        testing::RecordingApp app(screen);
+        screen.PushKey(kbAltX, kbAltShift);  // unseen, so not acted on
+        bool grown = false;
+        screen.OnQueueEmpty([&] {
+            EXPECT_EQ(screen.Screen().Size(), c.device);
+            std::string all = screen.Dump();
+            EXPECT_NE(all.find(c.size_line), std::string::npos) << all;
+            EXPECT_NE(all.find("It must be at least 80 x 25."), std::string::npos) << all;
+            EXPECT_EQ(all.find("Alt-X"), std::string::npos) << all;
+            EXPECT_FALSE(screen.CursorVisible());
+            screen.Resize(80, 25);
+            screen.PushIdle();
+            screen.OnQueueEmpty([&] {
+                EXPECT_EQ(screen.Screen().Size(), (Point{80, 25}));
+                EXPECT_EQ(screen.Line(24).substr(0, 11), " Alt-X Exit") << screen.Dump();
+                grown = true;
+                screen.OnQueueEmpty(nullptr);
+            });
+        });
+        app.Run();
+        EXPECT_TRUE(grown) << "the unseen Alt+X quit";
     }
 }
 

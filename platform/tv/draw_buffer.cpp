@@ -57,7 +57,9 @@ int CStrLen(std::string_view text) {
 char HotKey(std::string_view text) {
     size_t p = text.find('~');
     if (p == std::string_view::npos || p + 1 >= text.size()) return 0;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[p + 1])));
+    // ASCII letters only: a CP437 character (0xF0, ≡) is no letter of the locale.
+    char c = text[p + 1];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace tv

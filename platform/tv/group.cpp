@@ -150,6 +150,8 @@ void Group::HandleEvent(Event& event) {
 }
 
 void Group::Draw() {
+    // The background first, so that cells no subview covers show no stale text.
+    View::Draw();
     std::vector<View*> list = children_;
     for (View* v : list) v->DrawView();
 }

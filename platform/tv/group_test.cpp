@@ -186,5 +186,27 @@ TEST(GroupTest, ModalWindowTakenFromItsOwnerEndsItsLoop) {
     EXPECT_LT(window->empty_events, 10000);
 }
 
+// A group without a frame paints what no subview covers: a removed subview leaves no text.
+TEST(GroupTest, GroupWithoutAFramePaintsItsBackground) {
+    class Text : public View {
+      public:
+        using View::View;
+        void Draw() override { WriteStr(0, 0, "STALE", 6); }
+    };
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    auto* window = app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 40, 10), "W", 1));
+    auto* pane = window->Insert(std::make_unique<Group>(Rect(1, 1, 39, 9)));
+    View* text = pane->Insert(std::make_unique<Text>(Rect(2, 2, 7, 3)));
+    app.UpdateScreen();
+    // The window at the desktop's top left: the text at screen (1 + 2, 1 + 1 + 2).
+    ASSERT_EQ(screen.Text(3, 4, 5), "STALE") << screen.Dump();
+    pane->Remove(text);
+    app.UpdateScreen();
+    EXPECT_EQ(screen.Text(3, 4, 5), "     ") << screen.Dump();
+    // In the window's own colour, as the frame's inside.
+    EXPECT_EQ(screen.AttrAt(3, 4), screen.AttrAt(20, 8));
+}
+
 }  // namespace
 }  // namespace tv

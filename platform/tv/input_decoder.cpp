@@ -4,22 +4,15 @@
 #include <cctype>
 
 #include "platform/tv/cp437.h"
+#include "platform/tv/key_report.h"
 #include "platform/tv/keys.h"
 
 namespace tv {
 namespace {
 
 constexpr char kEsc = 0x1B;
-
-// xterm modifier parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl) to BIOS shift bits.
-uint8_t ShiftFromModifier(int modifier) {
-    int bits = modifier > 1 ? modifier - 1 : 0;
-    uint8_t shift = 0;
-    if (bits & 1) shift |= kbLeftShift;
-    if (bits & 2) shift |= kbAltShift;
-    if (bits & 4) shift |= kbCtrlShift;
-    return shift;
-}
+// Numbers in a sequence are capped here (the largest that matters is a code point).
+constexpr int kMaxParameter = 0x10FFFF + 1;
 
 // The editing and movement keys, with their Ctrl and Alt codes.
 struct NavKey {
@@ -85,12 +78,6 @@ char KeypadChar(char final) {
     }
 }
 
-// Scan codes of the keypad digits 0..9 and the point.
-constexpr std::array<uint8_t, 10> kKeypadDigitScan = {0x52, 0x4F, 0x50, 0x51, 0x4B,
-                                                      0x4C, 0x4D, 0x47, 0x48, 0x49};
-constexpr uint8_t kKeypadPointScan = 0x53;
-constexpr uint8_t kKeypadSlashScan = 0x35;
-
 }  // namespace
 
 void InputDecoder::Feed(std::string_view bytes, uint64_t now_ms) {
@@ -134,8 +121,8 @@ InputDecoder::Parse InputDecoder::ParseOne(Event& event, size_t& used) {
         case 0x0D:
             event = KeyEvent(kbEnter, 0);
             return Parse::kEvent;
-        case 0x0A:
-            event = KeyEvent(kbCtrlEnter, kbCtrlShift);
+        case 0x0A:  // keypad Enter under tmux
+            event = KeyEvent(kbEnter, 0);
             return Parse::kEvent;
         case 0x09:
             event = KeyEvent(kbTab, 0);
@@ -161,14 +148,15 @@ InputDecoder::Parse InputDecoder::ParseOne(Event& event, size_t& used) {
     return Parse::kEvent;
 }
 
-InputDecoder::Parse InputDecoder::ParseUtf8(Event& event, size_t& used) {
-    auto b = static_cast<uint8_t>(buffer_[0]);
+InputDecoder::Parse InputDecoder::ParseUtf8(Event& event, size_t& used, size_t at) {
+    auto b = static_cast<uint8_t>(buffer_[at]);
     size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    used = at + 1;
     if (len == 1) return Parse::kSkip;
-    if (buffer_.size() < len) return Parse::kIncomplete;
+    if (buffer_.size() < at + len) return Parse::kIncomplete;
     char32_t cp = b & (0x7F >> len);
-    for (size_t i = 1; i < len; ++i) cp = cp << 6 | (static_cast<uint8_t>(buffer_[i]) & 0x3F);
-    used = len;
+    for (size_t i = 1; i < len; ++i) cp = cp << 6 | (static_cast<uint8_t>(buffer_[at + i]) & 0x3F);
+    used = at + len;
     uint8_t ch = 0;
     if (!UnicodeToCp437(cp, ch)) return Parse::kSkip;
     event = KeyEvent(ch, 0);
@@ -188,7 +176,17 @@ InputDecoder::Parse InputDecoder::ParseEscape(Event& event, size_t& used) {
     // Esc followed by a character: the character with Alt.
     used = 2;
     auto uc = static_cast<uint8_t>(c);
-    if (uint16_t alt = AltCodeForChar(c)) {
+    if (uc >= 0xC0) {
+        // A character of UTF-8 with Alt; Alt+≡ is the Alt code of ≡, as Alt+Space.
+        Parse p = ParseUtf8(event, used, 1);
+        if (p != Parse::kEvent) return p;
+        uint16_t alt = AltCodeForChar(static_cast<char>(event.key_down.CharCode()));
+        event = KeyEvent(alt != 0 ? alt : event.key_down.key_code, kbAltShift);
+        return Parse::kEvent;
+    }
+    if (uc == ' ') {
+        event = KeyEvent(kbAltSpace, kbAltShift);
+    } else if (uint16_t alt = AltCodeForChar(c)) {
         event = KeyEvent(alt, kbAltShift);
     } else if (uc == 0x7F || uc == 0x08) {
         event = KeyEvent(kbBack, kbAltShift);
@@ -258,11 +256,7 @@ InputDecoder::Parse InputDecoder::ParseSs3(Event& event, size_t& used) {
     }
     char k = KeypadChar(final);
     if (k == 0) return Parse::kSkip;
-    uint16_t code = KeyCodeForChar(static_cast<uint8_t>(k));
-    if (k >= '0' && k <= '9') code = static_cast<uint16_t>(kKeypadDigitScan[k - '0'] << 8 | k);
-    if (k == '.') code = static_cast<uint16_t>(kKeypadPointScan << 8 | k);
-    if (k == '/') code = static_cast<uint16_t>(kKeypadSlashScan << 8 | k);
-    event = KeyEvent(code, shift);
+    event = KeyEvent(KeypadCodeForChar(static_cast<uint8_t>(k)), shift);
     return Parse::kEvent;
 }
 
@@ -290,16 +284,24 @@ InputDecoder::Parse InputDecoder::ParseCsi(Event& event, size_t& used) {
     }
     bool sgr = buffer_[2] == '<';
     size_t i = sgr ? 3 : 2;
-    std::array<int, 4> params = {0, 0, 0, 0};
+    // Up to four fields separated by ';', each with up to three parts separated by ':'.
+    std::array<std::array<int, 3>, 4> fields{};
     size_t count = 0;
+    size_t part = 0;
     bool any_digit = false;
     for (; i < n; ++i) {
         char c = buffer_[i];
         if (std::isdigit(static_cast<unsigned char>(c))) {
-            if (count < params.size()) params[count] = params[count] * 10 + (c - '0');
+            if (count < fields.size() && part < fields[count].size()) {
+                int& v = fields[count][part];
+                v = std::min(v * 10 + (c - '0'), kMaxParameter);
+            }
             any_digit = true;
         } else if (c == ';') {
             ++count;
+            part = 0;
+        } else if (c == ':') {
+            ++part;
         } else {
             break;
         }
@@ -308,6 +310,19 @@ InputDecoder::Parse InputDecoder::ParseCsi(Event& event, size_t& used) {
     if (any_digit || count > 0) ++count;
     char final = buffer_[i];
     used = i + 1;
+    const std::array<int, 4> params = {fields[0][0], fields[1][0], fields[2][0], fields[3][0]};
+    // Keys reported with their modifiers: kitty's ESC [ key:shifted ; modifier ; text u and
+    // xterm's ESC [ 27 ; modifier ; key ~.
+    if (!sgr && (final == 'u' || (final == '~' && params[0] == 27 && count >= 3))) {
+        KeyReport report;
+        if (final == 'u') {
+            report = {params[0], fields[0][1], count >= 2 ? std::max(params[1], 1) : 1, params[2]};
+        } else {
+            report.key = params[2];
+            report.modifier = std::max(params[1], 1);
+        }
+        return DecodeKeyReport(report, event) ? Parse::kEvent : Parse::kSkip;
+    }
     if (sgr) {
         if (final != 'M' && final != 'm') return Parse::kSkip;
         MouseEvent(event, params[0], params[1] - 1, params[2] - 1, final == 'm');

@@ -1,5 +1,6 @@
 // Terminal input bytes to events: xterm and Linux console key sequences to PC key codes and
-// shift state, UTF-8 to CP437, xterm mouse reports (SGR and the older byte form).
+// shift state, keys reported with their modifiers (kitty keyboard protocol, xterm
+// modifyOtherKeys), UTF-8 to CP437, xterm mouse reports (SGR and the older byte form).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,8 @@ class InputDecoder {
     Parse ParseEscape(Event& event, size_t& used);
     Parse ParseCsi(Event& event, size_t& used);
     Parse ParseSs3(Event& event, size_t& used);
-    Parse ParseUtf8(Event& event, size_t& used);
+    // The UTF-8 character at `at`; `used` counts from the buffer's start.
+    Parse ParseUtf8(Event& event, size_t& used, size_t at = 0);
     void MouseEvent(Event& event, int code, int x, int y, bool release);
 
     std::string buffer_;

@@ -131,8 +131,11 @@ TEST(InputDecoderTest, KeySequencesGivePcKeyCodes) {
          kbAlt0, kbAltShift},
         {"\x1a", 0x2C1A, kbCtrlShift},  // Ctrl+Z
         {"\x0f", 0x180F, kbCtrlShift},  // Ctrl+O
-        {"\x0a", kbCtrlEnter, kbCtrlShift},
-        {"\xc3\xa9", 0x0082, 0},  // é is CP437 0x82
+        {"\x0a", kbEnter, 0},           // keypad Enter under tmux
+        {"\x1b ", kbAltSpace, kbAltShift},
+        {"\x1b\xe2\x89\xa1", kbAltSpace, kbAltShift},  // Alt+≡
+        {"\x1b\xc3\xa9", 0x0082, kbAltShift},          // Alt+é
+        {"\xc3\xa9", 0x0082, 0},                       // é is CP437 0x82
     };
     for (const KeyCase& c : cases) {
         InputDecoder decoder;
@@ -145,6 +148,64 @@ TEST(InputDecoderTest, KeySequencesGivePcKeyCodes) {
         EXPECT_EQ(e.key_down.shift, c.shift) << Show(c.bytes);
         EXPECT_FALSE(decoder.Next(e, 2000)) << Show(c.bytes) << " left something behind";
     }
+}
+
+// Keys reported with all their modifiers: the kitty keyboard protocol (key:shifted;modifier;text
+// u) and xterm's modifyOtherKeys (27;modifier;key~). Shift is told from Caps Lock.
+TEST(InputDecoderTest, KeysReportedWithTheirModifiers) {
+    const KeyCase cases[] = {
+        {"\x1b[122u", 0x2C7A, 0},                             // z
+        {"\x1b[122;2u", 0x2C5A, kbLeftShift},                 // Shift+z, no text given
+        {"\x1b[122;2;90u", 0x2C5A, kbLeftShift},              // Shift+z, text Z
+        {"\x1b[122;65;90u", 0x2C5A, kbCapsState},             // z with Caps Lock, text Z
+        {"\x1b[122;65u", 0x2C5A, kbCapsState},                // z with Caps Lock, no text
+        {"\x1b[122;66u", 0x2C7A, kbLeftShift | kbCapsState},  // Shift+z with Caps Lock
+        {"\x1b[122;;122u", 0x2C7A, 0},                        // empty modifier field
+        {"\x1b[122;1:1u", 0x2C7A, 0},                         // press event given
+        {"\x1b[49:33;2u", 0x0221, kbLeftShift},               // Shift+1 with its shifted key
+        {"\x1b[27;2;90~", 0x2C5A, kbLeftShift},               // xterm: Shift+Z
+        {"\x1b[90;2u", 0x2C5A, kbLeftShift},                  // xterm's other form
+        {"\x1b[27;5;13~", kbCtrlEnter, kbCtrlShift},
+        {"\x1b[27;2;13~", kbEnter, kbLeftShift},
+        {"\x1b[13u", kbEnter, 0},
+        {"\x1b[57414u", kbEnter, 0},  // keypad Enter
+        {"\x1b[9u", kbTab, 0},
+        {"\x1b[9;2u", kbShiftTab, kbLeftShift},
+        {"\x1b[27u", kbEsc, 0},
+        {"\x1b[127u", kbBack, 0},
+        {"\x1b[97;5u", 0x1E01, kbCtrlShift},  // Ctrl+A
+        {"\x1b[120;3u", kbAltX, kbAltShift},
+        {"\x1b[32;3u", kbAltSpace, kbAltShift},
+        {"\x1b[32u", kbSpace, 0},
+        {"\x1b[57400u", 0x4F31, 0},         // keypad 1
+        {"\x1b[57413u", kbGrayPlus, 0},     // keypad +
+        {"\x1b[57412u", kbGrayMinus, 0},    // keypad -
+        {"\x1b[57419u", kbUp, 0},           // keypad Up
+        {"\x1b[233;;233u", 0x0082, 0},      // é
+        {"\x1b[1;65A", kbUp, kbCapsState},  // a movement key with Caps Lock on
+        {"\x1b[13~", kbF3, 0},              // kitty's F3
+    };
+    for (const KeyCase& c : cases) {
+        InputDecoder decoder;
+        decoder.Feed(c.bytes, 1000);
+        Event e;
+        ASSERT_TRUE(decoder.Next(e, 1000)) << Show(c.bytes);
+        EXPECT_EQ(e.key_down.key_code, c.key_code)
+            << Show(c.bytes) << " gave " << std::hex << e.key_down.key_code;
+        EXPECT_EQ(e.key_down.shift, c.shift) << Show(c.bytes);
+        EXPECT_FALSE(decoder.Next(e, 2000)) << Show(c.bytes) << " left something behind";
+    }
+    // A modifier key alone, a media key and a character the code page lacks give nothing; the
+    // key after them comes through.
+    InputDecoder decoder;
+    decoder.Feed("\x1b[57441;2u\x1b[57428u\x1b[20013ux", 1000);
+    Event e;
+    ASSERT_TRUE(decoder.Next(e, 1000));
+    EXPECT_EQ(e.key_down.key_code, 0x2D78);
+    EXPECT_FALSE(decoder.Next(e, 2000));
+    // A huge number does not overflow.
+    decoder.Feed("\x1b[99999999999999999999;2u", 3000);
+    EXPECT_FALSE(decoder.Next(e, 4000));
 }
 
 TEST(InputDecoderTest, LoneEscWaitsForTheTimeout) {

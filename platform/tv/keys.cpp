@@ -21,6 +21,9 @@ constexpr std::array<uint8_t, 33> kScan20 = {
 constexpr std::array<uint8_t, 6> kScan5B = {0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29};  // [ \ ] ^ _ `
 constexpr std::array<uint8_t, 4> kScan7B = {0x1A, 0x2B, 0x1B, 0x29};              // { | } ~
 
+// The CP437 character ≡, the title of the first menu; Alt+Space opens it.
+constexpr int kMenuChar = 0xF0;
+
 uint8_t ScanOf(uint8_t ch) {
     if (ch >= 'a' && ch <= 'z') return kLetterScan[ch - 'a'];
     if (ch >= 'A' && ch <= 'Z') return kLetterScan[ch - 'A'];
@@ -36,6 +39,18 @@ uint16_t KeyCodeForChar(uint8_t ch) {
     return static_cast<uint16_t>(ScanOf(ch) << 8 | ch);
 }
 
+uint16_t KeypadCodeForChar(uint8_t ch) {
+    // Scan codes of the keypad digits 0..9, the point and the slash.
+    constexpr std::array<uint8_t, 10> kDigitScan = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                                    0x4C, 0x4D, 0x47, 0x48, 0x49};
+    constexpr uint8_t kPointScan = 0x53;
+    constexpr uint8_t kSlashScan = 0x35;
+    if (ch >= '0' && ch <= '9') return static_cast<uint16_t>(kDigitScan[ch - '0'] << 8 | ch);
+    if (ch == '.') return static_cast<uint16_t>(kPointScan << 8 | ch);
+    if (ch == '/') return static_cast<uint16_t>(kSlashScan << 8 | ch);
+    return KeyCodeForChar(ch);
+}
+
 uint16_t CtrlCodeForLetter(char letter) {
     int c = std::tolower(static_cast<unsigned char>(letter));
     if (c < 'a' || c > 'z') return 0;
@@ -43,6 +58,7 @@ uint16_t CtrlCodeForLetter(char letter) {
 }
 
 uint16_t AltCodeForChar(char ch) {
+    if (static_cast<uint8_t>(ch) == kMenuChar) return kbAltSpace;
     int c = std::tolower(static_cast<unsigned char>(ch));
     if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(kLetterScan[c - 'a'] << 8);
     if (c >= '1' && c <= '9') return static_cast<uint16_t>(kbAlt1 + ((c - '1') << 8));
@@ -59,6 +75,7 @@ char AltCharForCode(uint16_t key_code) {
         return static_cast<char>('1' + ((key_code - kbAlt1) >> 8));
     }
     if (key_code == kbAlt0) return '0';
+    if (key_code == kbAltSpace) return static_cast<char>(kMenuChar);
     return 0;
 }
 

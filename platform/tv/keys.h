@@ -15,6 +15,7 @@ inline constexpr uint16_t kbShiftTab  = 0x0F00;
 inline constexpr uint16_t kbEnter     = 0x1C0D;
 inline constexpr uint16_t kbCtrlEnter = 0x1C0A;
 inline constexpr uint16_t kbSpace     = 0x3920;
+inline constexpr uint16_t kbAltSpace  = 0x0200;  // the Alt code of 0xF0 (the menu titled ≡)
 
 inline constexpr uint16_t kbF1  = 0x3B00, kbF2  = 0x3C00, kbF3  = 0x3D00, kbF4  = 0x3E00;
 inline constexpr uint16_t kbF5  = 0x3F00, kbF6  = 0x4000, kbF7  = 0x4100, kbF8  = 0x4200;
@@ -65,11 +66,15 @@ inline constexpr uint8_t kbInsState   = 0x80;
 
 // The key code a US keyboard gives for a printable character (the scan code of its key).
 uint16_t KeyCodeForChar(uint8_t ch);
+// The key code of the keypad key that types `ch` (the digits, '.', '/'); for any other
+// character the code KeyCodeForChar gives (the keypad's * - + share the main keys' codes).
+uint16_t KeypadCodeForChar(uint8_t ch);
 // The key code of Ctrl+letter (letter in either case); 0 for anything else.
 uint16_t CtrlCodeForLetter(char letter);
-// The key code of Alt with a letter or digit; 0 for anything else.
+// The key code of Alt with a letter or digit, kbAltSpace for 0xF0 (≡); 0 for anything else.
 uint16_t AltCodeForChar(char ch);
-// The upper-case letter or digit whose Alt code is `key_code`; 0 when it is none.
+// The upper-case letter or digit whose Alt code is `key_code`, 0xF0 for kbAltSpace; 0 when it
+// is none.
 char AltCharForCode(uint16_t key_code);
 
 }  // namespace tv

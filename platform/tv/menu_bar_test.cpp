@@ -111,6 +111,19 @@ TEST(MenuBarTest, MenusGiveTheirCommands) {
          },
          {}},
         {"item key code from anywhere", [](HeadlessScreen& s) { s.PushKey(kbF8); }, {cmStopPlay}},
+        {"Alt+Space opens the first menu, titled 0xF0",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltSpace, kbAltShift);
+             s.PushText("s");
+         },
+         {cmStopPlay}},
+        {"Alt+Space while another menu is open",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltF, kbAltShift);
+             s.PushKey(kbAltSpace, kbAltShift);
+             s.PushKey(kbEnter);
+         },
+         {cmPlayAll}},
         {"item key code while a menu is open",
          [](HeadlessScreen& s) {
              s.PushKey(kbAltH, kbAltShift);
