@@ -218,6 +218,60 @@ TEST(DemoRun, KeyEndsTheShowAtTheNextCheck) {
     }
 }
 
+// The palette as set-up leaves it, typed from the show's table (six bits of each kept).
+TEST(DemoRun, SetUpProgramsThePaletteAndTheBorder) {
+    const uint8_t expected[16] = {0x00, 0x06, 0x2B, 0x26, 0x27, 0x35, 0x33, 0x3A,
+                                  0x1E, 0x2F, 0x0F, 0x3B, 0x13, 0x37, 0x27, 0x16};
+    TestData data;
+    data.script = {Draw('A')};
+    Rig rig(data);
+    bool seen = false;
+    rig.ticks.before[1] = [&](pc::Machine& pc) {
+        seen = true;
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(pc.ega().PaletteRegisters()[i], expected[i]) << i;
+        EXPECT_EQ(pc.ega().Border(), 0x28);
+    };
+    rig.ticks.PressKeyAt(3);
+    rig.demo.Run();
+    EXPECT_TRUE(seen);
+}
+
+// The flash steps palette register 0 (and only it) through 0, 7, 15, 30, 63, 50 ms each, then
+// puts every register back.
+TEST(DemoRun, FlashStepsRegisterZeroAndRestoresThePalette) {
+    TestData data;
+    data.script = {Draw('A'), {kOpEffect, kEffectFlash}, Draw('B'), {kOpWait, 0}};
+    Rig rig(data);
+    std::vector<uint8_t> register_0;
+    rig.ticks.every_after = [&](pc::Machine& pc, uint64_t) {
+        const auto& palette = pc.ega().PaletteRegisters();
+        register_0.push_back(palette[0]);
+        EXPECT_EQ(palette[1], 0x06) << "register 1 is left alone";
+        EXPECT_EQ(palette[5], 0x35);
+        EXPECT_EQ(pc.ega().Border(), 0x28);
+    };
+    rig.ticks.PressKeyAt(20);
+    rig.demo.Run();
+    // 250 ms of flash over ticks of 55 ms: four or five of its steps are seen, in order.
+    std::vector<uint8_t> steps;
+    size_t last_step = 0;
+    for (size_t i = 0; i < register_0.size(); ++i) {
+        if (register_0[i] == 0) continue;
+        if (steps.empty() || steps.back() != register_0[i]) steps.push_back(register_0[i]);
+        last_step = i;
+    }
+    ASSERT_GE(steps.size(), 3u);
+    const std::vector<uint8_t> flash = {7, 15, 30, 63};
+    size_t at = 0;
+    for (const uint8_t step : steps) {
+        while (at < flash.size() && flash[at] != step) ++at;
+        ASSERT_LT(at, flash.size()) << "step " << int(step) << " out of order";
+    }
+    ASSERT_LT(last_step + 1, register_0.size());
+    EXPECT_EQ(register_0[last_step + 1], 0) << "register 0 is put back";
+    EXPECT_EQ(register_0.back(), 0);
+}
+
 TEST(DemoRun, ScriptCharacterOnRowOneIsReplacedByTheNextTick) {
     TestData data;
     data.script = {{kOpDirection, kDown}, Draw('X'), Draw('Y'), Draw('Z')};
@@ -225,6 +279,7 @@ TEST(DemoRun, ScriptCharacterOnRowOneIsReplacedByTheNextTick) {
     rig.ticks.before[2] = [&](pc::Machine&) { EXPECT_EQ(rig.Cell(0, 1), 0x0759); };
     rig.ticks.after[2] = [&](pc::Machine&) {
         EXPECT_EQ(rig.Cell(0, 1), 0x1E61);     // scroll cell 0
+        EXPECT_EQ(rig.Cell(79, 1), 0x1E62);    // the whole row: scroll cell 79 is 'b'
         EXPECT_EQ(rig.Cell(0, 2) >> 8, 0x0C);  // the pen moved on to row 2
     };
     rig.ticks.PressKeyAt(3);
