@@ -1,0 +1,292 @@
+// The block commands and selection keys through a pattern editor window on the headless screen.
+#include "editor/block_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/pattern_editor_testing.h"
+#include "editor/slot_clipboard.h"
+#include "platform/tv/commands.h"
+#include "platform/tv/keys.h"
+#include "ui/commands.h"
+
+namespace {
+
+constexpr uint16_t kbAltO = 0x1800;
+constexpr uint16_t kbAltN = 0x3100;
+constexpr uint16_t kbAltA = 0x1E00;
+constexpr uint16_t kbSpace = 0x3920;
+
+Slot NoteSlot(uint8_t note, uint8_t sample = 1, uint8_t volume = 9) {
+    Slot slot;
+    SetSlotNote(slot, note, sample, volume);
+    return slot;
+}
+
+struct Block {
+    int first_channel, first_row, last_channel, last_row;
+    bool operator==(const Block&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Block& b) {
+    return out << "(" << b.first_channel << "," << b.first_row << ")-(" << b.last_channel << ","
+               << b.last_row << ")";
+}
+
+class BlockCommandsTest : public PatternEditorTest {
+  protected:
+    void SetUp() override { SlotClipboard = SlotClipboardRecord{}; }
+
+    void Command(uint16_t command) { Send(tv::Event::Command(command)); }
+    void ShiftKey(uint16_t key_code) { Key(key_code, tv::kbLeftShift); }
+    // Moves the cursor with plain arrow keys from row 0, channel 0.
+    void MoveTo(int row, int channel) {
+        for (int i = 0; i < row; ++i) Key(tv::kbDown);
+        for (int i = 0; i < channel; ++i) Key(tv::kbRight);
+    }
+    static Block Selection(const PatternEditorWindow& window) {
+        const PatternGridView& grid = *window.grid;
+        return {grid.selection_start_channel, grid.selection_start_row, grid.selection_end_channel,
+                grid.selection_end_row};
+    }
+};
+
+TEST_F(BlockCommandsTest, CopyWithoutASelectionCopiesAndHighlightsTheCursorSlot) {
+    At(0, 2, 3) = NoteSlot(20);
+    PatternEditorWindow& window = Open();
+    MoveTo(2, 3);
+    Command(tv::cmCopy);
+    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_EQ(Selection(window), (Block{3, 2, 3, 2}));
+    // The copied slot is drawn one level up (inside the selection) while the cursor is on it.
+    EXPECT_NE(SlotAttr(window, 2, 3), SlotAttr(window, 2, 4));
+
+    Key(tv::kbDown);  // a plain key hides the selection
+    EXPECT_FALSE(window.grid->selection_shown);
+    Command(tv::cmPaste);
+    EXPECT_EQ(SlotNote(At(0, 3, 3)), 20);
+    EXPECT_EQ(KindOf(At(0, 4, 3)), SlotKind::kNull);
+    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(Selection(window), (Block{3, 3, 3, 3}));
+}
+
+TEST_F(BlockCommandsTest, APasteInAnotherWindowPutsTheSlotsOfCopyTime) {
+    At(0, 0, 0) = NoteSlot(5);
+    PatternEditorWindow& source = Open(0);
+    Command(tv::cmCopy);
+    At(0, 0, 0) = NoteSlot(40);
+    PatternEditorWindow& target = Open(1);
+    ASSERT_NE(&source, &target);
+    Command(tv::cmPaste);
+    EXPECT_EQ(SlotNote(At(1, 0, 0)), 5);
+}
+
+TEST_F(BlockCommandsTest, ShiftSelectionStopsAtItsStartAndFollowsTheCursor) {
+    PatternEditorWindow& window = Open();
+    MoveTo(4, 2);
+    ShiftKey(tv::kbLeft);  // at the start channel: nothing moves
+    ShiftKey(tv::kbUp);    // at the start row: nothing moves
+    EXPECT_EQ(window.grid->cursor_channel, 2);
+    EXPECT_EQ(window.grid->CursorPatternRow(), 4);
+    EXPECT_EQ(Selection(window), (Block{2, 4, 2, 4}));
+
+    ShiftKey(tv::kbRight);
+    ShiftKey(0x5032);  // keypad 2 with NumLock off and Shift: Down
+    EXPECT_EQ(Selection(window), (Block{2, 4, 3, 5}));
+    EXPECT_TRUE(window.grid->selection_shown);
+
+    // Letters with Shift are not editing keys.
+    ShiftKey(tv::KeyCodeForChar('Z'));
+    EXPECT_EQ(KindOf(At(0, 5, 3)), SlotKind::kNull);
+}
+
+TEST_F(BlockCommandsTest, ShiftPageUpNeverTakesTheEndAboveTheStart) {
+    PatternEditorWindow& window = Open();
+    const int visible = window.grid->VisibleRows();
+    Key(tv::kbPgDn);  // top row = visible rows, cursor on the last line
+    Key(tv::kbUp);
+    const int start = window.grid->CursorPatternRow();
+    ShiftKey(tv::kbPgUp);
+    const Block selection = Selection(window);
+    EXPECT_EQ(selection.first_row, start);
+    EXPECT_GE(selection.last_row, selection.first_row);
+    EXPECT_EQ(window.grid->TopRow(), 0);
+    EXPECT_LT(start, 2 * visible);
+}
+
+TEST_F(BlockCommandsTest, SelectBeginningAndEndMakeARectangleOnlyInOrder) {
+    PatternEditorWindow& window = Open();
+    MoveTo(3, 1);
+    Command(cmSelectEnd);  // end before start: not shown yet... end (1,3) >= start (0,0)
+    EXPECT_TRUE(window.grid->selection_shown);
+    Key(tv::kbDown);
+    EXPECT_FALSE(window.grid->selection_shown);
+    Command(cmSelectBegin);  // start (1,4) is below the end (1,3): nothing shown
+    EXPECT_FALSE(window.grid->selection_shown);
+    Key(tv::kbUp);
+    Key(tv::kbUp);
+    Command(cmSelectBegin);
+    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_EQ(Selection(window), (Block{1, 2, 1, 3}));
+
+    Command(cmSelectCurrentPattern);
+    EXPECT_EQ(Selection(window), (Block{0, 0, 7, 63}));
+}
+
+TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {
+    At(0, 0, 0) = NoteSlot(0);   // C-1
+    At(0, 1, 0) = NoteSlot(59);  // B-5
+    PatternEditorWindow& window = Open();
+    ShiftKey(tv::kbDown);
+    Command(cmGroupOctIncrement);
+    EXPECT_EQ(notices.Boxes(),
+              (std::vector<Notice>{{NoticeKind::kError, "Sorry, but it`s as far as I can go."}}));
+    EXPECT_EQ(SlotNote(At(0, 0, 0)), 0);
+    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(window.grid->selection_shown);
+
+    Command(cmGroupOctDecrement);  // C-1 cannot go down either
+    EXPECT_EQ(notices.Boxes().size(), 2u);
+    EXPECT_EQ(SlotNote(At(0, 1, 0)), 59);
+}
+
+TEST_F(BlockCommandsTest, GroupEditWithOnlyNullSlotsAndSamplesChangesNothingButMarksModified) {
+    At(0, 0, 0) = NoteSlot(3, 2, 7);
+    Open();
+    // No kind marked: closed with Esc, nothing changes and the Song stays unmodified.
+    screen.PushText("9");
+    screen.PushKey(tv::kbEsc);
+    Command(cmGroupEdit);
+    EXPECT_FALSE(SongModified);
+    // Value "9", Tab to the kinds, down to "Set Null slots", mark it, then Ok.
+    screen.PushText("9");
+    screen.PushKey(tv::kbTab);
+    screen.PushKey(tv::kbTab);
+    screen.PushKey(tv::kbDown);
+    screen.PushKey(tv::kbDown);
+    screen.PushKey(kbSpace);
+    screen.PushKey(kbAltO);
+    Command(cmGroupEdit);
+    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(SlotSample(At(0, 0, 0)), 2);
+    EXPECT_EQ(KindOf(At(0, 0, 0)), SlotKind::kNote);
+}
+
+TEST_F(BlockCommandsTest, GroupEditCommands) {
+    Slot with_command = NoteSlot(3);
+    SetSlotCommand(with_command, 1, 2);
+    At(0, 0, 0) = with_command;
+    Open();
+    auto run = [&](std::string_view value) {
+        screen.PushText(value);
+        screen.PushKey(tv::kbTab);
+        screen.PushKey(tv::kbDown);
+        screen.PushKey(tv::kbDown);  // Paste Commands
+        screen.PushKey(tv::kbTab);
+        screen.PushKey(kbSpace);  // Set Full Slots
+        screen.PushKey(kbAltO);
+        Command(cmGroupEdit);
+    };
+    run("");  // an empty value removes the command
+    EXPECT_FALSE(SlotHasCommand(At(0, 0, 0)));
+
+    run("f0");  // tempo 0 is an extended value: warned and stored as F1
+    ASSERT_EQ(notices.Boxes().size(), 1u);
+    EXPECT_EQ(notices.Boxes()[0].kind, NoticeKind::kWarning);
+    EXPECT_EQ(At(0, 0, 0).byte2, 0x51);
+}
+
+TEST_F(BlockCommandsTest, PolymorphicPasteNeedsASingleChannel) {
+    PatternEditorWindow& window = Open();
+    ShiftKey(tv::kbRight);
+    Command(tv::cmCopy);
+    Key(tv::kbDown);
+    Command(cmPolymorphicPaste);
+    EXPECT_EQ(notices.Boxes(),
+              (std::vector<Notice>{
+                  {NoticeKind::kWarning, "Copied area is too complex to do Polymorphic Paste."}}));
+    EXPECT_FALSE(window.grid->selection_shown);
+}
+
+TEST_F(BlockCommandsTest, PolymorphicPasteClampsSpanAndAspect) {
+    // 40 notes in channel 0 of pattern 1, copied; pasted at row 0 of pattern 0.
+    for (int row = 0; row < 40; ++row) At(1, row, 0) = NoteSlot(static_cast<uint8_t>(row));
+    Open(1);
+    Command(cmSelectBegin);
+    for (int row = 0; row < 39; ++row) ShiftKey(tv::kbDown);
+    Command(tv::cmCopy);
+    ASSERT_EQ(SlotClipboard.Height(), 40);
+    Open(0);
+    // A full field in insert mode takes no more characters: each is emptied first.
+    auto run = [&](std::string_view span, std::string_view aspect) {
+        screen.PushKey(tv::kbBack);
+        screen.PushText(span);
+        screen.PushKey(tv::kbTab);
+        screen.PushKey(tv::kbBack);
+        screen.PushText(aspect);
+        screen.PushKey(tv::kbTab);
+        screen.PushKey(kbSpace);  // Full Slot
+        screen.PushKey(kbAltO);
+        Command(cmPolymorphicPaste);
+    };
+    // Span 9 is 8 channels: with aspect 1 note i lands in channel (i + 1) mod 8.
+    run("9", "1");
+    for (int row = 0; row < 16; ++row) EXPECT_EQ(SlotNote(At(0, row, (row + 1) % 8)), row) << row;
+    // Span 0 is one channel: everything stays in channel 0.
+    run("0", "1");
+    for (int row = 0; row < 40; ++row) EXPECT_EQ(SlotNote(At(0, row, 0)), row) << row;
+    // Aspect 40 is 32: the 32nd counted note moves to the next channel.
+    run("2", "40");
+    EXPECT_EQ(SlotNote(At(0, 30, 0)), 30);
+    EXPECT_EQ(SlotNote(At(0, 31, 1)), 31);
+    EXPECT_EQ(KindOf(At(0, 31, 0)), SlotKind::kNull);
+}
+
+TEST_F(BlockCommandsTest, ComponentPasteOfNotesOntoANullSlot) {
+    At(0, 0, 0) = NoteSlot(25, 4, 3);
+    PatternEditorWindow& window = Open();
+    Command(tv::cmCopy);
+    Key(tv::kbRight);
+    screen.PushKey(kbAltN);  // Paste Notes
+    screen.PushKey(kbAltA);  // P~aste
+    Command(cmComponentPaste);
+    EXPECT_EQ(SlotNote(At(0, 0, 1)), 25);
+    EXPECT_EQ(SlotSample(At(0, 0, 1)), 63);
+    EXPECT_EQ(SlotVolume(At(0, 0, 1)), 15);
+    EXPECT_EQ(Selection(window), (Block{1, 0, 1, 0}));
+}
+
+TEST_F(BlockCommandsTest, GotoPatternClampsToTheLastPattern) {
+    PatternEditorWindow& window = Open();
+    screen.PushText("200");
+    screen.PushKey(tv::kbEnter);
+    Key(tv::kbAltJ);
+    EXPECT_EQ(window.pattern_number, 127);
+
+    Settings.hex_display = 1;
+    screen.PushText("7");
+    screen.PushKey(tv::kbEnter);
+    Key(tv::kbAltJ);
+    EXPECT_EQ(window.pattern_number, 7);
+    screen.PushText("7F");
+    screen.PushKey(tv::kbEnter);
+    Key(tv::kbAltJ);
+    EXPECT_EQ(window.pattern_number, 127);
+
+    screen.PushText("3");
+    screen.PushKey(tv::kbEsc);
+    Key(tv::kbAltJ);
+    EXPECT_EQ(window.pattern_number, 127);
+}
+
+TEST_F(BlockCommandsTest, ClearCurrentPatternMovesTheBreakRowToTheEnd) {
+    Song.break_row[0] = 5;
+    At(0, 10, 4) = NoteSlot(1);
+    PatternEditorWindow& window = Open();
+    EXPECT_EQ(RowLabel(window, 5).substr(0, 2), "EP");
+    Command(cmClearCurrentPattern);
+    EXPECT_EQ(Song.break_row[0], 63);
+    EXPECT_EQ(KindOf(At(0, 10, 4)), SlotKind::kNull);
+    EXPECT_NE(RowLabel(window, 5).substr(0, 2), "EP");
+}
+
+}  // namespace
