@@ -1,11 +1,14 @@
 #include "platform/audio/sample_decoder.h"
 
+#include <fcntl.h>
 #include <samplerate.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace audio {
@@ -19,6 +22,31 @@ struct SndfileCloser {
 };
 struct ResamplerDeleter {
     void operator()(SRC_STATE* state) const { src_delete(state); }
+};
+
+// libsndfile's MPEG decoder prints its notes on files that only look like MPEG (a raw sample
+// may start like a frame header) to stderr, which is the composer's screen. They are held off
+// while a file is examined.
+class StderrSilenced {
+  public:
+    StderrSilenced() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~StderrSilenced() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+  private:
+    int saved_ = -1;
 };
 
 uint8_t ToUnsigned8(float value) {
@@ -70,6 +98,7 @@ class Converter {
 }  // namespace
 
 DecodedSample DecodeSampleFile(const std::string& path, int64_t max_bytes) {
+    const StderrSilenced silenced;
     DecodedSample result;
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));

@@ -107,6 +107,24 @@ TEST_F(SampleDecoderTest, AFileLibsndfileDoesNotRecogniseIsNotAudio) {
         << "left to the raw path, which reports it";
 }
 
+TEST_F(SampleDecoderTest, ARawFileThatStartsLikeMpegLeavesStderrQuiet) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    for (const int b : {0xFF, 0xFB, 0x90, 0x64}) std::fputc(b, file);
+    for (int i = 0; i < 5000; ++i) std::fputc(0x80, file);
+    std::fclose(file);
+    std::FILE* captured = std::tmpfile();
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(captured), STDERR_FILENO);
+    const audio::DecodeStatus status = audio::DecodeSampleFile(path_, 1 << 20).status;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    EXPECT_EQ(status, audio::DecodeStatus::kNotAudio);
+    EXPECT_EQ(lseek(fileno(captured), 0, SEEK_END), 0) << "nothing written to stderr";
+    std::fclose(captured);
+}
+
 TEST_F(SampleDecoderTest, ALongerResultThanAllowedIsNotDecoded) {
     WriteWav(Sine(440, 44100, 44100 * 2, 0.5), 1, 44100);
     const audio::DecodedSample sample = audio::DecodeSampleFile(path_, 10000);
