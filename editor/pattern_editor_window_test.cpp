@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 
+#include "editor/pattern_editor_keys.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_editor_testing.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/scroll_bar.h"
+#include "player/play_control.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
 #include "ui/commands.h"
@@ -125,6 +128,37 @@ TEST_F(PatternEditorWindowTest, NoteKeysFollowTheOctave) {
     EXPECT_EQ(SlotAttr(window, 4, 0), 0x7A);
 }
 
+TEST(NoteKeyboardTest, KeysGiveTheirOffsets) {
+    const char* lower = "zsxdcvgbhnjm";
+    const char* upper = "q2w3er5t6y7u";
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(NoteKeyOffset(lower[i]), i) << lower[i];
+        EXPECT_EQ(NoteKeyOffset(static_cast<uint8_t>(std::toupper(lower[i]))), i) << lower[i];
+        EXPECT_EQ(NoteKeyOffset(upper[i]), 12 + i) << upper[i];
+    }
+    for (char ch : {'a', '1', '4', '8', '9', '0', 'p', '[', ' ', '\0'}) {
+        EXPECT_EQ(NoteKeyOffset(ch), kNoNoteKey) << ch;
+    }
+}
+
+TEST_F(PatternEditorWindowTest, EntryOnTheLastLineScrollsAndStopsAtRow63) {
+    PatternEditorWindow& window = Open();  // ten visible rows
+    Down(9);
+    Type("z");
+    EXPECT_EQ(window.scroll_bar->Value(), 1);
+    EXPECT_EQ(SlotText(window, 8, 0), "00C-2F--") << "pattern row 9";
+    EXPECT_EQ(SlotAttr(window, 9, 0), 0x7A) << "the cursor stays on the last line";
+
+    for (int i = 0; i < 6; ++i) Key(tv::kbPgDn);
+    ASSERT_EQ(window.scroll_bar->Value(), 54);
+    Type("x");
+    EXPECT_EQ(SlotNote(At(0, 63, 0)), 14);
+    EXPECT_EQ(window.scroll_bar->Value(), 54);
+    EXPECT_EQ(SlotAttr(window, 9, 0), 0x7A);
+    Type(" ");
+    EXPECT_EQ(At(0, 63, 0).byte0, 0xFF) << "the cursor did not move past row 63";
+}
+
 TEST_F(PatternEditorWindowTest, SpaceClearsTheSlotAndMovesOn) {
     At(0, 0, 2) = {0x31, 0x4F, 0x11};
     PatternEditorWindow& window = Open();
@@ -158,8 +192,10 @@ TEST_F(PatternEditorWindowTest, CursorKeysScrollAtTheEdges) {
     EXPECT_EQ(RowLabel(window, 0), "  01 \xB3");
     EXPECT_EQ(SlotAttr(window, 9, 7), 0x7A);
 
+    Key(tv::kbUp);
     Key(tv::kbPgDn);
     EXPECT_EQ(window.scroll_bar->Value(), 11);
+    EXPECT_EQ(SlotAttr(window, 9, 7), 0x7A) << "page down puts the cursor on the last line";
     for (int i = 0; i < 5; ++i) Key(tv::kbPgDn);
     EXPECT_EQ(window.scroll_bar->Value(), 54) << "the last page";
     Down(1);
@@ -396,6 +432,17 @@ TEST_F(PatternEditorWindowTest, ShrinkingTheWindowKeepsTheCursorVisible) {
     EXPECT_EQ(window.scroll_bar->Max(), 43);
 }
 
+TEST_F(PatternEditorWindowTest, GrowingAtTheLastPageShowsRowsUpTo63) {
+    PatternEditorWindow& window = OpenAt({0, 0, 80, 12});
+    for (int i = 0; i < 6; ++i) Key(tv::kbPgDn);
+    ASSERT_EQ(window.scroll_bar->Value(), 54);
+    window.Locate({0, 0, 80, 23});
+    app.UpdateScreen();
+    EXPECT_EQ(window.scroll_bar->Value(), 43);
+    EXPECT_EQ(RowLabel(window, 0), "  43 \xB3");
+    EXPECT_EQ(RowLabel(window, 20), "EP63 \xB3");
+}
+
 TEST_F(PatternEditorWindowTest, WhilePlayingOnlyTheScrollBarNotificationIsHandled) {
     PatternEditorWindow& window = Open();
     Player.stopped = 0;
@@ -429,6 +476,50 @@ TEST_F(PatternEditorWindowTest, WhilePlayingOnlyTheScrollBarNotificationIsHandle
     window.DrawView();
     app.UpdateScreen();
     EXPECT_EQ(StatusField(window, 2, 7), "Oct: 02");
+}
+
+// Records what a tracked play asks of the windows.
+class RecordingTrackingDisplay : public TrackingDisplay {
+  public:
+    RecordingTrackingDisplay() { InstallTrackingDisplay(this); }
+    ~RecordingTrackingDisplay() override { InstallTrackingDisplay(nullptr); }
+    uint8_t OpenTrackingEditor(uint8_t) override { return kNoTracking; }
+    void CloseEditor(uint8_t) override {}
+    void RedrawEditor(uint8_t) override {}
+    void ScrollEditorToTop(uint8_t index) override { scrolled_to_top.push_back(index); }
+    void OpenVoxScope() override {}
+    void CloseVoxScope() override {}
+    std::vector<uint8_t> scrolled_to_top;
+};
+
+TEST_F(PatternEditorWindowTest, PlayCommandsPlayTheShownPattern) {
+    Settings.sanity_checking = 0;
+    Song.sequence[0] = 7;
+    Song.sequence[1] = 2;
+    RecordingTrackingDisplay display;
+    Open(0);
+    PatternEditorWindow& window = Open(2);
+    Down(5);
+
+    Send(tv::Event::Command(cmPlayPattern));
+    EXPECT_EQ(Player.stopped, 0);
+    EXPECT_EQ(Player.play_mode, kPatternMode);
+    EXPECT_EQ(Player.order, 1);
+    EXPECT_EQ(Player.row, 0);
+    StopPlay();
+
+    Send(tv::Event::Command(cmTrackFromCursor));
+    EXPECT_EQ(Player.stopped, 0);
+    EXPECT_EQ(Player.row, 5);
+    EXPECT_EQ(Tracking.tracked_editor, 1) << "this window's table index";
+    StopPlay();
+
+    Send(tv::Event::Command(cmPlayPatternTrack));
+    EXPECT_EQ(Player.stopped, 0);
+    EXPECT_EQ(Player.row, 0);
+    EXPECT_EQ(display.scrolled_to_top, std::vector<uint8_t>{1});
+    StopPlay();
+    EXPECT_EQ(window.pattern_number, 2);
 }
 
 TEST_F(PatternEditorWindowTest, CloseFreesTheTableEntry) {

@@ -114,6 +114,9 @@ int PatternGridView::LevelAt(int pattern_row, int channel, int level) const {
 
 void PatternGridView::DrawSlot(int visible_row, int channel, int level) {
     int row = TopRow() + visible_row;
+    // Between a resize and the re-fit of the scroll bar and the cursor (LayoutInterior) a row
+    // can lie past the view or the pattern; nothing is drawn there.
+    if (visible_row >= VisibleRows() || row >= kRowCount) return;
     ComposeSlot(0, pattern->At(row, channel), LevelAt(row, channel, level));
     WriteLine(SlotColumn(channel), visible_row, kSlotWidth, 1, line_buffer);
 }
@@ -130,7 +133,8 @@ void PatternGridView::DrawRows() {
     uint8_t label = MapColor(kLabelColour);
     uint8_t separator = MapColor(kSeparatorColour);
     uint8_t break_mark = MapColor(kBreakRowColour);
-    for (int visible_row = 0; visible_row < VisibleRows(); ++visible_row) {
+    const int shown_rows = std::min(VisibleRows(), kRowCount - top);
+    for (int visible_row = 0; visible_row < shown_rows; ++visible_row) {
         int row = top + visible_row;
         if (row == break_row) {
             line_buffer.MoveStr(0, "EP", break_mark);
