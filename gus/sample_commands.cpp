@@ -105,8 +105,8 @@ uint8_t HighestFreeEntry(uint8_t from) {
     return kNoEntry;
 }
 
-bool DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below) {
-    if (Settings.dynamic_adjustment == 0) return false;
+void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below) {
+    if (Settings.dynamic_adjustment == 0) return;
     for (Pattern* pattern : Song.patterns) {
         for (Slot& slot : pattern->slots) {
             if (KindOf(slot) != SlotKind::kNote) continue;
@@ -124,7 +124,6 @@ bool DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below
             }
         }
     }
-    return true;
 }
 
 bool MakeRoom(uint8_t sel, int32_t size) {

@@ -28,8 +28,8 @@ uint8_t HighestFreeEntry(uint8_t from);
 // With the Dynamic Adjustment option on, renumbers the sample of every note slot of all
 // patterns: s > pivot goes up by one (63 stays 63) or down by one, s = pivot clears the slot to
 // FF FF FF, s < pivot stays. Going up, only s below moved_below is raised: the entries from there
-// on kept their index. Off: nothing changes. True when it ran.
-bool DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below = 64);
+// on kept their index. Off: nothing changes.
+void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below = 64);
 
 // Opens a place for a sample of size bytes (0 for an empty entry) at entry sel: the entries from
 // sel up to the highest free one move up one index, and every entry from sel up that holds a
