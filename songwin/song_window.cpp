@@ -29,8 +29,6 @@ uint8_t SongOpen = 0;
 
 namespace {
 
-constexpr size_t kFileNameMaxLength = 79;
-
 // Play Sample: channel 0 at full volume, note 31.
 constexpr uint8_t kPreviewChannel = 0;
 constexpr uint8_t kPreviewVolume = 15;
@@ -71,10 +69,10 @@ SongWindow* CurrentSongWindow() {
     return current_song_window;
 }
 
-SongWindow::SongWindow(const std::string& file_name) : Dialog(tv::Rect(0, 0, 80, 11), "") {
+SongWindow::SongWindow(const std::string& file_name)
+    : Dialog(tv::Rect(0, 0, 80, 11), ""), file_name_(file_name) {
     ClearSong();
     for (auto& channel_switch : Player.channel_switches) channel_switch.store(1);
-    file_name_ = file_name.substr(0, kFileNameMaxLength);
     SongModified = false;
     Settings.extended_commands = 0;
     if (file_name_ != kNewSongName) LoadSong(file_name_);
@@ -112,10 +110,6 @@ SongWindow::~SongWindow() {
         current_song_window = nullptr;
         SetSelectedSampleSource(nullptr);
     }
-}
-
-void SongWindow::SetFileName(const std::string& file_name) {
-    file_name_ = file_name.substr(0, kFileNameMaxLength);
 }
 
 std::string SongWindow::GetTitle(int max_length) {

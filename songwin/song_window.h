@@ -25,8 +25,9 @@ class SongWindow : public tv::Dialog {
     ~SongWindow() override;
 
     const std::string& FileName() const { return file_name_; }
-    // A successful Save As renames the Song (at most 79 characters are kept).
-    void SetFileName(const std::string& file_name);
+    // A successful Save As renames the Song. File names are kept whole: a path longer than the
+    // 79 characters DOS allowed is common here, and a cut one names another file.
+    void SetFileName(const std::string& file_name) { file_name_ = file_name; }
     // The name field of the sample file dialogs, kept between them.
     std::string& SampleFileName() { return sample_file_name_; }
 

@@ -161,15 +161,20 @@ TEST_F(SongWindowTest, BuildingTheWindowSwitchesChannelsOnAndLeavesTheSongUnmodi
 }
 
 TEST_F(SongWindowTest, OpeningAFileLoadsItAndLeavesItUnmodified) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("songwin_open_" + std::to_string(getpid()) + ".669");
+    // A path longer than 79 characters is kept whole.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("songwin_open_" + std::to_string(getpid())) /
+                                         std::string(80, 'd');
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "LONG.669";
     Name(0, "NOTES");
     Song.sequence[0] = 2;
     Song.loop_order = 5;
     ASSERT_TRUE(SaveSong(file.string()));
     NewApp();
     SongWindow& w = Open(file.string());
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(folder.parent_path());
+    EXPECT_EQ(w.FileName(), file.string());
     Run({[&] {
         EXPECT_EQ(Text(1, 2, 17), "000 NOTES        ") << screen().Dump();
         EXPECT_EQ(Text(31, 2, 7), "000 002");
