@@ -51,6 +51,13 @@ uint8_t SelectedSampleOfSongWindow() {
     return current_song_window ? current_song_window->SelectedSample() : 0;
 }
 
+// The window stops being the open song window once it closes or is destroyed.
+void ForgetSongWindow(const SongWindow* window) {
+    if (current_song_window != window) return;
+    current_song_window = nullptr;
+    SetSelectedSampleSource(nullptr);
+}
+
 struct ButtonSpec {
     tv::Rect bounds;
     const char* text;
@@ -106,10 +113,7 @@ SongWindow::SongWindow(const std::string& file_name)
 }
 
 SongWindow::~SongWindow() {
-    if (current_song_window == this) {
-        current_song_window = nullptr;
-        SetSelectedSampleSource(nullptr);
-    }
+    ForgetSongWindow(this);
 }
 
 std::string SongWindow::GetTitle(int max_length) {
@@ -209,10 +213,7 @@ void SongWindow::Close() {
         editor = nullptr;
     }
     SongOpen = 0;
-    if (current_song_window == this) {
-        current_song_window = nullptr;
-        SetSelectedSampleSource(nullptr);
-    }
+    ForgetSongWindow(this);
     Dialog::Close();
 }
 
