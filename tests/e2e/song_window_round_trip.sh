@@ -3,7 +3,7 @@
 # song message edited, saved with F4, closed and opened again; the name, the sequence entry and
 # the message come back, on screen and in the file. Exit 77 (skipped) when tmux is missing.
 set -u
-bin=$1
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the pane starts in a scratch folder
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 sock=orvo-songwin-$$
 session=composer
