@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/tv/cp437.h"
 
@@ -40,6 +42,16 @@ short AnsiColour(int pc) {
 // xterm mouse reporting: button presses and releases, motion while pressed, SGR coordinates.
 constexpr const char* kMouseOn = "\033[?1000h\033[?1002h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1002l\033[?1000l";
+// Keys with all their modifiers: xterm's modifyOtherKeys at level 2, and the kitty keyboard
+// protocol with the flags disambiguate (1), every key as a report (8) and its text (16).
+// Terminals that know neither ignore both; the off forms restore what was before.
+constexpr const char* kKeyReportsOn = "\033[>4;2m\033[>25u";
+constexpr const char* kKeyReportsOff = "\033[<u\033[>4m";
+
+// The Linux console takes "ESC [ >" sequences for others of its own.
+bool AsksForKeyReports(const char* term) {
+    return std::strncmp(term, "linux", 5) != 0;
+}
 
 uint64_t NowMs() {
     using namespace std::chrono;
@@ -53,15 +65,30 @@ TerminalScreen::~TerminalScreen() {
     Stop();
 }
 
+bool TerminalScreen::Refuse(std::string why) {
+    why_not_started_ = std::move(why);
+    return false;
+}
+
 bool TerminalScreen::Start() {
     if (started_) return true;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    why_not_started_.clear();
+    if (!isatty(STDIN_FILENO)) return Refuse("standard input is not a terminal");
+    if (!isatty(STDOUT_FILENO)) return Refuse("standard output is not a terminal");
     const char* term = std::getenv("TERM");
-    if (!term || !*term) return false;
+    if (!term || !*term) return Refuse("TERM is not set, so the terminal type is unknown");
     // The CP437 glyphs go out as UTF-8; without a UTF-8 locale in the environment use C.UTF-8.
     std::setlocale(LC_ALL, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (!newterm(nullptr, stdout, stdin)) return false;
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (!screen) return Refuse(std::string("the terminal type \"") + term + "\" is unknown");
+    char* cup = tigetstr("cup");
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(screen);
+        return Refuse(std::string("the terminal \"") + term +
+                      "\" cannot move the cursor; a full-screen terminal is needed");
+    }
     started_ = true;
     raw();
     noecho();
@@ -74,6 +101,8 @@ bool TerminalScreen::Start() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGWINCH, &sa, &g_old_winch);
     std::fputs(kMouseOn, stdout);
+    key_reports_ = AsksForKeyReports(term);
+    if (key_reports_) std::fputs(kKeyReportsOn, stdout);
     std::fflush(stdout);
     full_redraw_ = true;
     return true;
@@ -83,6 +112,8 @@ void TerminalScreen::Stop() {
     if (!started_) return;
     started_ = false;
     std::fputs(kMouseOff, stdout);
+    if (key_reports_) std::fputs(kKeyReportsOff, stdout);
+    key_reports_ = false;
     std::fflush(stdout);
     sigaction(SIGWINCH, &g_old_winch, nullptr);
     curs_set(1);

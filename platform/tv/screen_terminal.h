@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/tv/cell.h"
@@ -18,9 +19,14 @@ class TerminalScreen : public Display, public InputSource {
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-    // Takes over the terminal; false (with nothing changed) when there is none.
+    // Takes over the terminal; false (with nothing changed) when there is none or it cannot
+    // show a full screen (no cursor addressing, as TERM=dumb). Where the terminal can, keys
+    // are then reported with all their modifiers (kitty keyboard protocol, xterm's
+    // modifyOtherKeys), so Shift is known for printable keys too.
     bool Start();
-    // Gives the terminal back as it was.
+    // Why Start failed, as a phrase for a console line ("standard input is not a terminal").
+    const std::string& WhyNotStarted() const { return why_not_started_; }
+    // Gives the terminal back as it was, its keyboard and mouse modes included.
     void Stop();
 
     Point Size() const override;
@@ -39,7 +45,11 @@ class TerminalScreen : public Display, public InputSource {
     void ApplyResize();
     void PutCell(int x, int y, Cell cell);
 
+    bool Refuse(std::string why);
+
     bool started_ = false;
+    bool key_reports_ = false;  // the keyboard modes were asked for
+    std::string why_not_started_;
     bool closed_ = false;
     ColourMode colour_mode_ = ColourMode::kMono;
     InputDecoder decoder_;

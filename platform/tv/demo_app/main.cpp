@@ -6,6 +6,7 @@
 
 #include "platform/tv/application.h"
 #include "platform/tv/desktop.h"
+#include "platform/tv/dialog.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
 #include "platform/tv/message_box.h"
@@ -16,6 +17,30 @@
 namespace {
 
 constexpr uint16_t kAsk = 256;
+constexpr uint16_t kKeys = 257;
+
+// Shows the key code and shift state of every key pressed; Esc ends.
+class KeyEcho : public tv::View {
+  public:
+    explicit KeyEcho(const tv::Rect& r) : View(r) { SetOptions(tv::ofSelectable, true); }
+    void Draw() override {
+        View::Draw();
+        WriteStr(0, 0, text_, 6);
+    }
+    void HandleEvent(tv::Event& event) override {
+        View::HandleEvent(event);
+        if (event.what != tv::evKeyDown || event.key_down.key_code == tv::kbEsc) return;
+        char line[48];
+        std::snprintf(line, sizeof line, "key %04X shift %02X", event.key_down.key_code,
+                      event.key_down.shift);
+        text_ = line;
+        DrawView();
+        ClearEvent(event);
+    }
+
+  private:
+    std::string text_ = "Press a key (Esc ends)";
+};
 
 class DemoApp : public tv::Application {
   public:
@@ -31,8 +56,11 @@ class DemoApp : public tv::Application {
         window.Add(tv::MenuItem::Command("~N~ext", "F6", tv::kbF6, tv::cmNext))
             .Add(tv::MenuItem::Command("~Z~oom", "F5", tv::kbF5, tv::cmZoom))
             .Add(tv::MenuItem::Command("~C~lose", "Alt-F3", tv::kbAltF3, tv::cmClose));
+        tv::Menu system;
+        system.Add(tv::MenuItem::Command("~K~eys...", "", 0, kKeys));
         tv::Menu bar;
-        bar.Add(tv::MenuItem::Sub("~F~ile", 0, std::move(file)))
+        bar.Add(tv::MenuItem::Sub("~\xF0~", 0, std::move(system)))
+            .Add(tv::MenuItem::Sub("~F~ile", 0, std::move(file)))
             .Add(tv::MenuItem::Sub("~W~indow", 0, std::move(window)));
         return std::make_unique<tv::MenuBar>(r, std::move(bar));
     }
@@ -56,6 +84,11 @@ class DemoApp : public tv::Application {
             InsertWindow(std::make_unique<tv::Window>(r, "Window " + std::to_string(windows_),
                                                       windows_ < 10 ? windows_ : 0));
             ClearEvent(event);
+        } else if (event.what == tv::evCommand && event.message.command == kKeys) {
+            ClearEvent(event);
+            tv::Dialog dialog(tv::Rect(20, 8, 60, 13), "Keys");
+            dialog.Insert(std::make_unique<KeyEcho>(tv::Rect(2, 2, 38, 3)));
+            ExecuteDialog(dialog);
         } else if (event.what == tv::evCommand && event.message.command == kAsk) {
             ClearEvent(event);
             std::string name;
@@ -74,7 +107,7 @@ class DemoApp : public tv::Application {
 int main() {
     tv::TerminalScreen screen;
     if (!screen.Start()) {
-        std::fputs("tv_demo_app: needs a terminal\n", stderr);
+        std::fprintf(stderr, "tv_demo_app: cannot run here: %s.\n", screen.WhyNotStarted().c_str());
         return 1;
     }
     {
