@@ -1,5 +1,6 @@
 // demo_snapshot TICK FILE.png: runs the show offline on the virtual PC (time driven by the
-// program's waits, no display) and writes the EGA picture after timer tick TICK to FILE.png.
+// program's waits, no display) and writes the EGA picture after timer tick TICK, inside its
+// overscan border, to FILE.png.
 // The picture is the same on every run.
 
 #include <cstdio>
@@ -22,8 +23,7 @@ class Snapshot : public demo::pc::TickObserver {
         if (tick != tick_) return;
         demo::present::Frame frame;
         demo::present::RenderFrame(pc.ega(), frame);
-        written_ = demo::present::WritePng(
-            path_, demo::present::Image{frame.kWidth, frame.kHeight, frame.pixels});
+        written_ = demo::present::WritePng(path_, demo::present::FramedPicture(pc.ega(), frame));
         pc.keyboard().Press(demo::pc::ManualHost::kEscapeKey);
     }
     bool written() const { return written_; }

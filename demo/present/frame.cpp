@@ -1,5 +1,6 @@
 #include "demo/present/frame.h"
 
+#include <algorithm>
 #include <array>
 
 namespace demo::present {
@@ -38,6 +39,18 @@ void RenderFrame(const pc::Ega& ega, Frame& frame) {
 
 uint32_t BorderColour(const pc::Ega& ega) {
     return PackRgb(pc::EgaColour(ega.Border()));
+}
+
+Image FramedPicture(const pc::Ega& ega, const Frame& frame) {
+    Image image{kFramedWidth, kFramedHeight,
+                std::vector<uint32_t>(static_cast<size_t>(kFramedWidth) * kFramedHeight,
+                                      BorderColour(ega))};
+    for (int y = 0; y < Frame::kHeight; ++y) {
+        std::copy_n(
+            &frame.pixels[static_cast<size_t>(y) * Frame::kWidth], Frame::kWidth,
+            &image.pixels[static_cast<size_t>(y + kBorderHeight) * kFramedWidth + kBorderWidth]);
+    }
+    return image;
 }
 
 }  // namespace demo::present

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "demo/pc/ega.h"
+#include "demo/present/png_file.h"
 
 namespace demo::present {
 
@@ -34,5 +35,15 @@ void RenderFrame(const pc::Ega& ega, Frame& frame);
 
 // The overscan (border) colour.
 uint32_t BorderColour(const pc::Ega& ega);
+
+// The picture inside its overscan border, as a monitor shows it: kBorderWidth pixels left and
+// right of the 640 x 350 picture, kBorderHeight lines above and below, in the border colour.
+constexpr int kBorderWidth = 16;
+constexpr int kBorderHeight = 14;
+constexpr int kFramedWidth = Frame::kWidth + 2 * kBorderWidth;
+constexpr int kFramedHeight = Frame::kHeight + 2 * kBorderHeight;
+
+// The picture of `frame` (rendered from `ega`) inside the EGA's border colour.
+Image FramedPicture(const pc::Ega& ega, const Frame& frame);
 
 }  // namespace demo::present

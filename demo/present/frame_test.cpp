@@ -54,6 +54,30 @@ TEST(DemoRenderFrame, PresetRowScanMovesThePictureUp) {
     }
 }
 
+TEST(DemoFramedPicture, ThePictureSitsInsideTheBorderColour) {
+    pc::Ega ega = PreparedEga();
+    ega.SetBorder(0x28);
+    Frame frame;
+    RenderFrame(ega, frame);
+    const Image image = FramedPicture(ega, frame);
+    ASSERT_EQ(image.width, 640 + 2 * 16);
+    ASSERT_EQ(image.height, 350 + 2 * 14);
+    const uint32_t border = 0x550055;  // 28h: low red and low blue
+    for (int x = 0; x < image.width; x += 3) {
+        for (const int y : {0, 13, 364, 377}) {
+            ASSERT_EQ(image.pixels[y * image.width + x], border) << x << "," << y;
+        }
+    }
+    for (int y = 14; y < 364; y += 5) {
+        for (const int x : {0, 15, 656, 671}) {
+            ASSERT_EQ(image.pixels[y * image.width + x], border) << x << "," << y;
+        }
+        for (int x = 0; x < 640; x += 9) {
+            ASSERT_EQ(image.pixels[y * image.width + 16 + x], frame.At(x, y - 14)) << x << "," << y;
+        }
+    }
+}
+
 TEST(DemoPngFile, WritesAndReadsBack) {
     const std::string path =
         testing::TempDir() + "demo_png_test_" + std::to_string(getpid()) + ".png";

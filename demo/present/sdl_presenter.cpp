@@ -13,8 +13,9 @@ namespace {
 
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 720;
-constexpr int kAspectWidth = 4;
-constexpr int kAspectHeight = 3;
+// The 640 x 350 picture fills a 4:3 area; the border around it keeps the picture's pixel shape.
+constexpr int64_t kAspectWidth = int64_t{4} * kFramedWidth * Frame::kHeight;
+constexpr int64_t kAspectHeight = int64_t{3} * kFramedHeight * Frame::kWidth;
 
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -24,19 +25,49 @@ bool HasDisplay() {
     return false;
 }
 
-// The largest 4:3 area centred in the window.
+// The picture's place in the window: inside the largest area of the framed picture's shape,
+// centred, inset by the border scaled alike.
 SDL_Rect PictureArea(SDL_Renderer* renderer) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    SDL_Rect area{0, 0, w, h};
+    SDL_Rect framed{0, 0, w, h};
     if (w * kAspectHeight > h * kAspectWidth) {
-        area.w = h * kAspectWidth / kAspectHeight;
-        area.x = (w - area.w) / 2;
+        framed.w = static_cast<int>(h * kAspectWidth / kAspectHeight);
+        framed.x = (w - framed.w) / 2;
     } else {
-        area.h = w * kAspectHeight / kAspectWidth;
-        area.y = (h - area.h) / 2;
+        framed.h = static_cast<int>(w * kAspectHeight / kAspectWidth);
+        framed.y = (h - framed.h) / 2;
     }
-    return area;
+    const int border_x = framed.w * kBorderWidth / kFramedWidth;
+    const int border_y = framed.h * kBorderHeight / kFramedHeight;
+    return {framed.x + border_x, framed.y + border_y, framed.w - 2 * border_x,
+            framed.h - 2 * border_y};
+}
+
+// Shift, Ctrl, Alt and the lock keys alone put nothing into the PC's keyboard buffer.
+bool GivesKeyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void SetDrawColour(SDL_Renderer* renderer, uint32_t rgb) {
+    SDL_SetRenderDrawColor(renderer, static_cast<uint8_t>(rgb >> 16),
+                           static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb), 255);
 }
 
 }  // namespace
@@ -76,9 +107,7 @@ void SdlPresenter::Present(const pc::Ega& ega) {
     exposed_ = false;
     RenderFrame(ega, frame_);
     SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), Frame::kWidth * 4);
-    const uint32_t border = BorderColour(ega);
-    SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(border >> 16),
-                           static_cast<uint8_t>(border >> 8), static_cast<uint8_t>(border), 255);
+    SetDrawColour(renderer_, BorderColour(ega));
     SDL_RenderClear(renderer_);
     const SDL_Rect area = PictureArea(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &area);
@@ -89,7 +118,9 @@ bool SdlPresenter::KeyPressed() {
     bool key = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if ((event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_QUIT) {
+        if ((event.type == SDL_KEYDOWN && !event.key.repeat &&
+             GivesKeyCode(event.key.keysym.sym)) ||
+            event.type == SDL_QUIT) {
             key = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             exposed_ = true;  // size changes and exposure: draw again
@@ -98,18 +129,25 @@ bool SdlPresenter::KeyPressed() {
     return key;
 }
 
-// Draws the frame through the renderer into a 640 x 350 target and reads that back.
+// Draws the frame and its border through the renderer into a target of the framed picture's
+// size and reads that back.
 bool SdlPresenter::Capture(const pc::Ega& ega, const std::string& path) {
     RenderFrame(ega, frame_);
     SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), Frame::kWidth * 4);
-    SDL_Texture* target = SDL_CreateTexture(
-        renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, Frame::kWidth, Frame::kHeight);
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                            SDL_TEXTUREACCESS_TARGET, kFramedWidth, kFramedHeight);
     if (!target) return false;
-    Image image{Frame::kWidth, Frame::kHeight, std::vector<uint32_t>(frame_.pixels.size())};
-    bool ok = SDL_SetRenderTarget(renderer_, target) == 0 &&
-              SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0 &&
-              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
-                                   Frame::kWidth * 4) == 0;
+    Image image{kFramedWidth, kFramedHeight,
+                std::vector<uint32_t>(static_cast<size_t>(kFramedWidth) * kFramedHeight)};
+    const SDL_Rect picture{kBorderWidth, kBorderHeight, Frame::kWidth, Frame::kHeight};
+    bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+    if (ok) {
+        SetDrawColour(renderer_, BorderColour(ega));
+        ok = SDL_RenderClear(renderer_) == 0 &&
+             SDL_RenderCopy(renderer_, texture_, nullptr, &picture) == 0 &&
+             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+                                  kFramedWidth * 4) == 0;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_DestroyTexture(target);
     exposed_ = true;

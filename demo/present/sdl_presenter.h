@@ -11,8 +11,10 @@ struct SDL_Texture;
 
 namespace demo::present {
 
-// A window that shows the 640 x 350 EGA picture scaled to a 4:3 area, the rest in the border
-// colour. A key press or closing the window counts as a key.
+// A window that shows the 640 x 350 EGA picture scaled to a 4:3 area inside its overscan
+// border, the rest of the window in the border colour too. A key press that gives a key code
+// (not Shift, Ctrl, Alt or a lock key alone) or closing the window counts as a key. Captures
+// are the framed picture (kFramedWidth x kFramedHeight).
 class SdlPresenter : public Presenter {
   public:
     // nullptr when there is no display (DISPLAY and WAYLAND_DISPLAY unset), SDL's video does

@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 constexpr int kSnapshotTick = 29;                // bob cycle back at 0: no scan-line shift
 constexpr uint8_t kFirstScrollAttribute = 0x0D;  // palette register 13 = 37h
 constexpr uint32_t kPaleYellow = 0xFFFFAA;       // EGA colour 37h
+constexpr uint32_t kBorder = 0x550055;           // EGA colour 28h: low red and low blue
 
 // Xvfb picks a free display itself (-displayfd) and prints its number once it is ready.
 std::string DisplayNumber(const std::string& path) {
@@ -57,8 +58,12 @@ TEST(DemoSdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
 
     Image image;
     ASSERT_TRUE(ReadPng(png, image)) << "no snapshot; log: " << e2e::Output("cat " + log);
-    ASSERT_EQ(image.width, 640);
-    ASSERT_EQ(image.height, 350);
+    // The 640 x 350 picture inside 16 columns and 14 lines of border in colour 28h.
+    ASSERT_EQ(image.width, 672);
+    ASSERT_EQ(image.height, 378);
+    for (const int at : {0, 15, 671, 14 * 672 + 15, 14 * 672 + 656, 377 * 672 + 300}) {
+        EXPECT_EQ(image.pixels[at], kBorder) << "border pixel " << at;
+    }
 
     // After 28 ticks the scroll window stands at cell 9; row 1 shows cells 9.. of the scroll
     // text. The first character that is not a space is checked pixel by pixel.
@@ -75,7 +80,7 @@ TEST(DemoSdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
         for (int x = 0; x < 8; ++x) {
             const bool on = bits & (0x80 >> x);
             lit += on;
-            const uint32_t pixel = image.pixels[(14 + line) * 640 + column * 8 + x];
+            const uint32_t pixel = image.pixels[(14 + 14 + line) * 672 + 16 + column * 8 + x];
             ASSERT_EQ(pixel, on ? kPaleYellow : 0u)
                 << "character " << int(character) << " at column " << column << ", pixel " << x
                 << " of line " << line;

@@ -111,7 +111,7 @@ bool TerminalPresenter::KeyPressed() {
 bool TerminalPresenter::Capture(const pc::Ega& ega, const std::string& path) {
     Frame frame;
     RenderFrame(ega, frame);
-    return WritePng(path, Image{Frame::kWidth, Frame::kHeight, frame.pixels});
+    return WritePng(path, FramedPicture(ega, frame));
 }
 
 }  // namespace demo::present
