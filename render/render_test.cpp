@@ -1,4 +1,5 @@
 // orvo669-render end to end: generated modules rendered by the real binary.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +312,53 @@ TEST_F(RenderTest, TheOutputIsReplacedAsASavedModuleIs) {
     EXPECT_TRUE(
         OtherFiles({"once.669", long_name, "real.wav", "link.wav", "locked.wav", "stderr.txt"})
             .empty());
+}
+
+// Starts orvo669-render with SIGHUP ignored (as nohup does) and sends it `signal_number` once
+// the temporary output file exists; returns the wait status.
+int RenderWithSignal(const std::string& input, const std::string& output, const fs::path& folder,
+                     int signal_number) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGTERM, SIG_DFL);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execl(ORVO669_RENDER, ORVO669_RENDER, input.c_str(), output.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The temporary file beside the output shows that the render is under way.
+    bool started = false;
+    for (int i = 0; i < 5000 && !started; ++i) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(".orvo-", 0) == 0) started = true;
+        }
+        if (!started) usleep(1000);
+    }
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return started ? status : -1;
+}
+
+TEST_F(RenderTest, HangUpIsIgnoredUnderNohupAndTerminationLeavesNoTemporaryFile) {
+    // Sixteen entries of a 64-row pattern at tempo 15: over eight minutes of audio.
+    ASSERT_TRUE(WriteTestModule(Path("long.669"), SineModule(std::vector<uint8_t>(16, 0), 15, 63)));
+    std::ofstream(Path("out.wav")) << "kept";
+
+    int status = RenderWithSignal(Path("long.669"), Path("out.wav"), dir_, SIGTERM);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(ContentsOf(Path("out.wav")), "kept");
+    EXPECT_TRUE(OtherFiles({"long.669", "out.wav", "stderr.txt"}).empty());
+
+    status = RenderWithSignal(Path("long.669"), Path("out.wav"), dir_, SIGHUP);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Wav wav;
+    EXPECT_TRUE(ReadWav(Path("out.wav"), &wav));
+    EXPECT_TRUE(OtherFiles({"long.669", "out.wav", "stderr.txt"}).empty());
 }
 
 TEST_F(RenderTest, BadUsageExitsWithTwoAndTheUsage) {
