@@ -49,7 +49,8 @@ class HostRun : public StartupHost {
     void RunApplication() override {
         tv::TerminalScreen screen;
         if (!screen.Start()) {
-            machine_.dos().print_line("ORVO 669 Composer needs a terminal to run in.");
+            machine_.dos().print_line(
+                "ORVO 669 Composer cannot run here: " + screen.WhyNotStarted() + ".");
             return;
         }
         RunComposerApplication(screen, screen);

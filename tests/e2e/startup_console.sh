@@ -44,7 +44,7 @@ Checking environment for GUS settings...
 Port: 220h
 IRQ : 11
 Audio output is off (ORVO_AUDIO=none): playback is silent.
-ORVO 669 Composer needs a terminal to run in.
+ORVO 669 Composer cannot run here: standard input is not a terminal.
 See ya later..." -- ULTRASND=220,1,1,11,7
 
 exit $fail
