@@ -78,7 +78,7 @@ TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndFilesAndLoadsTheChosenO
     WriteFile(samples_.File("PIANO.SND"), Ramp(300));
     WriteFile(samples_.File("notes.txt"), Ramp(300));
     Open();
-    Run({[&] { LoadSampleCommand(*window); },
+    Run({[&] { Click(21, 2); },  // "~A~dd"
          [&] {
              EXPECT_EQ(window->SampleFileName(), Settings.sample_path + "*.SND");
              EXPECT_TRUE(ScreenShows("Load Sample (In 8 Bit Raw Unsigned)")) << screen().Dump();
@@ -111,7 +111,7 @@ TEST_F(SampleFileCommandsTest, CancellingTheDialogChangesNothing) {
 TEST_F(SampleFileCommandsTest, FlogProposesTheSongPathAndTheEntryNameAndWritesTheSample) {
     Open();
     ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
-    Run({[&] { SaveSampleCommand(*window); },
+    Run({[&] { Click(68, 4); },  // "~F~log Sample"
          [&] {
              EXPECT_EQ(window->SampleFileName(), songs_.File("PIANO.SND"));
              EXPECT_TRUE(ScreenShows("Save sample as...")) << screen().Dump();
@@ -140,11 +140,11 @@ TEST_F(SampleFileCommandsTest, DeleteAndInsertRedrawTheSampleList) {
     Run({[&] { window->RedrawSampleRows(); },
          [&] {
              EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << screen().Dump();
-             InsertEmptyEntryCommand(*window);
+             Click(27, 2);  // "~I~"
          },
          [&] {
              EXPECT_EQ(SampleRowShowing("PIANO.SND"), 3) << "moved down one row";
-             DeleteSampleCommand(*window);
+             Click(24, 4);  // "Dele~t~e"
          },
          [&] {
              EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << "back up one row";
