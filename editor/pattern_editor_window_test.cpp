@@ -344,6 +344,34 @@ TEST_F(PatternEditorWindowTest, VolumeField) {
     EXPECT_EQ(SlotAttr(window, 3, 0), 0x7A);
 }
 
+TEST_F(PatternEditorWindowTest, EntryFieldsOpenOverTheirCells) {
+    At(0, 2, 4) = {0x31, 0x4F, 0x11};
+    PatternEditorWindow& window = Open();
+    for (int i = 0; i < 4; ++i) Key(tv::kbRight);
+    Down(2);
+    struct Case {
+        const char* key;
+        int cell;  // the field's first cell within the slot
+    };
+    for (const Case& c : {Case{"[", 0}, Case{"]", 5}, Case{"\b", 6}}) {
+        tv::Point cursor{-1, -1};
+        screen.OnQueueEmpty([&] {
+            app.UpdateScreen();
+            cursor = screen.CursorPos();
+            screen.OnQueueEmpty(nullptr);
+            QueueText("\x1B");
+        });
+        if (*c.key == '\b') {
+            Key(tv::kbBack);
+        } else {
+            Type(c.key);
+        }
+        tv::Point slot = SlotCell(window, 2, 4);
+        EXPECT_EQ(cursor.x, slot.x + c.cell) << c.key;
+        EXPECT_EQ(cursor.y, slot.y) << c.key;
+    }
+}
+
 TEST_F(PatternEditorWindowTest, InsertAndDeleteShiftTheChannel) {
     for (int row = 0; row < 64; ++row) At(0, row, 3) = {static_cast<uint8_t>(row * 4), 0x0F, 0xFF};
     At(0, 5, 4) = {0x31, 0x4F, 0x11};
@@ -359,6 +387,8 @@ TEST_F(PatternEditorWindowTest, InsertAndDeleteShiftTheChannel) {
 
     Key(tv::kbIns);  // row 0 again: back down, row 0 cleared, the null row 63 dropped
     EXPECT_EQ(Bytes(At(0, 0, 3)), Bytes(kNull));
+    EXPECT_EQ(SlotText(window, 0, 3), "      --");
+    EXPECT_EQ(SlotText(window, 1, 3), "00C#1F--");
     for (int row = 1; row < 64; ++row) EXPECT_EQ(At(0, row, 3).byte0, row * 4) << row;
 
     At(0, 63, 3) = {0x31, 0x4F, 0x11};
