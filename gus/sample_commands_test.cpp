@@ -73,6 +73,30 @@ void SetName(SampleEntry& entry, std::string_view name) {
     return ::testing::AssertionSuccess();
 }
 
+// A mono 16-bit PCM WAV file.
+Bytes Wav16(const std::vector<int16_t>& samples, uint32_t rate) {
+    Bytes out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    const auto text = [&out](std::string_view t) { out.insert(out.end(), t.begin(), t.end()); };
+    const auto data_bytes = static_cast<uint32_t>(samples.size() * 2);
+    text("RIFF");
+    put(36 + data_bytes, 4);
+    text("WAVEfmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    text("data");
+    put(data_bytes, 4);
+    for (int16_t s : samples) put(static_cast<uint16_t>(s), 2);
+    return out;
+}
+
 int stop_calls = 0;
 std::string wait_text_at_stop;
 RecordingNotices* current_notices = nullptr;
@@ -192,7 +216,9 @@ TEST_F(SampleCommandsTest, SizesAreCheckedAgainstTheMinimumAndTheCardMemory) {
 }
 
 TEST_F(SampleCommandsTest, AFileThatCannotBeOpenedIsReported) {
-    for (const std::string& path : {folder_.File("missing.snd"), folder_.path()}) {
+    // An audio file at 10 samples per second is one the converter cannot bring to 8096.
+    const std::string unconvertible = WriteFile("slow.wav", Wav16(std::vector<int16_t>(100), 10));
+    for (const std::string& path : {folder_.File("missing.snd"), folder_.path(), unconvertible}) {
         notices_.log.clear();
         EXPECT_FALSE(LoadSampleFile(0, path, RecordStop)) << path;
         EXPECT_EQ(notices_.Boxes(),
@@ -495,30 +521,6 @@ TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
         }
         ASSERT_EQ(after, expected) << "step " << step << " action " << action;
     }
-}
-
-// A mono 16-bit PCM WAV file.
-Bytes Wav16(const std::vector<int16_t>& samples, uint32_t rate) {
-    Bytes out;
-    const auto put = [&out](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    const auto text = [&out](std::string_view t) { out.insert(out.end(), t.begin(), t.end()); };
-    const auto data_bytes = static_cast<uint32_t>(samples.size() * 2);
-    text("RIFF");
-    put(36 + data_bytes, 4);
-    text("WAVEfmt ");
-    put(16, 4);
-    put(1, 2);  // PCM
-    put(1, 2);  // mono
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    text("data");
-    put(data_bytes, 4);
-    for (int16_t s : samples) put(static_cast<uint16_t>(s), 2);
-    return out;
 }
 
 // Voice 0 plays the entry looping at the card's C-3 frequency value (pitch 8663 / 46).
