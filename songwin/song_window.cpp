@@ -11,6 +11,7 @@
 #include "editor/pattern_editor_window.h"
 #include "gus/sample_commands.h"
 #include "platform/tv/button.h"
+#include "platform/tv/keys.h"
 #include "player/play_control.h"
 #include "player/player.h"
 #include "player/player_state.h"
@@ -145,6 +146,14 @@ uint8_t SongWindow::SelectedPattern() const {
 }
 
 void SongWindow::HandleEvent(tv::Event& event) {
+    // Every button carries the default flag, so the dialog would let the last one inserted,
+    // the sequence's "D~e~lete", answer an Enter pressed anywhere and drop an entry. Enter
+    // presses a focused button only.
+    if (event.what == tv::evKeyDown && event.key_down.key_code == tv::kbEnter &&
+        !dynamic_cast<tv::Button*>(Current())) {
+        ClearEvent(event);
+        return;
+    }
     if (event.what == tv::evCommand) {
         const uint16_t command = event.message.command;
         if (command == cmStopPlay) {

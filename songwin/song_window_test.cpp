@@ -232,6 +232,29 @@ TEST_F(SongWindowTest, AddInsertsTheSelectedPatternAndDeleteCloses) {
          }});
 }
 
+TEST_F(SongWindowTest, EnterPressesOnlyAFocusedButton) {
+    Open();
+    Song.sequence[0] = 1;
+    Song.sequence[1] = 2;
+    Run({[&] { screen().PushKey(tv::kbEnter); },
+         [&] {
+             // The switch boxes have the focus: no button answers, nothing is deleted.
+             EXPECT_EQ(Song.sequence[0], 1);
+             EXPECT_EQ(Song.sequence[1], 2);
+             EXPECT_FALSE(SongModified);
+             for (tv::View* view : window->Children()) {
+                 auto* button = dynamic_cast<tv::Button*>(view);
+                 if (button && button->Command() == cmInsertOrder) button->Select();
+             }
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_EQ(Song.sequence[0], 0);
+             EXPECT_EQ(Song.sequence[1], 1);
+             EXPECT_EQ(Song.sequence[2], 2);
+         }});
+}
+
 TEST_F(SongWindowTest, RenameStoresTheTypedNameWithZeroBytesAndEscKeepsTheOldOne) {
     struct Case {
         const char* keys;
