@@ -41,7 +41,7 @@ int32_t StoredBytes(const SampleEntry& entry) {
     return entry.end - entry.start + kMinimumSampleBytes;
 }
 
-void RaiseAddresses(SampleEntry& entry, int32_t by) {
+void ShiftAddresses(SampleEntry& entry, int32_t by) {
     entry.start += by;
     entry.loop_start += by;
     entry.end += by;
@@ -134,7 +134,7 @@ bool MakeRoom(uint8_t sel, int32_t size) {
     }
     for (int i = sel; i < kSampleCount; ++i) {
         SampleEntry& entry = Song.samples[static_cast<size_t>(i)];
-        if (entry.HoldsSample()) RaiseAddresses(entry, size);
+        if (entry.HoldsSample()) ShiftAddresses(entry, size);
     }
     for (int i = h - 1; i >= sel; --i) {
         Song.samples[static_cast<size_t>(i) + 1] = Song.samples[static_cast<size_t>(i)];
@@ -233,7 +233,7 @@ void DeleteSample(uint8_t sel, StopPlayback stop_play) {
     for (int i = sel; i < kLastEntry; ++i) {
         SampleEntry& entry = Song.samples[static_cast<size_t>(i)];
         entry = Song.samples[static_cast<size_t>(i) + 1];
-        if (entry.HoldsSample()) RaiseAddresses(entry, -size);
+        if (entry.HoldsSample()) ShiftAddresses(entry, -size);
     }
     Song.samples[kLastEntry] = SampleEntry{};
     if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kDown);
