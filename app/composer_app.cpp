@@ -8,6 +8,7 @@
 #include "app/help_file_search.h"
 #include "app/option_commands.h"
 #include "app/save_song_as.h"
+#include "app/tracking.h"
 #include "base/config.h"
 #include "base/notices.h"
 #include "base/settings.h"
@@ -172,6 +173,7 @@ bool ComposerApp::ConfirmExit() {
 
 void ComposerApp::Idle() {
     Application::Idle();
+    TrackPlayPosition();
 }
 
 std::unique_ptr<tv::MenuBar> ComposerApp::InitMenuBar(const tv::Rect& bounds) {

@@ -9,6 +9,7 @@
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
 #include "platform/tv/keys.h"
+#include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
 #include "songfile/song_file.h"
@@ -152,6 +153,25 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
     // Exit stopped the play first and asked about the modified Song.
     EXPECT_EQ(Player.stopped.load(), 1);
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
+}
+
+TEST_F(ComposerAppTest, IdleTimeFollowsATrackedPlayAndEndsItWhenThePlayerStops) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             MakeSaveable();
+             Song.break_row[0] = 0;  // one row: the play ends after a few ticks
+             Settings.loop_rippp = 0;
+             screen().PushKey(tv::kbAltF5);
+         },
+         [&] {
+             ASSERT_EQ(Player.stopped.load(), 0) << ::testing::PrintToString(Boxes());
+             EXPECT_NE(Tracking.tracked_editor, kNoTracking);
+             card.Step(44100);
+             EXPECT_EQ(Player.stopped.load(), 1) << "the play ended by itself";
+             EXPECT_NE(Tracking.tracked_editor, kNoTracking);
+             screen().PushIdle();
+         },
+         [&] { EXPECT_EQ(Tracking.tracked_editor, kNoTracking); }});
 }
 
 TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {

@@ -8,7 +8,9 @@
 #include "editor/pattern_editor_table.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
+#include "gus/gus_session.h"
 #include "player/play_control.h"
+#include "player/player.h"
 #include "player/player_state.h"
 #include "song/song.h"
 #include "songwin/song_window.h"
@@ -22,6 +24,8 @@ ComposerAppFixture::ComposerAppFixture() {
     GusSizeMemory();
     SetStartupDefaults();
     SetPlayerDefaults();
+    InstallPlayerTimerStartHook();
+    previous_vector_ = GusTakeOver({&PlayerInterrupt, nullptr});
     SongOpen = 0;
     NewApp();
 }
@@ -31,6 +35,8 @@ ComposerAppFixture::~ComposerAppFixture() {
     notices_.reset();
     app_.reset();
     SongOpen = 0;
+    GusHandBack(previous_vector_);
+    SetGusTimerStartHook(nullptr);
     FreeTransferBuffer();
     FreePatterns();
     if (!previous_folder_.empty()) {

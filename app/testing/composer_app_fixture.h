@@ -1,8 +1,8 @@
 #pragma once
 // Test fixture: the composer's application on a headless screen, the offline card as the
-// current machine, the test's own scratch folder as the current folder (where the
-// configuration file and saved modules go), and recorded notices unless a test wants the
-// framework's boxes on the screen.
+// current machine with the Player on its interrupt, the test's own scratch folder as the current
+// folder (where the configuration file and saved modules go), and recorded notices unless a test
+// wants the framework's boxes on the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,6 +43,7 @@ class ComposerAppFixture : public ::testing::Test {
     OfflineCard card;
 
   private:
+    pc::InterruptVector previous_vector_;
     ScratchFolder folder_;
     std::string previous_folder_;
     std::unique_ptr<tv::HeadlessScreen> screen_;

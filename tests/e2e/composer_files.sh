@@ -6,32 +6,8 @@
 set -u
 bin=$1
 make_module=$2
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
-sock=orvo-files-$$
-session=composer
-work=$(mktemp -d)
-out=$work/screen.txt
-cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $1"; echo "--- screen ---"; cat "$out"; exit 1; }
-keys() { tmux -L "$sock" send-keys -t "$session" "$@"; }
-
-# Waits up to 10 s for the screen to contain $1 (or, with "!", to stop containing $2).
-wait_for() {
-    i=0
-    while [ $i -lt 100 ]; do
-        tmux -L "$sock" capture-pane -p -t "$session" >"$out" 2>/dev/null
-        if [ "$1" = "!" ]; then
-            grep -q -- "$2" "$out" || return 0
-        else
-            grep -q -- "$1" "$out" && return 0
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    fail "waited for '$*'"
-}
+name=files
+. "$(dirname "$0")/composer_session.sh"
 
 # Waits up to 10 s until file $1 exists and differs from file $2 (or, with $2 empty, exists).
 wait_file() {
@@ -44,12 +20,9 @@ wait_file() {
     fail "file $1 was not written"
 }
 
-# Runs the composer in the pane; the pane stays after it ends, with the console lines.
+# Starts the composer and closes the start-up notice.
 start() {
-    tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ORVO_AUDIO=none '$bin'; echo EXITED; sleep 30" ||
-        { echo "tmux failed: skipped"; exit 77; }
-    tmux -L "$sock" set -g escape-time 0 >/dev/null 2>&1
+    start_composer
     wait_for "Alt-X Exit"
     wait_for "A 669 composer for the GUS card"
     keys Enter               # the start-up notice
@@ -80,6 +53,7 @@ keys -l "mods/tune.669"
 keys Enter
 wait_for "tune.669"
 wait_for "000 SINE"
+wait_for "Used:   1k/000%"          # 160 + 1344 + 384 bytes of card memory
 keys F4
 wait_file "$work/mods/tune.669" "$work/original.669"
 keys M-f
@@ -98,7 +72,7 @@ keys M-x
 wait_for "Exiting?, do you want to save your 669 before you leave."
 keys Enter                   # Yes
 check_console
-tmux -L "$sock" kill-server >/dev/null 2>&1
+stop_tmux
 
 # A save keeps every byte of the module and adds the 32 bytes of card memory after the samples.
 [ "$(wc -c <"$work/mods/tune.669")" -eq $((size + 32)) ] || fail "F4: size $(wc -c <"$work/mods/tune.669"), not $((size + 32))"

@@ -1,0 +1,40 @@
+# Shared by the composer's tmux tests (sourced, POSIX sh): a tmux server of this test's own,
+# a scratch folder, and helpers to type and to wait for the screen. Set `name` before sourcing.
+# Exits 77 (skipped) when tmux is missing.
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+sock=orvo-${name:-test}-$$
+session=composer
+work=$(mktemp -d)
+out=$work/screen.txt
+cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() { echo "FAIL: $1"; echo "--- screen ---"; cat "$out"; exit 1; }
+keys() { tmux -L "$sock" send-keys -t "$session" "$@"; }
+
+# Waits up to 10 s for the screen to contain $1 (or, with "!", to stop containing $2).
+wait_for() {
+    i=0
+    while [ $i -lt 100 ]; do
+        tmux -L "$sock" capture-pane -p -t "$session" >"$out" 2>/dev/null
+        if [ "$1" = "!" ]; then
+            grep -q -- "$2" "$out" || return 0
+        else
+            grep -q -- "$1" "$out" && return 0
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    fail "waited for '$*'"
+}
+
+# Runs the composer ($bin) in an 80 x 25 pane from $work, silently; the pane stays open for
+# 30 s after it ends, showing the console lines, and then "EXITED".
+start_composer() {
+    tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+        "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ORVO_AUDIO=none '$bin'; echo EXITED; sleep 30" ||
+        { echo "tmux failed: skipped"; exit 77; }
+    tmux -L "$sock" set -g escape-time 0 >/dev/null 2>&1
+}
+
+stop_tmux() { tmux -L "$sock" kill-server >/dev/null 2>&1; }
