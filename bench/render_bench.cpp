@@ -1,8 +1,9 @@
-// Whole-program benchmark of orvo669-render: writes an 8-channel module of about five minutes,
-// renders it to WAV with the real binary and prints audio time / wall time and the renderer's
-// peak memory. Targets: at least 1500x real time on one core, under 32 MB peak.
+// Whole-program benchmark of orvo669-render: writes the generated modules of three shapes
+// (bench_modules.h), renders each to WAV with the real binary and prints audio time / wall
+// time and the renderer's peak memory (target: under 16 MB). With --write it only writes the
+// modules, for timing the renderer against another player from outside.
 //
-//   bench_render [OUT_FOLDER]   (default: a fresh folder under the system's temp folder)
+//   bench_render [--write] [OUT_FOLDER]   (default: a fresh folder under the temp folder)
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "render/test_module.h"
+#include "bench/bench_modules.h"
 
 extern char** environ;
 
@@ -22,113 +23,78 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPatterns = 8;
-// The f commands speed some rows up: about five minutes in all.
-constexpr int kSequenceEntries = 72;
-constexpr double kTargetRatio = 1500;
-constexpr double kTargetPeakMb = 32;
+constexpr double kTargetPeakMb = 16;
 constexpr int kWavHeaderBytes = 44;
 constexpr int kBytesPerFrame = 4;
 constexpr int kRateHz = 44100;
 
-std::vector<uint8_t> DecayingNoise(int length, uint32_t seed) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    for (int i = 0; i < length; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int amplitude = 120 * (length - i) / length;
-        bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(
-            128 + static_cast<int>(seed >> 24) % (amplitude + 1) - amplitude / 2);
-    }
-    return bytes;
-}
+struct Run {
+    bool ok = false;
+    double wall_s = 0;
+    double cpu_s = 0;
+    double peak_mb = 0;
+};
 
-// Eight samples (looping sines of several periods and play-once noise), eight patterns with a
-// note on every channel every other row, volume changes and every effect the player runs.
-TestModule BenchModule() {
-    TestModule module;
-    for (int s = 0; s < 8; ++s) {
-        TestSample sample;
-        sample.name = "bench" + std::to_string(s);
-        if (s % 4 == 3) {
-            sample.bytes = DecayingNoise(6000 + 2000 * s, static_cast<uint32_t>(s + 1));
-        } else {
-            sample.bytes = SineSampleBytes(16 << (s % 4), 256 >> (s % 4), 90);
-            sample.loop_end = static_cast<int32_t>(sample.bytes.size());
-        }
-        module.samples.push_back(sample);
+Run RenderOnce(const std::string& module_path, const std::string& output_path) {
+    std::vector<std::string> arguments = {ORVO669_RENDER, module_path, output_path};
+    std::vector<char*> argv_spawn;
+    for (std::string& argument : arguments) argv_spawn.push_back(argument.data());
+    argv_spawn.push_back(nullptr);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, ORVO669_RENDER, nullptr, nullptr, argv_spawn.data(), environ) != 0) {
+        std::perror("posix_spawn");
+        return run;
     }
-    for (int p = 0; p < kPatterns; ++p) {
-        Pattern& pattern = module.AddPattern();
-        module.tempo[static_cast<size_t>(p)] = 4;
-        for (int row = 0; row < 64; ++row) {
-            for (int c = 0; c < 8; ++c) {
-                Slot& slot = pattern.At(row, c);
-                const int k = row + 3 * c + 7 * p;
-                if ((row + c) % 2 == 0) {
-                    SetSlotNote(slot, static_cast<uint8_t>(12 + k % 36),
-                                static_cast<uint8_t>((c + p) % 8),
-                                static_cast<uint8_t>(6 + k % 10));
-                } else if (k % 5 == 0) {
-                    slot = Slot{kVolumeOnlySlot, static_cast<uint8_t>(0xF0 | (k % 16)), kNoCommand};
-                }
-                if (k % 3 == 0) {
-                    SetSlotCommand(slot, static_cast<uint8_t>(k % 8),
-                                   static_cast<uint8_t>(1 + k % 4));
-                }
-            }
-        }
-    }
-    for (int e = 0; e < kSequenceEntries; ++e)
-        module.sequence.push_back(static_cast<uint8_t>(e % kPatterns));
-    return module;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;
+    return run;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path folder =
-        argc > 1 ? fs::path(argv[1])
-                 : fs::temp_directory_path() / ("orvo669-bench-" + std::to_string(getpid()));
+    const bool write_only = argc > 1 && std::string(argv[1]) == "--write";
+    const int folder_arg = write_only ? 2 : 1;
+    const fs::path folder = argc > folder_arg ? fs::path(argv[folder_arg])
+                                              : fs::temp_directory_path() /
+                                                    ("orvo669-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const std::string module_path = (folder / "bench.669").string();
-    const std::string output_path = (folder / "bench.wav").string();
-    if (!WriteTestModule(module_path, BenchModule())) {
-        std::fprintf(stderr, "cannot write %s\n", module_path.c_str());
-        return 1;
+    bool all_ok = true;
+    for (const BenchShape& shape : BenchShapes()) {
+        const std::string module_path = (folder / (shape.name + ".669")).string();
+        const std::string output_path = (folder / (shape.name + ".wav")).string();
+        if (!WriteTestModule(module_path, shape.module)) {
+            std::fprintf(stderr, "cannot write %s\n", module_path.c_str());
+            return 1;
+        }
+        if (write_only) {
+            std::printf("%s: %s\n", module_path.c_str(), shape.description.c_str());
+            continue;
+        }
+        const Run run = RenderOnce(module_path, output_path);
+        if (!run.ok) {
+            std::fprintf(stderr, "orvo669-render failed on %s\n", module_path.c_str());
+            return 1;
+        }
+        const auto bytes = static_cast<double>(fs::file_size(output_path));
+        const double audio_s = (bytes - kWavHeaderBytes) / kBytesPerFrame / kRateHz;
+        const bool small = run.peak_mb < kTargetPeakMb;
+        all_ok = all_ok && small;
+        std::printf("%s (%s): %.1f s of audio\n", shape.name.c_str(), shape.description.c_str(),
+                    audio_s);
+        std::printf("  wall %.3f s, cpu %.3f s, audio time / wall time %.0fx\n", run.wall_s,
+                    run.cpu_s, audio_s / run.wall_s);
+        std::printf("  peak memory %.1f MB (target < %.0f MB) %s\n", run.peak_mb, kTargetPeakMb,
+                    small ? "ok" : "ABOVE TARGET");
     }
-
-    std::vector<std::string> arguments = {ORVO669_RENDER, module_path, output_path};
-    std::vector<char*> argv_spawn;
-    for (std::string& argument : arguments) argv_spawn.push_back(argument.data());
-    argv_spawn.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, ORVO669_RENDER, nullptr, nullptr, argv_spawn.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        return 1;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double wall_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "orvo669-render failed (status %d)\n", status);
-        return 1;
-    }
-    const auto bytes = static_cast<double>(fs::file_size(output_path));
-    const double audio_s = (bytes - kWavHeaderBytes) / kBytesPerFrame / kRateHz;
-    const double cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;
-    const double ratio = audio_s / wall_s;
-    std::printf("module: 8 channels, %d sequence entries, %.1f s of audio\n", kSequenceEntries,
-                audio_s);
-    std::printf("wall time %.3f s, cpu time %.3f s\n", wall_s, cpu_s);
-    std::printf("audio time / wall time: %.0fx (target >= %.0fx) %s\n", ratio, kTargetRatio,
-                ratio >= kTargetRatio ? "ok" : "BELOW TARGET");
-    std::printf("peak memory: %.1f MB (target < %.0f MB) %s\n", peak_mb, kTargetPeakMb,
-                peak_mb < kTargetPeakMb ? "ok" : "ABOVE TARGET");
-    if (argc <= 1) fs::remove_all(folder);
-    return 0;
+    if (argc <= folder_arg) fs::remove_all(folder);
+    return all_ok ? 0 : 1;
 }

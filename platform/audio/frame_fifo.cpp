@@ -25,6 +25,19 @@ size_t FrameFifo::push(const Frame* frames, size_t n) {
     return accepted;
 }
 
+Frame* FrameFifo::reserve(size_t n, size_t& granted) {
+    const size_t write = write_index_.load(std::memory_order_relaxed);
+    const size_t read = read_index_.load(std::memory_order_acquire);
+    const size_t slot = write & mask_;
+    granted = std::min({n, capacity_ - (write - read), capacity_ - slot});
+    return frames_.get() + slot;
+}
+
+void FrameFifo::commit(size_t count) {
+    write_index_.store(write_index_.load(std::memory_order_relaxed) + count,
+                       std::memory_order_release);
+}
+
 size_t FrameFifo::pop(Frame* frames, size_t n) {
     const size_t read = read_index_.load(std::memory_order_relaxed);
     // Acquire pairs with the producer's release: the frames up to `write` are complete.

@@ -26,6 +26,11 @@ class FrameFifo {
     // Producer: appends up to n frames and returns how many were accepted. Frames that do not
     // fit are dropped and added to dropped().
     size_t push(const Frame* frames, size_t n);
+    // Producer, without a copy: room for up to n frames at the write position, in one
+    // contiguous run (shorter where the ring wraps or fills; empty when full). Nothing is
+    // queued until commit(count) with count at most the run's size.
+    Frame* reserve(size_t n, size_t& granted);
+    void commit(size_t count);
     // Consumer: removes up to n frames into `frames` and returns how many were taken.
     size_t pop(Frame* frames, size_t n);
 

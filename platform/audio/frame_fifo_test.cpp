@@ -122,5 +122,31 @@ TEST(FrameFifoTest, TwoThreadsTransferEveryFrameInOrder) {
     EXPECT_EQ(fifo.size(), 0u);
 }
 
+// Written in place: a run stops where the ring wraps or fills; committed frames pop in order.
+TEST(FrameFifoTest, ReservedRunsEndAtTheWrapAndWhenFull) {
+    FrameFifo fifo(8);
+    const std::vector<Frame> first = Sequence(0, 6);
+    ASSERT_EQ(fifo.push(first.data(), 6), 6u);
+    std::vector<Frame> out(4);
+    ASSERT_EQ(fifo.pop(out.data(), 4), 4u);  // 2 queued, write slot 6
+    size_t granted = 0;
+    Frame* run = fifo.reserve(5, granted);
+    ASSERT_EQ(granted, 2u) << "up to the end of the ring";
+    run[0] = Numbered(6);
+    run[1] = Numbered(7);
+    fifo.commit(2);
+    run = fifo.reserve(5, granted);
+    ASSERT_EQ(granted, 4u) << "from the start of the ring up to the read position";
+    for (size_t i = 0; i < 3; ++i) run[i] = Numbered(8 + i);
+    fifo.commit(3);
+    EXPECT_EQ(fifo.size(), 7u);
+    fifo.reserve(5, granted);
+    EXPECT_EQ(granted, 1u);
+    std::vector<Frame> all(7);
+    ASSERT_EQ(fifo.pop(all.data(), 7), 7u);
+    ExpectSequence(all, 4, 7);
+    EXPECT_EQ(fifo.dropped(), 0u);
+}
+
 }  // namespace
 }  // namespace audio

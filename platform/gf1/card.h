@@ -32,8 +32,8 @@ namespace gf1 {
 // Output FIFO size that covers the clock's lead (20 ms) plus a row's ramp waits inside one
 // interrupt (16 ramps of about 56 frames) with room to spare.
 constexpr size_t kOutputFifoFrames = 8192;
-// Frames mixed at a time.
-constexpr uint32_t kBlockFrames = 256;
+// Frames mixed at a time: a whole timer-2 tick (466 frames at 14 voices) fits one block.
+constexpr uint32_t kBlockFrames = 512;
 
 // A voice's registers, decoded. Positions and loop limits are in 1/1024 sample.
 struct VoiceSnapshot {
@@ -189,7 +189,7 @@ class Card final : public pc::PortDevice {
     Voice shadow_;
     static constexpr int kNoShadow = -1;
 
-    // Scratch for one block of mixing.
+    // Scratch for one block of mixing; the accumulators are all zero between blocks.
     std::array<int32_t, 2 * kBlockFrames> mix_{};
     std::array<audio::Frame, kBlockFrames> frames_{};
 

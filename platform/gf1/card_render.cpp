@@ -85,6 +85,7 @@ uint8_t Card::poll_volume_control_locked() {
 
 size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
     const int8_t* cells = memory_.cells();
+    const MixTables& tables = MixTables::Get();
     raised_ = false;
     size_t done = 0;
     while (done < max_frames && !(stop_at_irq && raised_)) {
@@ -105,18 +106,39 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
         }
 
         const bool audible = running && audible_locked();
-        if (audible) std::fill_n(mix_.begin(), 2 * block, 0);
+        // Voices standing still add a constant: summed once for the block, added as it is
+        // clipped.
+        int32_t still_left = 0;
+        int32_t still_right = 0;
+        bool mixed = false;
         uint8_t events = 0;
         if (running) {
-            for (int v = 0; v < active; ++v)
-                events |= chip_.voices[v].render(cells, mix_.data(), block, audible);
+            for (int v = 0; v < active; ++v) {
+                Voice& voice = chip_.voices[v];
+                if (voice.still()) {
+                    if (audible) voice.add_constant(cells, tables, still_left, still_right);
+                    continue;
+                }
+                mixed = mixed || audible;
+                events |= voice.render(cells, tables, mix_.data(), block, audible);
+            }
         }
-        if (audible) {
-            ClipToFrames(mix_.data(), frames_.data(), block);
+        // Straight into the FIFO where the block fits its free run; through the scratch
+        // block (and push, which counts what does not fit) otherwise.
+        size_t granted = 0;
+        audio::Frame* const reserved = output_.reserve(block, granted);
+        const bool direct = granted == block;
+        audio::Frame* const out = direct ? reserved : frames_.data();
+        if (mixed) {
+            ClipToFramesAndClear(mix_.data(), out, block, still_left, still_right);
         } else {
-            std::fill_n(frames_.begin(), block, audio::Frame{});
+            FillConstantFrames(out, block, still_left, still_right);
         }
-        output_.push(frames_.data(), block);
+        if (direct) {
+            output_.commit(block);
+        } else {
+            output_.push(frames_.data(), block);
+        }
 
         now_millicycles_ += block * frame;
         done += block;

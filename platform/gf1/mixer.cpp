@@ -1,6 +1,7 @@
 #include "platform/gf1/mixer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,12 +20,7 @@ constexpr int kMantissaBits = 8;
 constexpr int kQ15ExponentBias = 9;
 }  // namespace
 
-const MixTables& MixTables::Get() {
-    static const MixTables tables;
-    return tables;
-}
-
-MixTables::MixTables() {
+constexpr MixTables::MixTables() {
     for (int volume = 0; volume < kVolumeLevels; ++volume) {
         const int exponent = volume >> kMantissaBits;
         const int32_t mantissa = (1 << kMantissaBits) + (volume & ((1 << kMantissaBits) - 1));
@@ -45,27 +41,66 @@ void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames) {
     }
 }
 
-void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count) {
+constinit const MixTables MixTables::tables_;
+
+namespace {
+int16_t ClipSide(int32_t value) {
+    return static_cast<int16_t>(std::clamp(value, INT16_MIN, INT16_MAX));
+}
+}  // namespace
+
+namespace {
+// The clip loop; with kClear it stores zero over each accumulator once it has been read.
+template <bool kClear>
+void Clip(std::conditional_t<kClear, int32_t*, const int32_t*> mix, audio::Frame* frames,
+          uint32_t count, int32_t add_left, int32_t add_right) {
     uint32_t i = 0;
 #if defined(__SSE2__)
-    // Saturating packs clip to signed 16 bits exactly as the clamp below does.
+    // Saturating packs clip to signed 16 bits exactly as the clamp below does. The constant
+    // added first keeps every sum exact: no accumulator comes near the 32-bit limits.
     static_assert(sizeof(audio::Frame) == 2 * sizeof(int16_t));
     const auto* in = reinterpret_cast<const __m128i*>(mix);
     auto* out = reinterpret_cast<__m128i*>(frames);
+    const __m128i add = _mm_setr_epi32(add_left, add_right, add_left, add_right);
+    const auto load = [add](const __m128i* p) { return _mm_add_epi32(_mm_loadu_si128(p), add); };
+    const auto clear = [&](uint32_t vectors) {
+        if constexpr (kClear) {
+            auto* cleared = reinterpret_cast<__m128i*>(mix + 2 * i);
+            for (uint32_t v = 0; v < vectors; ++v)
+                _mm_storeu_si128(cleared + v, _mm_setzero_si128());
+        }
+    };
     for (; i + 8 <= count; i += 8, in += 4, out += 2) {
-        _mm_storeu_si128(out, _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1)));
-        _mm_storeu_si128(out + 1,
-                         _mm_packs_epi32(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3)));
+        _mm_storeu_si128(out, _mm_packs_epi32(load(in), load(in + 1)));
+        _mm_storeu_si128(out + 1, _mm_packs_epi32(load(in + 2), load(in + 3)));
+        clear(4);
     }
     if (i + 4 <= count) {
-        _mm_storeu_si128(out, _mm_packs_epi32(_mm_loadu_si128(in), _mm_loadu_si128(in + 1)));
+        _mm_storeu_si128(out, _mm_packs_epi32(load(in), load(in + 1)));
+        clear(2);
         i += 4;
     }
 #endif
     for (; i < count; ++i) {
-        frames[i].left = static_cast<int16_t>(std::clamp(mix[2 * i], INT16_MIN, INT16_MAX));
-        frames[i].right = static_cast<int16_t>(std::clamp(mix[2 * i + 1], INT16_MIN, INT16_MAX));
+        frames[i].left = ClipSide(mix[2 * i] + add_left);
+        frames[i].right = ClipSide(mix[2 * i + 1] + add_right);
+        if constexpr (kClear) mix[2 * i] = mix[2 * i + 1] = 0;
     }
+}
+}  // namespace
+
+void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
+                  int32_t add_right) {
+    Clip<false>(mix, frames, count, add_left, add_right);
+}
+
+void ClipToFramesAndClear(int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
+                          int32_t add_right) {
+    Clip<true>(mix, frames, count, add_left, add_right);
+}
+
+void FillConstantFrames(audio::Frame* frames, uint32_t count, int32_t left, int32_t right) {
+    std::fill_n(frames, count, audio::Frame{ClipSide(left), ClipSide(right)});
 }
 
 }  // namespace gf1

@@ -21,7 +21,7 @@ constexpr int kPanPositions = 16;
 
 class MixTables {
   public:
-    static const MixTables& Get();
+    static const MixTables& Get() { return tables_; }
 
     // Q15 gain of one side for a 12-bit volume at a pan table index (0 loudest .. 15 silent):
     // the volume lowered in the log domain by the pan attenuation, then (256 + m) x 2^(e - 24).
@@ -32,7 +32,8 @@ class MixTables {
     int32_t gain(int32_t volume) const { return gain_q15_[volume & (kVolumeLevels - 1)]; }
 
   private:
-    MixTables();
+    constexpr MixTables();
+    static const MixTables tables_;
     std::array<int32_t, kVolumeLevels> gain_q15_{};
     std::array<int32_t, kPanPositions> pan_attenuation_{};
 };
@@ -75,7 +76,14 @@ void MixRamping(const int8_t* cells, int32_t position, int32_t velocity, const i
                 const int32_t* gains_right, int32_t* mix, uint32_t frames);
 // Adds a constant left/right output, a voice standing still.
 void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames);
-// The accumulated block clipped to signed 16 bits per side.
-void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count);
+// The accumulated block plus a constant per side (the voices standing still through the
+// whole block), clipped to signed 16 bits per side.
+void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left = 0,
+                  int32_t add_right = 0);
+// ClipToFrames that also clears the accumulators it has read, for the next block.
+void ClipToFramesAndClear(int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
+                          int32_t add_right);
+// `count` frames of a constant output, clipped to signed 16 bits per side.
+void FillConstantFrames(audio::Frame* frames, uint32_t count, int32_t left, int32_t right);
 
 }  // namespace gf1

@@ -170,5 +170,33 @@ TEST(Mixer, PanTableLowersEachSide) {
     EXPECT_EQ(t.side_gain(0xFFF, 15), 0);
 }
 
+// The clip with the still voices' constant added, with and without clearing the accumulators.
+TEST(Mixer, ClipAddsTheConstantAndCanClearTheAccumulators) {
+    for (const uint32_t count : {1u, 4u, 7u, 8u, 13u, 32u}) {
+        std::vector<int32_t> mix(2 * count);
+        for (uint32_t i = 0; i < 2 * count; ++i) mix[i] = static_cast<int32_t>(i * 5000) - 40000;
+        std::vector<audio::Frame> kept(count);
+        std::vector<audio::Frame> cleared(count);
+        ClipToFrames(mix.data(), kept.data(), count, 1000, -3000);
+        std::vector<int32_t> accumulators = mix;
+        ClipToFramesAndClear(accumulators.data(), cleared.data(), count, 1000, -3000);
+        for (uint32_t i = 0; i < count; ++i) {
+            const int32_t left = std::clamp(mix[2 * i] + 1000, -32768, 32767);
+            const int32_t right = std::clamp(mix[2 * i + 1] - 3000, -32768, 32767);
+            ASSERT_EQ(kept[i].left, left) << "count " << count << " frame " << i;
+            ASSERT_EQ(kept[i].right, right) << "count " << count << " frame " << i;
+            ASSERT_EQ(cleared[i].left, left) << "count " << count << " frame " << i;
+            ASSERT_EQ(cleared[i].right, right) << "count " << count << " frame " << i;
+        }
+        EXPECT_EQ(accumulators, std::vector<int32_t>(2 * count, 0)) << "count " << count;
+    }
+    audio::Frame frames[3];
+    FillConstantFrames(frames, 3, 40000, -123);
+    for (const audio::Frame& frame : frames) {
+        EXPECT_EQ(frame.left, 32767);
+        EXPECT_EQ(frame.right, -123);
+    }
+}
+
 }  // namespace
 }  // namespace gf1

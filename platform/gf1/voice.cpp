@@ -151,7 +151,7 @@ uint32_t FramesToRampStep(uint32_t interval, uint32_t phase) {
 }
 }  // namespace
 
-uint32_t Voice::frames_to_irq() const {
+uint32_t Voice::frames_to_irq_enabled() const {
     uint32_t frames = Counter::kNever;
     if (wave.moving() && (wave.control & control::kIrqEnable)) frames = wave.ticks_to_limit();
     if (ramp.moving() && (ramp.control & control::kIrqEnable)) {
@@ -168,8 +168,8 @@ namespace {
 constexpr uint32_t kRampRunFrames = 64;
 }  // namespace
 
-uint8_t Voice::render(const int8_t* cells, int32_t* mix, uint32_t frames, bool audible) {
-    const MixTables& tables = MixTables::Get();
+uint8_t Voice::render(const int8_t* cells, const MixTables& tables, int32_t* mix, uint32_t frames,
+                      bool audible) {
     uint8_t events = 0;
     while (frames > 0) {
         uint32_t segment = frames;

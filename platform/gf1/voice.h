@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/gf1/counter.h"
+#include "platform/gf1/mixer.h"
 
 namespace gf1 {
 
@@ -32,7 +33,24 @@ struct Voice {
 
     // Frames up to and including the one in which a counter with its interrupt enabled reaches
     // its limit; Counter::kNever if none will.
-    uint32_t frames_to_irq() const;
+    uint32_t frames_to_irq() const {
+        if (!((wave.control | ramp.control) & control::kIrqEnable)) return Counter::kNever;
+        return frames_to_irq_enabled();
+    }
+
+    // Neither the wave nor the volume moves: the voice adds the same output to every frame
+    // and rendering it changes nothing.
+    bool still() const { return !wave.moving() && !ramp.moving(); }
+    // The left and right output of a still voice.
+    void add_constant(const int8_t* cells, const MixTables& tables, int32_t& left,
+                      int32_t& right) const {
+        const int32_t gain_left = tables.side_gain(ramp.position, pan);
+        const int32_t gain_right = tables.side_gain(ramp.position, kPanPositions - 1 - pan);
+        if (gain_left == 0 && gain_right == 0) return;
+        const int32_t s = SampleAt(cells, wave.position);
+        left += (s * gain_left) >> kGainShift;
+        right += (s * gain_right) >> kGainShift;
+    }
 
     // Advances a moving ramp by `frames` frames, at most up to its next step. Returns the IRQ
     // status bit of a limit reached with the interrupt enabled.
@@ -41,7 +59,11 @@ struct Voice {
     // Adds `frames` frames of output to `mix` (interleaved stereo) when `audible`, and advances
     // the counters. Returns the IRQ status bits (wave, volume) of limits reached with the
     // interrupt enabled.
-    uint8_t render(const int8_t* cells, int32_t* mix, uint32_t frames, bool audible);
+    uint8_t render(const int8_t* cells, const MixTables& tables, int32_t* mix, uint32_t frames,
+                   bool audible);
+
+  private:
+    uint32_t frames_to_irq_enabled() const;
 };
 
 }  // namespace gf1

@@ -219,6 +219,54 @@ TEST_F(VoiceTest, SeveralVoicesSumAndClip) {
     EXPECT_EQ(frames[0].right, 0);
 }
 
+// A stopped voice holding a level adds it to every frame, whether or not another voice moves
+// in the same block, and across block boundaries: 64 x 256 at full volume and pan 7 is
+// 16384 x 18368 >> 15 = 9184 on the left (lowered by 14 x 16) and 16384 x 16352 >> 15 = 8176 on
+// the right (lowered by 16 x 16).
+TEST_F(VoiceTest, AStoppedVoiceAddsItsLevelToEveryFrame) {
+    f.poke(0x2000, 64);
+    f.poke(0x2001, 64);
+    start_voice(1, 0x2000, 0x2000, 0x2000, 0, control::kHalted);
+    f.clock.step(1500);
+    for (const audio::Frame& frame : f.drain()) {
+        ASSERT_EQ(frame.left, 9184);
+        ASSERT_EQ(frame.right, 8176);
+    }
+    // The same with a moving voice: the sum is the moving voice's output plus the level.
+    CardFixture alone;
+    alone.run_chip();
+    const auto start_moving = [](CardFixture& c) {
+        for (int i = 0; i <= kSineLength; ++i) {
+            const double s = std::sin(2 * std::numbers::pi * i / kSineLength);
+            c.poke(kSampleStart + static_cast<uint32_t>(i),
+                   static_cast<uint8_t>(static_cast<int8_t>(std::lround(50 * s))));
+        }
+        c.select_voice(0);
+        c.write8(reg::kVoiceControl, control::kHalted);
+        c.write16(reg::kFrequency, 700);
+        c.write_address(reg::kPositionHigh, reg::kPositionLow, kSampleStart);
+        c.write_address(reg::kLoopStartHigh, reg::kLoopStartLow, kSampleStart);
+        c.write_address(reg::kEndHigh, reg::kEndLow, kSampleStart + kSineLength);
+        c.write16(reg::kVolume, 0xFFF0);
+        c.write8(reg::kPan, 7);
+        c.write8(reg::kVoiceControl, control::kLoop);
+    };
+    start_moving(alone);
+    pc::UseMachine(&f.machine);
+    start_moving(f);
+    pc::UseMachine(&alone.machine);
+    alone.clock.step(1500);
+    pc::UseMachine(&f.machine);
+    f.clock.step(1500);
+    const std::vector<audio::Frame> with_level = f.drain();
+    const std::vector<audio::Frame> without = alone.drain();
+    ASSERT_EQ(with_level.size(), without.size());
+    for (size_t i = 0; i < with_level.size(); ++i) {
+        ASSERT_EQ(with_level[i].left, without[i].left + 9184) << "frame " << i;
+        ASSERT_EQ(with_level[i].right, without[i].right + 8176) << "frame " << i;
+    }
+}
+
 TEST_F(VoiceTest, EnteringResetStopsVoicesAndZeroesVolumes) {
     load_sine();
     start_voice(2, kSampleStart, kSampleStart, kSampleStart + kSineLength, 1024, control::kLoop);

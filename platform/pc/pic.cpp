@@ -70,6 +70,7 @@ void InterruptController::raise(int line) {
     } else {
         slave_.request |= bit(line - 8);
     }
+    note_requests_locked();
 }
 
 std::optional<int> InterruptController::deliverable_locked() const {
@@ -89,8 +90,8 @@ std::optional<int> InterruptController::deliverable_locked() const {
 }
 
 bool InterruptController::has_deliverable() {
+    if (!requested_.load(std::memory_order_acquire)) return false;
     std::lock_guard lock(mutex_);
-    if ((master_.request | slave_.request) == 0) return false;
     return deliverable_locked().has_value();
 }
 
@@ -106,6 +107,7 @@ std::optional<int> InterruptController::acknowledge() {
         slave_.in_service |= bit(*line - 8);
         master_.in_service |= bit(kCascadeInput);
     }
+    note_requests_locked();
     return line;
 }
 

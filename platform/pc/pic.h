@@ -4,6 +4,7 @@
 // triggered: a raised line stays requested until it is acknowledged; a masked line, or one
 // behind an in-service line of equal or higher priority, waits and is delivered when that
 // clears. The controller lock is a leaf: nothing else is taken while it is held.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -51,8 +52,13 @@ class InterruptController : public PortDevice {
         void end_of_interrupt(uint8_t command);
     };
     std::optional<int> deliverable_locked() const;
+    void note_requests_locked() {
+        requested_.store((master_.request | slave_.request) != 0, std::memory_order_release);
+    }
 
     std::mutex mutex_;
+    // Whether any line is requested: has_deliverable() answers "no" without the lock.
+    std::atomic<bool> requested_{false};
     Chip master_;
     Chip slave_;
 };

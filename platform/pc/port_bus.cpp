@@ -19,7 +19,9 @@ PortBus::PortBus() : table_(std::make_unique<std::atomic<PortDevice*>[]>(kPorts)
 void PortBus::map(Port first, Port last, PortDevice* device) {
     std::lock_guard lock(mutex_);
     ranges_.push_back(Range{first, last, device});
-    rebuild_locked();
+    // The newest mapping takes precedence: only its own ports change.
+    for (size_t port = first; port <= last; ++port)
+        table_[port].store(device, std::memory_order_release);
 }
 
 void PortBus::unmap(PortDevice* device) {
