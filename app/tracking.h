@@ -1,8 +1,8 @@
 #pragma once
 // Following the play position on screen, from the application's idle processing. Play control
 // (player/play_control.h) reaches the windows of a tracked play through the tracking display
-// that this file installs before main runs: tracking pattern editors in the PatternEditorTable
-// and the song window's VoxScope window.
+// that this file installs before main runs (a program that calls TrackPlayPosition links it
+// in): tracking pattern editors in the PatternEditorTable and the song window's VoxScope window.
 
 // Called on every idle cycle. While a tracked play runs it moves the play-row highlight of the
 // tracking editor, opens a new tracking editor at every change of sequence entry (closing the
