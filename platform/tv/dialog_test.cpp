@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/tv/keys.h"
 #include "platform/tv/test_support.h"
 
@@ -137,6 +140,45 @@ TEST(DialogTest, BlueDialogCursorRowAndEntryFieldStandOut) {
         EXPECT_NE(field, cursor) << "mode " << mode << ": field and cursor row";
         if (mode == smCO80) {
             EXPECT_NE(field, row) << "field and rows";
+        }
+    }
+}
+
+// The list viewer's focused item (dialog entry 27) has another background than its other items
+// (entry 26) in every dialog palette and mode.
+TEST(DialogTest, ListFocusStandsOutInEveryDialogPalette) {
+    for (uint16_t mode : {smCO80, smBW80, smMono}) {
+        HeadlessScreen screen;
+        testing::RecordingApp app(screen);
+        app.SetScreenMode(mode);
+        for (int palette : {dpGrayDialog, dpBlueDialog, dpCyanDialog}) {
+            auto dialog = std::make_unique<Dialog>(Rect(0, 0, 20, 6), "P");
+            dialog->SetPalette(palette);
+            auto* inner = dialog->Insert(std::make_unique<View>(Rect(1, 1, 5, 2)));
+            ASSERT_NE(app.InsertWindow(std::move(dialog)), nullptr);
+            EXPECT_NE(inner->MapColor(26) >> 4, inner->MapColor(27) >> 4)
+                << "mode " << mode << " palette " << palette;
+            Destroy(inner->Owner());
+            FlushDestroyed();
+        }
+    }
+}
+
+// Every selection looks different from what it is selected from, in every mode: menu items
+// (normal 2, disabled 3, shortcut 4 against 5, 6, 7), and in each dialog labels (7, 8), buttons
+// (10, 12), clusters (16, 17), input text (19, 20) and list items (26, 27).
+TEST(DialogTest, SelectionsDifferFromWhatTheyAreSelectedFromInEveryMode) {
+    std::vector<std::pair<int, int>> pairs = {{2, 5}, {3, 6}, {4, 7}};
+    for (int first : {32, 64, 96}) {
+        for (auto [normal, selected] : {std::pair{7, 8}, {10, 12}, {16, 17}, {19, 20}, {26, 27}}) {
+            pairs.emplace_back(first + normal - 1, first + selected - 1);
+        }
+    }
+    for (PaletteChoice choice : {apColor, apBlackWhite, apMonochrome}) {
+        const Palette& palette = StandardAppPalette(choice);
+        for (auto [normal, selected] : pairs) {
+            EXPECT_NE(palette[normal], palette[selected])
+                << "palette " << int{choice} << " entries " << normal << " and " << selected;
         }
     }
 }

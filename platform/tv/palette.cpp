@@ -1,5 +1,8 @@
 #include "platform/tv/palette.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace tv {
 
 Palette Palette::Extended(std::initializer_list<uint8_t> more) const {
@@ -73,7 +76,7 @@ const std::vector<uint8_t> kColorEntries = {
     On(kGreen, kDarkGray), On(kGreen, kRed), On(kBlue, kBlack), On(kBlue, kLightGray),
     On(kBlue, kWhite), On(kBlue, kYellow), On(kLightGray, kBlack), On(kCyan, kWhite),
     On(kLightGray, kBlue), On(kGreen, kBlack), On(kBlue, kGreen), On(kBlue, kCyan),
-    On(kCyan, kBlue), On(kLightGray, kBlack), On(kCyan, kBlack), On(kCyan, kWhite),
+    On(kCyan, kBlue), On(kLightGray, kBlack), On(kBlue, kWhite), On(kCyan, kWhite),
     On(kLightGray, kBlue), On(kLightGray, kBlack), On(kBlue, kDarkGray), 0,
     // cyan dialog, same order
     On(kCyan, kBlack), On(kCyan, kWhite), On(kCyan, kYellow), On(kCyan, kBlue),
@@ -108,9 +111,43 @@ uint8_t InShades(uint8_t attribute, bool grey_levels) {
     return On(kBlack, kLightGray);
 }
 
+// A shade with the background turned over: light becomes dark and dark light, the foreground
+// as bright as the shades allow on the new background.
+uint8_t TurnedOver(uint8_t shade, bool grey_levels) {
+    const bool light_background = (shade >> 4) != kBlack;
+    const uint8_t fg = shade & 0x0F;
+    if (light_background) {
+        if (fg == kWhite) return On(kBlack, kWhite);
+        return grey_levels && fg == kDarkGray ? On(kBlack, kDarkGray) : On(kBlack, kLightGray);
+    }
+    return grey_levels && fg == kWhite ? On(kLightGray, kWhite) : On(kLightGray, kBlack);
+}
+
+// Entries that show a selection, each with the entry of what it is selected from (1-based
+// application palette indices): menus, and in every window and dialog slice the selected
+// forms of scroller text, labels, buttons, clusters, input text and list items.
+std::vector<std::pair<int, int>> SelectionPairs() {
+    std::vector<std::pair<int, int>> pairs = {{2, 5}, {3, 6}, {4, 7}};
+    for (int window : {8, 16, 24}) pairs.emplace_back(window + 5, window + 6);
+    for (int dialog : {32, 64, 96}) {
+        for (auto [normal, selected] : {std::pair{7, 8}, {10, 12}, {16, 17}, {19, 20}, {26, 27}}) {
+            pairs.emplace_back(dialog + normal - 1, dialog + selected - 1);
+        }
+    }
+    return pairs;
+}
+
+// Shades lose hues, so a selection whose shade is that of what it is selected from gets the
+// other background.
 std::vector<uint8_t> Shaded(bool grey_levels) {
     std::vector<uint8_t> entries;
     for (uint8_t attribute : kColorEntries) entries.push_back(InShades(attribute, grey_levels));
+    for (auto [normal, selected] : SelectionPairs()) {
+        uint8_t& shade = entries[static_cast<size_t>(selected - 1)];
+        if (shade == entries[static_cast<size_t>(normal - 1)]) {
+            shade = TurnedOver(shade, grey_levels);
+        }
+    }
     return entries;
 }
 
