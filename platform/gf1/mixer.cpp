@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace gf1 {
@@ -32,6 +32,7 @@ constexpr MixTables::MixTables() {
         pan_attenuation_[i] = kPanSteps[i] * kPanStepUnits;
     // Lowered below volume 0, whose gain is 0 in Q15.
     pan_attenuation_[kPanPositions - 1] = kVolumeLevels;
+    while (silent_below_ < kVolumeLevels && gain_q15_[silent_below_] == 0) ++silent_below_;
 }
 
 void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames) {
@@ -89,6 +90,35 @@ void Clip(std::conditional_t<kClear, int32_t*, const int32_t*> mix, audio::Frame
 }
 }  // namespace
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+namespace {
+// The same clip, 8 frames a step in 256-bit registers; the in-lane pack is put back in order.
+__attribute__((target("avx2"))) void ClipAndClearAvx2(int32_t* mix, audio::Frame* frames,
+                                                      uint32_t count, int32_t add_left,
+                                                      int32_t add_right) {
+    const __m256i add = _mm256_setr_epi32(add_left, add_right, add_left, add_right, add_left,
+                                          add_right, add_left, add_right);
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* in = reinterpret_cast<__m256i*>(mix + 2 * i);
+        const __m256i a = _mm256_add_epi32(_mm256_loadu_si256(in), add);
+        const __m256i b = _mm256_add_epi32(_mm256_loadu_si256(in + 1), add);
+        const __m256i packed =
+            _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(frames + i), packed);
+        _mm256_storeu_si256(in, _mm256_setzero_si256());
+        _mm256_storeu_si256(in + 1, _mm256_setzero_si256());
+    }
+    Clip<true>(mix + 2 * i, frames + i, count - i, add_left, add_right);
+}
+
+bool HasAvx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+}  // namespace
+#endif
+
 void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
                   int32_t add_right) {
     Clip<false>(mix, frames, count, add_left, add_right);
@@ -96,6 +126,12 @@ void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count, int3
 
 void ClipToFramesAndClear(int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
                           int32_t add_right) {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    if (HasAvx2()) {
+        ClipAndClearAvx2(mix, frames, count, add_left, add_right);
+        return;
+    }
+#endif
     Clip<true>(mix, frames, count, add_left, add_right);
 }
 

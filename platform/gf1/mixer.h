@@ -30,12 +30,15 @@ class MixTables {
         return lowered <= 0 ? gain_q15_[0] : gain_q15_[lowered];
     }
     int32_t gain(int32_t volume) const { return gain_q15_[volume & (kVolumeLevels - 1)]; }
+    // Volumes below this have gain 0 on both sides at every pan.
+    int32_t silent_below() const { return silent_below_; }
 
   private:
     constexpr MixTables();
     static const MixTables tables_;
     std::array<int32_t, kVolumeLevels> gain_q15_{};
     std::array<int32_t, kPanPositions> pan_attenuation_{};
+    int32_t silent_below_ = 0;
 };
 
 // The interpolated 16-bit sample at a wave position (1/1024 units).

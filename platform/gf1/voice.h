@@ -44,6 +44,7 @@ struct Voice {
     // The left and right output of a still voice.
     void add_constant(const int8_t* cells, const MixTables& tables, int32_t& left,
                       int32_t& right) const {
+        if (ramp.position < tables.silent_below()) return;
         const int32_t gain_left = tables.side_gain(ramp.position, pan);
         const int32_t gain_right = tables.side_gain(ramp.position, kPanPositions - 1 - pan);
         if (gain_left == 0 && gain_right == 0) return;

@@ -1,20 +1,13 @@
 #include "platform/pc/pic.h"
 
-#include <array>
+#include <bit>
 
 namespace pc {
 
 namespace {
-// Fully nested priority: master inputs 0, 1, then the slave's eight lines at input 2, then 3-7.
-constexpr std::array<int, 16> kPriorityOrder = {0,  1,  2,  8, 9, 10, 11, 12,
-                                                13, 14, 15, 3, 4, 5,  6,  7};
 
 uint8_t bit(int n) {
     return static_cast<uint8_t>(1u << n);
-}
-// Bits 0..n: a line is blocked while any of these is in service.
-uint8_t up_to(int n) {
-    return static_cast<uint8_t>((2u << n) - 1);
 }
 }  // namespace
 
@@ -74,18 +67,23 @@ void InterruptController::raise(int line) {
 }
 
 std::optional<int> InterruptController::deliverable_locked() const {
-    for (int line : kPriorityOrder) {
-        const bool on_slave = line >= 8;
-        const int input = on_slave ? kCascadeInput : line;
-        if ((master_.mask & bit(input)) || (master_.in_service & up_to(input))) continue;
-        if (!on_slave) {
-            if (master_.request & bit(line)) return line;
-            continue;
-        }
-        const int s = line - 8;
-        if ((slave_.request & bit(s)) && !(slave_.mask & bit(s)) && !(slave_.in_service & up_to(s)))
-            return line;
+    // Fully nested: an input is open while it is unmasked and no input of equal or higher
+    // priority (a lower number) is in service. Order: master 0, 1, 2, the slave's lines, 3-7.
+    const auto below_in_service = [](uint8_t in_service) {
+        return in_service == 0 ? uint8_t{0xFF}
+                               : static_cast<uint8_t>((in_service & -in_service) - 1);
+    };
+    const auto master_open =
+        static_cast<uint8_t>(~master_.mask & below_in_service(master_.in_service));
+    const auto master = static_cast<uint8_t>(master_.request & master_open);
+    constexpr uint8_t kFirstThree = 0x07;
+    if (master & kFirstThree) return std::countr_zero(master);
+    if (master_open & bit(kCascadeInput)) {
+        const auto slave = static_cast<uint8_t>(slave_.request & ~slave_.mask &
+                                                below_in_service(slave_.in_service));
+        if (slave) return 8 + std::countr_zero(slave);
     }
+    if (master) return std::countr_zero(master);
     return std::nullopt;
 }
 
