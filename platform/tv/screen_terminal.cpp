@@ -44,7 +44,8 @@ constexpr const char* kMouseOn = "\033[?1000h\033[?1002h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1002l\033[?1000l";
 // Keys with all their modifiers: xterm's modifyOtherKeys at level 2, and the kitty keyboard
 // protocol with the flags disambiguate (1), every key as a report (8) and its text (16).
-// Terminals that know neither ignore both; the off forms restore what was before.
+// Terminals that know neither ignore both; the off forms take the kitty flags back off their
+// stack and return modifyOtherKeys to the terminal's default.
 constexpr const char* kKeyReportsOn = "\033[>4;2m\033[>25u";
 constexpr const char* kKeyReportsOff = "\033[<u\033[>4m";
 
