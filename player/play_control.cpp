@@ -21,7 +21,7 @@ bool MayStart() {
     return Player.stopped.load() == 1 && Tracking.tracked_editor == kNoTracking;
 }
 
-// Steps 1 to 5 of a sequence play: last order, checks, mode and position.
+// What every sequence play sets up: last order, checks, mode and position.
 bool PrepareSequence(bool from_start, uint8_t selected_entry) {
     if (!MayStart()) return false;
     Player.last_order = FindLastOrder();
@@ -37,7 +37,7 @@ bool PrepareSequence(bool from_start, uint8_t selected_entry) {
     return true;
 }
 
-// Steps 2 to 4 of a pattern play: checks, mode and order.
+// What every pattern play sets up: checks, mode and order.
 bool PreparePattern(uint8_t pattern) {
     if (!SamplesPresent()) return false;
     const uint8_t order = FindPatternInSequence(pattern);
