@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace pc {
 namespace {
 
@@ -67,6 +70,34 @@ TEST(InterruptController, SlaveLinesCascadeThroughMasterInputTwo) {
     pic.out8(InterruptController::kMasterMask, 0xFF);
     pic.raise(12);
     EXPECT_FALSE(pic.has_deliverable()) << "cascade input masked";
+}
+
+// Fully nested priority: master 0, 1, 2, then the slave's lines 8-15, then master 3-7; a line
+// in service holds back itself and every line of lower priority (a slave line in service also
+// holds the cascade input).
+TEST(InterruptController, DeliversInFullyNestedPriority) {
+    InterruptController pic;
+    pic.out8(InterruptController::kMasterMask, 0x00);
+    pic.out8(InterruptController::kSlaveMask, 0x00);
+    for (int line : {7, 3, 12, 9, 1, 2}) pic.raise(line);
+    std::vector<int> order;
+    while (std::optional<int> line = pic.acknowledge()) {
+        order.push_back(*line);
+        if (*line >= 8)
+            pic.out8(InterruptController::kSlaveCommand, InterruptController::kNonSpecificEoi);
+        pic.out8(InterruptController::kMasterCommand, InterruptController::kNonSpecificEoi);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 9, 12, 3, 7}));
+
+    pic.raise(12);
+    ASSERT_EQ(pic.acknowledge(), 12);  // in service, no end of interrupt yet
+    pic.raise(13);
+    pic.raise(4);
+    EXPECT_FALSE(pic.has_deliverable()) << "13 and 4 rank below 12";
+    pic.raise(10);
+    EXPECT_FALSE(pic.has_deliverable()) << "the cascade input itself is in service";
+    pic.raise(0);
+    EXPECT_EQ(pic.acknowledge(), 0) << "0 ranks above the cascade input";
 }
 
 }  // namespace
