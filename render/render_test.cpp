@@ -198,6 +198,7 @@ TEST_F(RenderTest, PlayOnceSampleEndsTheTailEarlyAndFlacIsWritten) {
 
 TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
     std::ofstream(Path("junk.669")) << "this is not a module at all, just some text";
+    std::ofstream(Path("one.669")) << "i";
     TestModule empty = SineModule({}, 4, 63);
     ASSERT_TRUE(WriteTestModule(Path("empty.669"), empty));
     TestModule absent = SineModule({0}, 4, 63);
@@ -215,6 +216,8 @@ TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
     for (const Case& c : {
              Case{Path("missing.669"), "error: Error opening 669 file.\n"},
              Case{Path("junk.669"), "error: File is not a 669 module.\n"},
+             Case{Path("one.669"), "error: File is not a 669 module.\n"},
+             Case{"/proc/self/mem", "error: Error reading 669 file.\n"},
              Case{Path("empty.669"), "error: You have nothing in the sequence list.\n"},
              Case{"--no-sanity " + Path("empty.669"),
                   "error: You have nothing in the sequence list.\n"},
@@ -228,9 +231,9 @@ TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
         EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.arguments;
         std::ifstream in(Path("out.wav"));
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept") << c.arguments;
-        EXPECT_TRUE(
-            OtherFiles({"junk.669", "empty.669", "absent.669", "big.669", "out.wav", "stderr.txt"})
-                .empty())
+        EXPECT_TRUE(OtherFiles({"junk.669", "one.669", "empty.669", "absent.669", "big.669",
+                                "out.wav", "stderr.txt"})
+                        .empty())
             << c.arguments;
     }
     // Without the checks the absent sample's note starts nothing and the rest plays.
