@@ -31,6 +31,7 @@ wait_for " play.669 "
 
 keys M-F5
 wait_for "VoxScope"
+wait_for "8 sine"            # the VoxScope names the sample each channel started
 wait_for "Sequence No: 00"
 grep -q "Pattern: 000" "$out" || fail "no tracking editor on pattern 0"
 
