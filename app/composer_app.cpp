@@ -1,6 +1,7 @@
 #include "app/composer_app.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/about_box.h"
 #include "app/composer_menu_bar.h"
@@ -8,6 +9,7 @@
 #include "app/help_file_search.h"
 #include "app/option_commands.h"
 #include "app/save_song_as.h"
+#include "app/song_file_dialog.h"
 #include "app/tracking.h"
 #include "base/config.h"
 #include "base/notices.h"
@@ -16,10 +18,7 @@
 #include "editor/pattern_editor_table.h"
 #include "editor/slot_clipboard.h"
 #include "gus/gus_memory.h"
-#include "platform/tv/desktop.h"
-#include "platform/tv/file_dialog.h"
 #include "platform/tv/help_window.h"
-#include "platform/tv/keys.h"
 #include "platform/tv/message_box.h"
 #include "player/play_control.h"
 #include "player/player_state.h"
@@ -34,8 +33,6 @@ constexpr const char* kOneSongOnly =
     "Sorry, but ORVO 669 can`t edit more than one fully allocated 669.";
 constexpr const char* kExitQuestion = "Exiting?, do you want to save your 669 before you leave.";
 constexpr const char* kNoHelpFile = "Could not open help file.";
-constexpr size_t kFileNameMaxLength = 79;
-constexpr uint8_t kSongHistory = 100;
 // A key press whose whole key code is 9 also asks for help.
 constexpr uint16_t kHelpKeyCode = 9;
 
@@ -198,11 +195,11 @@ void ComposerApp::OpenSong() {
         ErrorBox(kOneSongOnly);
         return;
     }
-    tv::FileDialog dialog("*.669", "Open Rippp", "~N~ame", tv::fdOpenButton, kSongHistory);
-    dialog.SetFileName((Settings.song_path + "*.669").substr(0, kFileNameMaxLength));
-    if (ExecuteDialog(dialog) == tv::cmCancel) return;
+    const std::optional<std::string> chosen =
+        RunSongFileDialog("Open Rippp", tv::fdOpenButton, Settings.song_path + "*.669");
+    if (!chosen) return;
     SongOpen = 1;
-    InsertSongWindow(dialog.GetFileName());
+    InsertSongWindow(*chosen);
 }
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {

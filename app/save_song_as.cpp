@@ -4,20 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "app/song_file_dialog.h"
 #include "base/notices.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
 #include "platform/pc/machine.h"
-#include "platform/tv/application.h"
 #include "platform/tv/file_dialog.h"
 #include "song/song.h"
 #include "songfile/song_file.h"
 #include "songwin/song_window.h"
 
 namespace {
-
-constexpr size_t kFileNameMaxLength = 79;
-constexpr uint8_t kSongHistory = 100;
 
 std::string FolderOf(const std::string& file_name) {
     const size_t slash = file_name.rfind('/');
@@ -34,13 +31,10 @@ int32_t EstimatedSongFileBytes() {
 }
 
 bool SaveSongAs(SongWindow& window) {
-    tv::Application* app = tv::Application::Current();
-    if (app == nullptr) return false;
-    tv::FileDialog dialog("*.669", "Save Rippp as...", "~N~ame", tv::fdOKButton, kSongHistory);
-    dialog.SetFileName(
-        (Settings.song_path + StripDirectory(window.FileName())).substr(0, kFileNameMaxLength));
-    if (app->ExecuteDialog(dialog) == tv::cmCancel) return false;
-    const std::string chosen = dialog.GetFileName();
+    const std::optional<std::string> dialog_result = RunSongFileDialog(
+        "Save Rippp as...", tv::fdOKButton, Settings.song_path + StripDirectory(window.FileName()));
+    if (!dialog_result) return false;
+    const std::string& chosen = *dialog_result;
 
     const int32_t estimate = EstimatedSongFileBytes();
     const std::optional<uint64_t> free_bytes =

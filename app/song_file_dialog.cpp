@@ -1,0 +1,21 @@
+#include "app/song_file_dialog.h"
+
+#include "platform/tv/application.h"
+#include "platform/tv/file_dialog.h"
+
+namespace {
+
+constexpr size_t kStartNameMaxLength = 79;
+constexpr uint8_t kSongHistory = 100;
+
+}  // namespace
+
+std::optional<std::string> RunSongFileDialog(const std::string& title, uint16_t options,
+                                             const std::string& start_name) {
+    tv::Application* app = tv::Application::Current();
+    if (app == nullptr) return std::nullopt;
+    tv::FileDialog dialog("*.669", title, "~N~ame", options, kSongHistory);
+    dialog.SetFileName(start_name.substr(0, kStartNameMaxLength));
+    if (app->ExecuteDialog(dialog) == tv::cmCancel) return std::nullopt;
+    return dialog.GetFileName();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The file dialog of Open and Save As: pattern "*.669", the input label "~N~ame" and the
+// history list the two share.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/tv/file_dialog.h"  // fdOKButton, fdOpenButton
+
+// The starting name is cut to 79 characters. The chosen file's full path, or nothing when the
+// dialog was cancelled.
+std::optional<std::string> RunSongFileDialog(const std::string& title, uint16_t options,
+                                             const std::string& start_name);
