@@ -196,12 +196,14 @@ class Render : public CardSessionHost {
             ErrorBox("You have nothing in the sequence list.");
             return RenderStatus::kFailed;
         }
+        // Card time stands still until the pump steps it; a play that is refused has touched
+        // no file, not even one that would be written in place.
+        if (!PlaySequence(!options_.from_order.has_value(), options_.from_order.value_or(0))) {
+            return RenderStatus::kFailed;
+        }
         if (!output_.Open(options_.output)) return OutputFailed(std::strerror(errno));
         if (!writer_.open(output_.path(), card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
-        }
-        if (!PlaySequence(!options_.from_order.has_value(), options_.from_order.value_or(0))) {
-            return RenderStatus::kFailed;
         }
         FramePump pump(machine_, card_, fifo_, writer_,
                        static_cast<size_t>(card_.output_rate_hz()) * kFadeMs / kMsPerSecond);
