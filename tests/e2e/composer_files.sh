@@ -1,5 +1,6 @@
 #!/bin/sh
-# The composer's file commands in a detached tmux pane: the start-up notice, a module opened
+# The composer's file commands in a detached tmux pane: the start-up notice, the help file
+# found beside the program, a module opened
 # from a folder through F3, saved with F4, saved as another name, a change, then Alt-X answered
 # with Yes. The console lines before and after the screen, the saved files, and a second run
 # that opens the saved file and saves it again byte for byte. Exit 77 (skipped) without tmux.
@@ -45,8 +46,13 @@ mkdir "$work/mods"
 cp "$work/mods/tune.669" "$work/original.669"
 size=$(wc -c <"$work/original.669")
 
-# First run: open from the folder, F4, save As, a change, Alt-X with Yes.
+# First run: help from beside the program, open from the folder, F4, save As, a change, Alt-X
+# with Yes.
 start
+keys F1
+wait_for "ORVO 669 Composer: help contents"
+keys Escape
+wait_for ! "help contents"
 keys F3
 wait_for "Open Rippp"
 keys -l "mods/tune.669"
