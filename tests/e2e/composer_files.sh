@@ -1,9 +1,9 @@
 #!/bin/sh
 # The composer's file commands in a detached tmux pane: the start-up notice, the help file
-# found beside the program, a module opened
-# from a folder through F3, saved with F4, saved as another name, a change, then Alt-X answered
-# with Yes. The console lines before and after the screen, the saved files, and a second run
-# that opens the saved file and saves it again byte for byte. Exit 77 (skipped) without tmux.
+# found beside the program, a module opened from a folder through F3, saved with F4, saved as
+# another name, a change, then Alt-X answered with Yes. The console lines before and after the
+# screen, the saved files, and a second run that opens the saved file and saves it again byte
+# for byte. Exit 77 (skipped) without tmux.
 set -u
 bin=$1
 make_module=$2
