@@ -149,8 +149,16 @@ class Card final : public pc::PortDevice {
     // Renders up to max_frames frames whose time has already been counted in frames_elapsed_;
     // stops after a frame that raised the IRQ line when stop_at_irq.
     size_t advance_locked(size_t max_frames, bool stop_at_irq);
-    // Renders the frames that ramp waits let pass.
-    void catch_up_locked();
+    // Renders the frames that ramp waits let pass (at every access that could see them).
+    void catch_up_locked() {
+        shadow_voice_ = kNoShadow;
+        if (owed_frames_ == 0) {
+            raised_ = false;
+            return;
+        }
+        render_owed_locked();
+    }
+    void render_owed_locked();
     // A read of the selected voice's volume control: one frame passes while its ramp runs.
     uint8_t poll_volume_control_locked();
     bool is_poll_locked(uint16_t offset) const;

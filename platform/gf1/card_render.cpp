@@ -49,8 +49,7 @@ size_t Card::render(size_t max_frames) {
     return done;
 }
 
-void Card::catch_up_locked() {
-    shadow_voice_ = kNoShadow;
+void Card::render_owed_locked() {
     bool raised = false;
     while (owed_frames_ > 0) {
         owed_frames_ -= static_cast<uint32_t>(advance_locked(owed_frames_, false));
