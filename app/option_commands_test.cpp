@@ -93,6 +93,32 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
     EXPECT_EQ(Settings.song_path, "/mods/");
 }
 
+TEST_F(OptionCommandsTest, SetPathsAndAboutHaveTheirSizesAndPlaces) {
+    // Both centred on the desktop (screen lines 1 to 23).
+    Run({[&] { screen().PushCommand(cmSetPaths); },
+         [&] {
+             // 50 x 9 at (15, 8).
+             EXPECT_EQ(screen().CharAt(15, 8), 0xC9) << screen().Dump();
+             EXPECT_EQ(screen().CharAt(64, 16), 0xBC);
+             EXPECT_EQ(screen().Text(17, 9, 12), "  Song Path:");
+             EXPECT_EQ(screen().Text(17, 10, 12), "Sample Path:");
+             EXPECT_EQ(screen().Text(19, 12, 43), "Example: /home/user/projects/sound/orvo669/");
+             EXPECT_NE(screen().Text(35, 14, 10).find("Done"), std::string::npos);
+             screen().PushKey(tv::kbEsc);
+         },
+         [&] { screen().PushCommand(cmAbout); },
+         [&] {
+             // 45 x 12 at (17, 6); the text fills lines 1 to 7, each line centred in 43 cells.
+             EXPECT_EQ(screen().CharAt(17, 6), 0xC9) << screen().Dump();
+             EXPECT_EQ(screen().CharAt(61, 17), 0xBC);
+             EXPECT_EQ(screen().Text(18, 7, 43), std::string(43, ' '));
+             EXPECT_EQ(screen().Text(18 + 10, 8, 22), "ORVO 669 Composer 1.10");
+             EXPECT_NE(screen().Text(34, 15, 10).find("OK"), std::string::npos);
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] { EXPECT_FALSE(Shows("=About ORVO669=")); }});
+}
+
 TEST_F(OptionCommandsTest, SetPathsKeepsWhatWasTypedWhateverEndsItCutTo79) {
     Settings.song_path = "/old/";
     Settings.sample_path = "/samples/";
