@@ -42,7 +42,12 @@ Card::~Card() {
 uint8_t Card::in8(pc::Port port) {
     std::lock_guard lock(mutex_);
     const auto offset = static_cast<uint16_t>(port - setting_.base_port);
-    if (!is_poll_locked(offset)) catch_up_locked();
+    // A ramp wait's poll: the control byte travels in the data high byte.
+    if (is_poll_locked(offset)) {
+        const uint8_t control = poll_volume_control_locked();
+        return offset == port::kDataHigh ? control : 0;
+    }
+    catch_up_locked();
     return read_port_locked(offset);
 }
 
