@@ -38,6 +38,13 @@ struct Counter {
     // Ticks up to and including the one that takes the counter past its limit; kNever while it
     // does not move.
     uint32_t ticks_to_limit() const;
+    // min(ticks, ticks_to_limit()) for a moving counter, without the division when the limit
+    // lies beyond `ticks`.
+    uint32_t ticks_within(uint32_t ticks) const {
+        const int64_t room = decreasing() ? int64_t{position} - start : int64_t{end} - position;
+        if (room >= int64_t{step} * ticks) return ticks;
+        return ticks_to_limit() < ticks ? ticks_to_limit() : ticks;
+    }
 
     // Moves `ticks` ticks, at most ticks_to_limit(). Returns true when the last of them reached
     // the limit (the counter then looped, reversed or stopped).

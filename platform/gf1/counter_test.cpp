@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gf1 {
 namespace {
 
@@ -42,6 +44,8 @@ TEST(Counter, LimitHandlingByControlBits) {
     for (const Case& c : cases) {
         Counter counter{c.position, 100, 200, 30, c.control};
         EXPECT_EQ(counter.ticks_to_limit(), c.ticks_to_limit) << c.name;
+        for (uint32_t t = 1; t <= 8; ++t)
+            EXPECT_EQ(counter.ticks_within(t), std::min(t, c.ticks_to_limit)) << c.name << " " << t;
         for (uint32_t t = 1; t < c.ticks_to_limit; ++t)
             EXPECT_FALSE(counter.advance(1, c.kind)) << c.name << " tick " << t;
         EXPECT_TRUE(counter.advance(1, c.kind)) << c.name;

@@ -174,14 +174,14 @@ uint8_t Voice::render(const int8_t* cells, const MixTables& tables, int32_t* mix
     while (frames > 0) {
         uint32_t segment = frames;
         const bool wave_moving = wave.moving();
-        if (wave_moving) segment = std::min(segment, wave.ticks_to_limit());
+        if (wave_moving) segment = wave.ticks_within(segment);
         const bool ramp_moving = ramp.moving();
         const uint32_t interval = ramp_interval_frames();
         // A ramp stepping every frame runs on within the segment up to its limit; a slower one
         // ends the segment at its next step.
         const bool ramp_every_frame = ramp_moving && interval == 1;
         if (ramp_every_frame) {
-            segment = std::min({segment, ramp.ticks_to_limit(), kRampRunFrames});
+            segment = ramp.ticks_within(std::min(segment, kRampRunFrames));
         } else if (ramp_moving) {
             segment = std::min(segment, FramesToRampStep(interval, ramp_phase_frames));
         }
