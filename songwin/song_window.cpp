@@ -253,8 +253,10 @@ void SongWindow::EditLoop() {
         if (offset >= 0) {
             SongModified = true;
             const int64_t loop_start = int64_t{entry.start} + offset;
-            entry.loop_start = loop_start > entry.end ? entry.end - kLoopEndMargin
-                                                      : static_cast<int32_t>(loop_start);
+            // A sample too short for the margin loops from its start.
+            entry.loop_start = loop_start > entry.end
+                                   ? std::max(entry.start, entry.end - kLoopEndMargin)
+                                   : static_cast<int32_t>(loop_start);
         }
     }
     RedrawSampleRows();

@@ -304,8 +304,11 @@ TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
         int32_t loop_start;
         bool modified;
         const char* shown;  // the SL: line's value
+        int32_t end = 5000;
     };
-    // The sample plays from 1000 to 5000.
+    // The sample plays from 1000 to 5000, or to the given end. One shorter than 96 stored bytes
+    // has less than 32 bytes between its start and end: "32 before the end" would put the loop
+    // before the sample (and a negative offset into the saved module), so it loops from its start.
     const Case cases[] = {
         {"hex 100", true, "100", 1256, true, "100  "},
         {"decimal 100", false, "100", 1100, true, "100  "},
@@ -315,6 +318,10 @@ TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
         {"beyond in hex", true, "FFFF", 5000 - 32, true, "F80  "},
         {"negative as a 32-bit number", false, "4294967295", 1500, false, "500  "},
         {"Esc", false, nullptr, 1500, false, "500  "},
+        {"beyond 64 bytes", false, "5", 1000, true, "0    ", 1000},
+        {"beyond 80 bytes", false, "99", 1000, true, "0    ", 1016},
+        {"beyond 96 bytes", false, "99", 1000, true, "0    ", 1032},
+        {"beyond 97 bytes", false, "99", 1001, true, "1    ", 1033},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +329,7 @@ TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
         NewApp();
         Open();
         tv::HeadlessScreen& s = screen();
-        LoopingSample(0, 1000, 5000);
+        LoopingSample(0, 1000, c.end);
         Song.samples[0].loop_start = 1500;
         s.PushClick(At(26, 6));  // ~L~
         if (c.keys) {
