@@ -6,6 +6,11 @@ option(ORVO_WERROR "Treat warnings in the project's code as errors" OFF)
 
 function(orvo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+    # GCC 12 reports a false -Wrestrict inside libstdc++ for "literal" + std::string at -O3
+    # (GCC bug 105329, mended in GCC 13).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(ORVO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
