@@ -67,9 +67,11 @@ ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     SongOpen = 0;
     help_active_ = 0;
     SetSampleMemoryChangedHook(RedrawMenuBarOfCurrentApp);
+    InstallWindowTracking();
 }
 
 ComposerApp::~ComposerApp() {
+    RemoveWindowTracking();
     SetSampleMemoryChangedHook(nullptr);
 }
 

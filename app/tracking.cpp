@@ -57,11 +57,6 @@ class WindowTracking final : public TrackingDisplay {
 };
 
 WindowTracking windows;
-// Installed during static initialisation: a tracked play can start from the first event on.
-[[maybe_unused]] const bool windows_installed = [] {
-    InstallTrackingDisplay(&windows);
-    return true;
-}();
 
 uint16_t order_shown = kNoOrderShown;
 
@@ -123,4 +118,12 @@ void TrackPlayPosition() {
     }
     Tracking.shown_row = Tracking.play_row;
     if (sequence) RedrawVoxScope();
+}
+
+void InstallWindowTracking() {
+    InstallTrackingDisplay(&windows);
+}
+
+void RemoveWindowTracking() {
+    InstallTrackingDisplay(nullptr);
 }

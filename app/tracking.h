@@ -1,8 +1,13 @@
 #pragma once
 // Following the play position on screen, from the application's idle processing. Play control
 // (player/play_control.h) reaches the windows of a tracked play through the tracking display
-// that this file installs before main runs (a program that calls TrackPlayPosition links it
-// in): tracking pattern editors in the PatternEditorTable and the song window's VoxScope window.
+// installed here: tracking pattern editors in the PatternEditorTable and the song window's
+// VoxScope window.
+
+// Routes play control's tracking display to the composer's windows; until then (and after
+// RemoveWindowTracking) tracked plays are refused.
+void InstallWindowTracking();
+void RemoveWindowTracking();
 
 // Called on every idle cycle. While a tracked play runs it moves the play-row highlight of the
 // tracking editor, opens a new tracking editor at every change of sequence entry (closing the

@@ -37,6 +37,7 @@ class TrackingApp : public tv::testing::RecordingApp {
 class TrackingTest : public PlayerMachineTest {
   protected:
     TrackingTest() {
+        InstallWindowTracking();
         Tracking = {};
         song_window_ = app_.InsertWindow(std::make_unique<SongWindow>(kNewSongName));
         // The song window starts an empty Song: give it the fixture's sample back.
@@ -50,6 +51,7 @@ class TrackingTest : public PlayerMachineTest {
     }
     ~TrackingTest() override {
         StopPlay();
+        RemoveWindowTracking();
         tv::FlushDestroyed();
     }
 
