@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string_view>
 
 #include "base/notices.h"
 #include "base/replacing_file.h"
@@ -74,6 +76,17 @@ int64_t RegularFileSize(std::FILE* file) {
     struct stat status {};
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
     return status.st_size;
+}
+
+// A raw sample file's name ends in .SND (any case). Its bytes are the sample whatever they begin
+// with, also when that looks like an audio format's header (an MPEG frame, "RIFF").
+bool IsRawSampleName(std::string_view path) {
+    constexpr std::string_view kRawExtension = ".SND";
+    if (path.size() < kRawExtension.size()) return false;
+    const std::string_view tail = path.substr(path.size() - kRawExtension.size());
+    return std::equal(tail.begin(), tail.end(), kRawExtension.begin(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == b;
+    });
 }
 
 // The 64-byte and the card-memory checks, with their error boxes.
@@ -179,7 +192,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
     }
     const int64_t room = std::max<int64_t>(CardMemorySize - UsedBytes, 0);
     audio::DecodedSample decoded;
-    {
+    if (!IsRawSampleName(path)) {
         // Converting a long audio file takes a moment.
         WaitText wait(kLoadingWait);
         decoded = audio::DecodeSampleFile(path, room);

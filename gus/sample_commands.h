@@ -37,8 +37,9 @@ void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below
 // box, when no free entry lies from sel up; nothing changes then.
 bool MakeRoom(uint8_t sel, int32_t size);
 
-// Loads the file at path into entry sel. A file that libsndfile reads as audio is converted to
-// 8-bit unsigned mono at the rate C-3 plays; any other file is taken as raw bytes. Refuses
+// Loads the file at path into entry sel. A .SND file (any case) is raw bytes; any other file
+// that libsndfile reads as audio is converted to 8-bit unsigned mono at the rate C-3 plays, and
+// the rest are taken as raw bytes too. Refuses
 // (with its error box) a file that cannot be opened, one shorter than 64 bytes and one that does
 // not fit the card's memory. True when the sample was placed.
 bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play);

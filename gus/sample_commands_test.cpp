@@ -587,4 +587,26 @@ TEST_F(SampleCommandsTest, ARawFileThatIsNotAudioLoadsByteForByte) {
     EXPECT_EQ(StoredBytes(Song.samples[0]), bytes);
 }
 
+// A raw sample may begin with bytes that an audio format also begins with (an MPEG frame
+// header, a WAV header); a .SND file is raw all the same and is never converted.
+TEST_F(SampleCommandsTest, ASndFileThatLooksLikeAudioLoadsByteForByte) {
+    Bytes frame = Content(417, 9);
+    const uint8_t mpeg_header[] = {0xFF, 0xFB, 0x90, 0x64};  // MPEG-1 layer 3, 128 kbit/s
+    std::copy(std::begin(mpeg_header), std::end(mpeg_header), frame.begin());
+    Bytes mpeg_like;
+    for (int i = 0; i < 20; ++i) mpeg_like.insert(mpeg_like.end(), frame.begin(), frame.end());
+    const Bytes wav = Wav16(std::vector<int16_t>(2000, 1000), 44100);
+    const struct {
+        const char* name;
+        const Bytes& bytes;
+    } cases[] = {{"MPEG.SND", mpeg_like}, {"wave.snd", wav}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song.samples[0] = SampleEntry{};
+        UsedBytes = 160;
+        ASSERT_TRUE(Load(0, c.bytes, c.name));
+        EXPECT_EQ(StoredBytes(Song.samples[0]), c.bytes);
+    }
+}
+
 }  // namespace
