@@ -12,17 +12,6 @@
 
 namespace {
 
-// Slot commands (upper four bits of the third byte); 15 is "no command".
-constexpr uint8_t kCommandSlideUp = 0;
-constexpr uint8_t kCommandSlideDown = 1;
-constexpr uint8_t kCommandTonePortamento = 2;
-constexpr uint8_t kCommandFrequencyAdjust = 3;
-constexpr uint8_t kCommandVibrato = 4;
-constexpr uint8_t kCommandSetTempo = 5;
-constexpr uint8_t kCommandPanStep = 6;
-constexpr uint8_t kCommandRetrigger = 7;
-constexpr uint8_t kCommandNone = 15;
-
 constexpr uint8_t kPortamentoRateFactor = 4;
 constexpr int16_t kFrequencyAdjustStep = 16;
 constexpr int kSlideUpLimit = 65000;
@@ -188,7 +177,7 @@ void ReadRow(const Pattern& pattern, uint8_t row) {
         const bool full = KindOf(slot) == SlotKind::kNote;
         channel.pitch_offset = 0;
         if (full) {
-            if (command == kCommandTonePortamento) {
+            if (command == slot_command::kTonePortamento) {
                 channel.effect = kEffectTonePortamento;
                 channel.portamento_target = PitchOfNote(SlotNote(slot));
                 channel.effect_rate = static_cast<uint8_t>(kPortamentoRateFactor * p);
@@ -197,39 +186,39 @@ void ReadRow(const Pattern& pattern, uint8_t row) {
             }
         }
         switch (command) {
-            case kCommandSlideUp:
+            case slot_command::kSlideUp:
                 channel.effect = kEffectSlideUp;
                 channel.effect_rate = p;
                 break;
-            case kCommandSlideDown:
+            case slot_command::kSlideDown:
                 channel.effect = kEffectSlideDown;
                 channel.effect_rate = p;
                 break;
-            case kCommandTonePortamento:
+            case slot_command::kTonePortamento:
                 break;
-            case kCommandFrequencyAdjust:
+            case slot_command::kFrequencyAdjust:
                 channel.effect = kEffectNone;
                 channel.pitch_offset = static_cast<int16_t>(kFrequencyAdjustStep * p);
                 break;
-            case kCommandVibrato:
+            case slot_command::kVibrato:
                 channel.effect = kEffectVibrato;
                 channel.effect_rate = p;
                 break;
-            case kCommandSetTempo:
+            case slot_command::kSetTempo:
                 Player.tempo = p;
                 if (full) channel.effect = kEffectNone;
                 break;
-            case kCommandPanStep:
+            case slot_command::kPanStep:
                 if (p <= 1) StepPan(p);
                 channel.effect = kEffectNone;
                 break;
-            case kCommandRetrigger:
+            case slot_command::kRetrigger:
                 channel.effect = kEffectRetrigger;
                 channel.retrigger_counter = 0;
                 channel.retrigger_count = 0;
                 channel.retrigger_interval = p;
                 break;
-            case kCommandNone:
+            case slot_command::kNone:
                 if (full) channel.effect = kEffectNone;
                 break;
             default:  // 8..14: the running effect continues
@@ -243,12 +232,12 @@ void ApplySlot(const Slot& slot, uint8_t command) {
     ChannelState& channel = Current();
     const SlotKind kind = KindOf(slot);
     if (kind == SlotKind::kNull) {
-        if (command == kCommandFrequencyAdjust) SetVoicePitch();
+        if (command == slot_command::kFrequencyAdjust) SetVoicePitch();
         return;
     }
     channel.volume = SlotVolume(slot);
     if (kind == SlotKind::kVolumeOnly) {
-        if (command == kCommandFrequencyAdjust) SetVoicePitch();
+        if (command == slot_command::kFrequencyAdjust) SetVoicePitch();
         SetVoiceVolume();
         return;
     }

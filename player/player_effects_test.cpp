@@ -22,13 +22,14 @@ using gf1::reg::kFrequency;
 using gf1::reg::kPan;
 using gf1::reg::kVoiceControl;
 
-constexpr uint8_t kSlideUp = 0;
-constexpr uint8_t kSlideDown = 1;
-constexpr uint8_t kTonePortamento = 2;
-constexpr uint8_t kFrequencyAdjust = 3;
-constexpr uint8_t kVibrato = 4;
-constexpr uint8_t kPanStep = 6;
-constexpr uint8_t kRetrigger = 7;
+using slot_command::kFrequencyAdjust;
+using slot_command::kPanStep;
+using slot_command::kRetrigger;
+using slot_command::kSlideDown;
+using slot_command::kSlideUp;
+using slot_command::kTonePortamento;
+using slot_command::kVibrato;
+
 constexpr uint8_t kC3 = 24;
 
 class PlayerEffectTest : public PlayerMachineTest {
