@@ -43,6 +43,14 @@ void SilentSink::stop() {
     thread_.join();
 }
 
+size_t SilentSink::pull_frames(int rate_hz) const {
+    // A tick takes the frames that fell due since the last one, rounded either way.
+    const auto per_second = std::chrono::milliseconds(std::chrono::seconds(1)).count();
+    return static_cast<size_t>(std::max(rate_hz, 0)) * static_cast<size_t>(kPeriod.count()) /
+               static_cast<size_t>(per_second) +
+           1;
+}
+
 void SilentSink::run(FrameFifo& source, int rate_hz) {
     std::array<Frame, kChunkFrames> scratch;
     const Clock::time_point begin = Clock::now();

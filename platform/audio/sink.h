@@ -22,6 +22,9 @@ class Sink {
     virtual void stop() = 0;
     // Periods (device callbacks or clock ticks) that found the FIFO short, since construction.
     virtual uint64_t underruns() const = 0;
+    // The most frames one pull takes at `rate_hz` (a device period, a clock tick): a producer
+    // that sleeps keeps at least this many queued, plus its own margin.
+    virtual size_t pull_frames(int rate_hz) const = 0;
     // Short name for messages and tests: "sdl" or "silent".
     virtual const char* name() const = 0;
 };

@@ -6,8 +6,11 @@
 namespace gf1 {
 
 namespace {
-constexpr auto kIdleSleep = std::chrono::milliseconds(1);
 constexpr int kMsPerSecond = 1000;
+// A full FIFO lets the card thread sleep until it could hold no more than the sink's next pull
+// and this margin for a late wake-up; it sleeps at least kMinSleepMs.
+constexpr int kWakeMarginMs = 4;
+constexpr int kMinSleepMs = 1;
 }  // namespace
 
 CardClock::CardClock(pc::Machine& machine, Card& card) : machine_(machine), card_(card) {}
@@ -47,6 +50,17 @@ void CardClock::stop() {
     sink_ = nullptr;
 }
 
+std::chrono::microseconds CardClock::sleep_time(size_t queued) const {
+    const auto rate = static_cast<size_t>(card_.output_rate_hz());
+    const size_t reserve =
+        sink_->pull_frames(card_.output_rate_hz()) + rate * kWakeMarginMs / kMsPerSecond;
+    const size_t spare = queued > reserve ? queued - reserve : 0;
+    constexpr int64_t kUsPerSecond = 1'000'000;
+    const auto us = static_cast<int64_t>(spare) * kUsPerSecond / static_cast<int64_t>(rate);
+    return std::max(std::chrono::microseconds(us),
+                    std::chrono::microseconds(std::chrono::milliseconds(kMinSleepMs)));
+}
+
 void CardClock::run() {
     audio::FrameFifo& fifo = card_.output();
     while (!stop_requested_.load(std::memory_order_relaxed)) {
@@ -57,7 +71,7 @@ void CardClock::run() {
             machine_.service_interrupts();
         } else {
             machine_.service_interrupts();
-            std::this_thread::sleep_for(kIdleSleep);
+            std::this_thread::sleep_for(sleep_time(queued));
         }
     }
 }

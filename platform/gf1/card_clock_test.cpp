@@ -80,5 +80,24 @@ TEST(CardClock, RealTimeClockWithAnotherThreadUsingThePorts) {
               static_cast<double>(f.interrupt_frames.back()) / 465.696 + 1);
 }
 
+// With the FIFO at its lead the card thread sleeps until the sink's next pull and a few
+// milliseconds of margin are all that is left; a FIFO below that sleeps 1 ms.
+TEST(CardClock, SleepsWhileTheFifoHoldsMoreThanTheSinkCanTake) {
+    CardFixture f(CardSetting{0x220, 256});
+    f.run_chip();
+    audio::SilentSink sink;
+    ASSERT_TRUE(f.clock.start(sink));
+    const int rate = f.card.output_rate_hz();
+    const size_t lead = f.clock.lead_frames();
+    const size_t pull = sink.pull_frames(rate);
+    const auto full = f.clock.sleep_time(lead);
+    const auto short_fifo = f.clock.sleep_time(pull);
+    f.clock.stop();
+    // 20 ms queued, 5 ms taken per pull, 4 ms margin: about 11 ms.
+    EXPECT_GE(full, std::chrono::milliseconds(10));
+    EXPECT_LE(full, std::chrono::milliseconds(12));
+    EXPECT_EQ(short_fifo, std::chrono::milliseconds(1));
+}
+
 }  // namespace
 }  // namespace gf1

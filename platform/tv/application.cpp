@@ -14,8 +14,12 @@ namespace {
 
 Application* g_current = nullptr;
 
-// How long GetEvent waits for input before it runs Idle.
-constexpr int kIdleWaitMs = 10;
+// How long GetEvent waits for input before it runs Idle: briefly while the screen keeps
+// changing without input (a play being followed) and for kBriefWaits waits after an event or a
+// change, longer once the screen has stood still that long.
+constexpr int kBriefWaitMs = 10;
+constexpr int kRestingWaitMs = 100;
+constexpr int kBriefWaits = 100;
 
 // The smallest screen the application shows itself on.
 constexpr int kMinColumns = 80;
@@ -90,8 +94,13 @@ void Application::GetEvent(Event& event) {
         pending_.pop_front();
     } else {
         if (display_.TakeResized()) ApplyScreenMode();
+        if (SentChanged()) brief_waits_left_ = kBriefWaits;
         UpdateScreen();
-        if (!input_.Poll(event, kIdleWaitMs)) {
+        const int wait_ms = brief_waits_left_ > 0 ? kBriefWaitMs : kRestingWaitMs;
+        if (brief_waits_left_ > 0) --brief_waits_left_;
+        const bool came = input_.Poll(event, wait_ms);
+        if (came) brief_waits_left_ = kBriefWaits;
+        if (!came) {
             event = Event{};
             if (input_.Closed()) {
                 // No more input: cancel whatever runs modally, then quit.
@@ -218,6 +227,14 @@ void Application::ShowTooSmall() {
         notice.Put(x, top + i, cells.data(), static_cast<int>(cells.size()));
     }
     display_.Update(notice, {0, 0}, false, false);
+}
+
+bool Application::SentChanged() {
+    const bool same = sent_.Size() == buffer_.Size() &&
+                      std::equal(buffer_.Row(0),
+                                 buffer_.Row(0) + buffer_.Width() * buffer_.Height(), sent_.Row(0));
+    if (!same) sent_ = buffer_;
+    return !same;
 }
 
 void Application::UpdateScreen() {

@@ -46,7 +46,9 @@ class Application : public Group {
     virtual std::unique_ptr<StatusLine> InitStatusLine(const Rect& bounds);
     virtual std::unique_ptr<Desktop> InitDesktop(const Rect& bounds);
 
-    // Pending events first, then the input source; runs Idle when nothing came.
+    // Pending events first, then the input source; runs Idle when nothing came. The input is
+    // awaited 10 ms at a time while events come or the screen changes, and 100 ms at a time
+    // once neither has happened for 100 waits.
     void GetEvent(Event& event) override;
     void PutEvent(const Event& event) override;
     void HandleEvent(Event& event) override;
@@ -100,10 +102,14 @@ class Application : public Group {
     void InsertWindowView(std::unique_ptr<View> window);
     void ShowTooSmall();
     void ApplyScreenMode();
+    // True when the buffer differs from the one last compared (kept in sent_).
+    bool SentChanged();
 
     Display& display_;
     InputSource& input_;
     ScreenBuffer buffer_;
+    ScreenBuffer sent_;
+    int brief_waits_left_ = 0;
     std::deque<Event> pending_;
     uint16_t screen_mode_ = smCO80;
     PaletteChoice palette_choice_ = apColor;

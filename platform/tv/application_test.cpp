@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/tv/desktop.h"
+#include "platform/tv/draw_buffer.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
 #include "platform/tv/status_line.h"
@@ -211,6 +215,71 @@ TEST(ApplicationTest, InsertWindowChecksValidity) {
     EXPECT_EQ(app.InsertWindow(std::make_unique<Refusing>()), nullptr);
     EXPECT_EQ(app.GetDesktop()->Children().size(), 1u);
     EXPECT_NE(app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 20, 6), "Yes", 1)), nullptr);
+}
+
+// The headless screen's input, with the wait of every poll written down.
+class WaitRecordingInput : public InputSource {
+  public:
+    explicit WaitRecordingInput(HeadlessScreen& screen) : screen_(screen) {}
+    bool Poll(Event& event, int wait_ms) override {
+        waits.push_back(wait_ms);
+        return screen_.Poll(event, wait_ms);
+    }
+    bool Closed() const override { return screen_.Closed(); }
+    std::vector<int> waits;
+
+  private:
+    HeadlessScreen& screen_;
+};
+
+// Shows a digit that an idle call may change.
+class DigitView : public View {
+  public:
+    DigitView() : View(Rect(0, 0, 1, 1)) {}
+    void Draw() override {
+        DrawBuffer b;
+        b.MoveChar(0, static_cast<char>('0' + digit), 0x07, 1);
+        WriteLine(0, 0, 1, 1, b);
+    }
+    int digit = 0;
+};
+
+// Input is awaited in short waits after an event and while idle calls change the screen, in
+// long ones once the screen has stood still for a hundred waits.
+TEST(ApplicationTest, InputWaitsAreShortWhileTheScreenChangesAndLongWhenItRests) {
+    struct ChangingApp : Application {
+        explicit ChangingApp(HeadlessScreen& screen, InputSource& input)
+            : Application(screen, input) {
+            Initialise();
+            auto view = std::make_unique<DigitView>();
+            digit = view.get();
+            GetDesktop()->Insert(std::move(view));
+        }
+        void Idle() override {
+            if (++idle_calls == change_at) {
+                digit->digit = 7;
+                digit->DrawView();
+            }
+        }
+        DigitView* digit = nullptr;
+        int idle_calls = 0;
+        int change_at = 0;
+    };
+    HeadlessScreen screen(80, 25);
+    WaitRecordingInput input(screen);
+    ChangingApp app(screen, input);
+    app.change_at = 130;
+    screen.PushKey('a');
+    screen.PushIdle(130);
+    screen.PushIdle(5);
+    app.Run();
+    ASSERT_EQ(app.idle_calls, 135);
+    // The key, 135 idle polls, and the poll that finds the input closed.
+    ASSERT_EQ(input.waits.size(), 137u);
+    for (size_t i = 0; i <= 100; ++i) EXPECT_EQ(input.waits[i], 10) << i;
+    for (size_t i = 101; i <= 130; ++i) EXPECT_EQ(input.waits[i], 100) << i;
+    for (size_t i = 131; i < input.waits.size(); ++i) EXPECT_EQ(input.waits[i], 10) << i;
+    EXPECT_EQ(screen.Line(1).substr(0, 1), "7");
 }
 
 }  // namespace

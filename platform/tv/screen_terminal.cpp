@@ -194,7 +194,9 @@ void TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool curso
     if (!started_) return;
     int w = std::min(buffer.Width(), COLS);
     int h = std::min(buffer.Height(), LINES);
+    bool changed = false;
     if (full_redraw_ || w != shown_width_ || h != shown_height_) {
+        changed = true;
         erase();
         shown_.assign(static_cast<size_t>(w) * h, Cell{0, 0});
         shown_width_ = w;
@@ -209,11 +211,18 @@ void TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool curso
             if (shown == row[x]) continue;
             shown = row[x];
             PutCell(x, y, row[x]);
+            changed = true;
         }
     }
     bool cursor_on =
         cursor_visible && cursor.x >= 0 && cursor.y >= 0 && cursor.x < w && cursor.y < h;
-    curs_set(cursor_on ? (block_cursor ? 2 : 1) : 0);
+    const int cursor_shape = cursor_on ? (block_cursor ? 2 : 1) : 0;
+    const Point cursor_at = cursor_on ? cursor : Point{-1, -1};
+    // Nothing to send: the terminal already shows these cells and this cursor.
+    if (!changed && cursor_shape == shown_cursor_shape_ && cursor_at == shown_cursor_) return;
+    shown_cursor_shape_ = cursor_shape;
+    shown_cursor_ = cursor_at;
+    curs_set(cursor_shape);
     if (cursor_on) move(cursor.y, cursor.x);
     refresh();
 }

@@ -56,6 +56,8 @@ class TerminalScreen : public Display, public InputSource {
     std::vector<Cell> shown_;  // what the terminal shows, to send only changes
     int shown_width_ = 0;
     int shown_height_ = 0;
+    int shown_cursor_shape_ = -1;  // curs_set's last argument, -1 before the first update
+    Point shown_cursor_{-1, -1};
     bool full_redraw_ = true;
 };
 
