@@ -54,8 +54,9 @@ ReplacingFile::~ReplacingFile() {
     Discard();
 }
 
-bool ReplacingFile::Open(const std::string& target) {
+bool ReplacingFile::Open(const std::string& target, Sync sync) {
     Discard();
+    to_disk_ = sync == Sync::kToDisk;
     target_ = ResolvedTarget(target);
     struct stat existing {};
     const bool exists = stat(target_.c_str(), &existing) == 0;
@@ -129,7 +130,7 @@ bool ReplacingFile::Commit() {
         written = end >= 0 && ftruncate(fd, end) == 0;
     }
     if (written && !in_place_) written = fchmod(fd, mode_) == 0;
-    written = written && fsync(fd) == 0;
+    written = written && (!to_disk_ || fsync(fd) == 0);
     int error = errno;
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;

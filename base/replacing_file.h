@@ -29,20 +29,24 @@ class ReplacingFile {
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
+    // Whether Commit waits for the bytes to reach the disk: always for a user's work; output that
+    // can be made again from its source (a rendered module) may leave it to the kernel.
+    enum class Sync { kToDisk, kToCache };
+
     // Creates the temporary file for target (or opens the target to write in place). False,
     // with errno set, when target cannot be written: an existing file without write access
     // (EACCES), a folder (EISDIR) or another kind of file (EINVAL), a folder that does not
     // exist or takes no new file.
-    bool Open(const std::string& target);
+    bool Open(const std::string& target, Sync sync = Sync::kToDisk);
     // The file's stream, binary, for writing; valid between Open and Commit.
     std::FILE* stream();
     // The file being written, for a writer that opens it by name and writes it from the start
     // (instead of using stream()); valid between Open and Commit.
     const std::string& path() const { return path_; }
     bool in_place() const { return in_place_; }
-    // Flushes, syncs and closes the file and renames it over the target. False, with errno
-    // set, on any failure, an earlier failed write on the stream included; the target is then
-    // as it was (written in place: as far as the writes went).
+    // Flushes, syncs (unless opened with Sync::kToCache) and closes the file and renames it over
+    // the target. False, with errno set, on any failure, an earlier failed write on the stream
+    // included; the target is then as it was (written in place: as far as the writes went).
     bool Commit();
 
   private:
@@ -57,6 +61,7 @@ class ReplacingFile {
     std::FILE* stream_ = nullptr;
     mode_t mode_ = 0;  // given to the temporary file at Commit
     bool in_place_ = false;
+    bool to_disk_ = true;
     bool stream_used_ = false;
     int guard_ = -1;  // the signal guard's slot of the temporary file; -1 for none
 };

@@ -201,7 +201,9 @@ class Render : public CardSessionHost {
         if (!PlaySequence(!options_.from_order.has_value(), options_.from_order.value_or(0))) {
             return RenderStatus::kFailed;
         }
-        if (!output_.Open(options_.output)) return OutputFailed(std::strerror(errno));
+        // A render can be made again from its module: its bytes are not waited for on disk.
+        if (!output_.Open(options_.output, ReplacingFile::Sync::kToCache))
+            return OutputFailed(std::strerror(errno));
         if (!writer_.open(output_.path(), card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
         }
