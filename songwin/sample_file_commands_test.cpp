@@ -9,7 +9,6 @@
 
 #include "base/file_faults_testing.h"
 #include "base/settings.h"
-#include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/sample_commands.h"
 #include "platform/tv/keys.h"
@@ -25,12 +24,9 @@ void NoStop() {}
 class SampleFileCommandsTest : public SongWindowFixture {
   protected:
     SampleFileCommandsTest() {
-        GusSizeMemory();
-        AllocateTransferBuffer();
         Settings.sample_path = samples_.path() + "/";
         Settings.song_path = songs_.path() + "/";
     }
-    ~SampleFileCommandsTest() override { FreeTransferBuffer(); }
 
     static std::string WriteFile(const std::string& path, const Bytes& bytes) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
