@@ -267,6 +267,17 @@ TEST_F(ComposerAppTest, OpenStartsAtTheSongPathAndOpensTheChosenFile) {
          }});
 }
 
+// Esc from a menu leaves the bar active, as in any menu bar of this kind; an item's key still
+// gives its command there.
+TEST_F(ComposerAppTest, AnItemKeyWorksInTheBarAfterEscFromItsMenu) {
+    Run({[&] {
+             screen().PushKey(tv::kbAltF, tv::kbAltShift);
+             screen().PushKey(tv::kbEsc);
+             screen().PushKey(tv::kbF3);
+         },
+         [&] { EXPECT_TRUE(Shows("Open Rippp")) << screen().Dump(); }});
+}
+
 TEST_F(ComposerAppTest, OpenTakesTheSongPathAsAPlainPrefix) {
     ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
     // Without its closing slash the path's last part becomes part of the file pattern.

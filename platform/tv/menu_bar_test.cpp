@@ -55,6 +55,10 @@ class MenuApp : public testing::RecordingApp {
     std::unique_ptr<MenuBar> InitMenuBar(const Rect& r) override {
         return std::make_unique<TickingBar>(r, loop_flag);
     }
+    std::unique_ptr<StatusLine> InitStatusLine(const Rect& r) override {
+        return std::make_unique<StatusLine>(
+            r, std::vector<StatusDef>{{0, 0xFFFF, {{"~F4~ Save", kbF4, cmSave}}}});
+    }
     bool loop_flag = false;
 };
 
@@ -110,6 +114,27 @@ TEST(MenuBarTest, MenusGiveTheirCommands) {
              s.PushKey(kbEsc);
          },
          {}},
+        {"Esc from a menu leaves the bar active: an item key code still works",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltF, kbAltShift);
+             s.PushKey(kbEsc);
+             s.PushKey(kbF3);
+         },
+         {cmOpen}},
+        {"a status line key in a menu closes the menus and gives its command",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltF, kbAltShift);
+             s.PushKey(kbF4);
+             s.PushKey(kbEnter);
+         },
+         {cmSave}},
+        {"a status line key in the bar after Esc from a menu",
+         [](HeadlessScreen& s) {
+             s.PushKey(kbAltF, kbAltShift);
+             s.PushKey(kbEsc);
+             s.PushKey(kbF4);
+         },
+         {cmSave}},
         {"item key code from anywhere", [](HeadlessScreen& s) { s.PushKey(kbF8); }, {cmStopPlay}},
         {"Alt+Space opens the first menu, titled 0xF0",
          [](HeadlessScreen& s) {

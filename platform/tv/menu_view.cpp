@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/tv/commands.h"
 #include "platform/tv/group.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_box.h"
@@ -150,6 +151,12 @@ void MenuView::HandleMenuEvent(Event& event, bool& open, uint16_t& result) {
         } else if (event.what == evMouseDown) {
             exit_ = Exit::kCloseAll;
         }
+        return;
+    }
+    if (event.what == evCommand && event.message.command != cmMenu) {
+        // A command from outside the menus (a status line key) closes them and is carried out.
+        PutEvent(event);
+        exit_ = Exit::kCloseAll;
         return;
     }
     if (event.what == evKeyDown) HandleMenuKey(event, open, result);
