@@ -1,0 +1,176 @@
+// Real-time benchmark of the composer's playing path: the virtual PC, the card and its clock
+// thread, the audio sink the composer would open (ORVO_AUDIO, as the composer reads it) and the
+// Player on the card's timer interrupt, without the terminal. It measures
+//   - note latency: from a note sounded on an idle card (PreviewNote, as a note key in the
+//     pattern editor does) until the sink has taken the card frame where the note starts;
+//   - the CPU the process uses while the generated 8-channel module plays, and the sink's
+//     underruns over the play.
+//
+//   bench_realtime [PLAY_SECONDS]   (default 300)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_modules.h"
+#include "platform/audio/frame_fifo.h"
+#include "platform/audio/open_output.h"
+#include "platform/gf1/card.h"
+#include "platform/gf1/card_clock.h"
+#include "platform/pc/machine.h"
+#include "player/card_session.h"
+#include "player/play_control.h"
+#include "player/player.h"
+#include "player/player_state.h"
+#include "songfile/song_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kBasePort = 0x220;
+constexpr uint8_t kIrq = 11;
+constexpr size_t kFifoFrames = 16384;  // as the composer's
+constexpr int kLatencyTrials = 200;
+constexpr double kTargetCpuPercent = 2;
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+class BenchSession : public CardSessionHost {
+  public:
+    BenchSession(pc::Machine& machine, gf1::Card& card, std::string module, int play_seconds)
+        : card_(card),
+          clock_(machine, card),
+          module_(std::move(module)),
+          play_seconds_(play_seconds) {}
+
+    void StartClock() override {
+        std::string line;
+        const char* setting = std::getenv("ORVO_AUDIO");
+        sink_ = audio::OpenOutput(setting, &line);
+        if (!line.empty()) std::printf("%s\n", line.c_str());
+        started_ = clock_.start(*sink_);
+    }
+    void StopClock() override {
+        clock_.stop();
+        sink_.reset();
+    }
+    void Run() override {
+        if (!started_) {
+            std::fprintf(stderr, "the audio sink did not start\n");
+            return;
+        }
+        if (LoadSong(module_) != LoadResult::kLoaded) {
+            std::fprintf(stderr, "cannot load %s\n", module_.c_str());
+            return;
+        }
+        std::printf("sink: %s\n", sink_->name());
+        MeasureLatency();
+        MeasurePlay();
+        ok_ = true;
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    // The sink has taken every frame before this card frame.
+    uint64_t FramesTaken() const { return card_.frames_elapsed() - card_.output().size(); }
+
+    void MeasureLatency() {
+        std::mt19937 random(669);
+        std::uniform_int_distribution<int> pause_us(20000, 60000);
+        std::vector<double> ms;
+        for (int i = 0; i < kLatencyTrials; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(pause_us(random)));
+            const uint64_t start_frame = card_.frames_elapsed();
+            const Clock::time_point t0 = Clock::now();
+            PreviewNote(0, 0, 15, static_cast<uint8_t>(24 + i % 24));
+            while (FramesTaken() < start_frame) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            ms.push_back(Ms(Clock::now() - t0));
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("note latency over %d notes: median %.1f ms, min %.1f ms, max %.1f ms\n",
+                    kLatencyTrials, ms[ms.size() / 2], ms.front(), ms.back());
+    }
+
+    void MeasurePlay() {
+        const uint64_t underruns_before = sink_->underruns();
+        const uint64_t dropped_before = card_.output().dropped();
+        const double cpu_before = CpuSeconds();
+        const Clock::time_point t0 = Clock::now();
+        if (!PlaySequence(true, 0)) {
+            std::fprintf(stderr, "the module did not play\n");
+            return;
+        }
+        while (Clock::now() - t0 < std::chrono::seconds(play_seconds_) &&
+               Player.stopped.load() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double cpu = CpuSeconds() - cpu_before;
+        StopPlay();
+        const double percent = 100 * cpu / wall;
+        std::printf(
+            "playing %.0f s of the 8-channel module: cpu %.2f %% of one core (target < %.0f "
+            "%%), %llu underruns, %llu frames dropped\n",
+            wall, percent, kTargetCpuPercent,
+            static_cast<unsigned long long>(sink_->underruns() - underruns_before),
+            static_cast<unsigned long long>(card_.output().dropped() - dropped_before));
+    }
+
+    gf1::Card& card_;
+    gf1::CardClock clock_;
+    std::unique_ptr<audio::Sink> sink_;
+    std::string module_;
+    int play_seconds_;
+    bool started_ = false;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int play_seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const fs::path folder =
+        fs::temp_directory_path() / ("orvo669-realtime-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string module = (folder / "eight_channels.669").string();
+    bool written = false;
+    for (const BenchShape& shape : BenchShapes()) {
+        if (shape.name == "eight_channels") written = WriteTestModule(module, shape.module);
+    }
+    if (!written) {
+        std::fprintf(stderr, "cannot write %s\n", module.c_str());
+        return 1;
+    }
+    pc::HostDos dos;
+    pc::Machine machine(dos);
+    pc::UseMachine(&machine);
+    audio::FrameFifo fifo(kFifoFrames);
+    gf1::Card card(machine, gf1::CardSetting{kBasePort, 1024}, fifo);
+    BenchSession session(machine, card, module, play_seconds);
+    const CardSessionResult result =
+        RunCardSession(kBasePort, kIrq, {PlayerInterrupt, nullptr}, session);
+    fs::remove_all(folder);
+    return result == CardSessionResult::kRan && session.ok() ? 0 : 1;
+}
