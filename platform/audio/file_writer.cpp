@@ -1,9 +1,14 @@
 #include "platform/audio/file_writer.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -11,6 +16,8 @@ namespace audio {
 namespace {
 
 constexpr int kChannels = 2;
+// Disk space is allocated this far past the bytes written.
+constexpr off_t kReserveAheadBytes = off_t{8} << 20;
 
 // The libsndfile major format for the path's extension, or 0 if there is none this writer makes.
 int FormatFor(const std::string& path) {
@@ -32,6 +39,7 @@ int FormatFor(const std::string& path) {
 
 FileWriter::~FileWriter() {
     if (file_ != nullptr) sf_close(file_);
+    if (fd_ >= 0) release();
 }
 
 bool FileWriter::supported_extension(const std::string& path) {
@@ -62,9 +70,19 @@ bool FileWriter::open(const std::string& path, int rate_hz) {
         error_ = "format not supported by libsndfile";
         return false;
     }
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    reserving_ = true;
+    reserved_bytes_ = 0;
+    written_bytes_ = 0;
+    reserve_through(0);  // before libsndfile writes the header
+    file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
     if (file_ == nullptr) {
         error_ = sf_strerror(nullptr);
+        release();
         return false;
     }
     return true;
@@ -78,6 +96,8 @@ bool FileWriter::write(const Frame* frames, size_t n) {
     if (failed_) return false;
     // A frame is the interleaved left/right pair libsndfile takes.
     static_assert(sizeof(Frame) == kChannels * sizeof(short) && std::is_same_v<int16_t, short>);
+    written_bytes_ += static_cast<off_t>(n * sizeof(Frame));
+    reserve_through(written_bytes_);
     const auto wanted = static_cast<sf_count_t>(n);
     if (sf_writef_short(file_, reinterpret_cast<const short*>(frames), wanted) != wanted) {
         error_ = sf_strerror(file_);
@@ -94,11 +114,38 @@ bool FileWriter::close() {
     }
     const int result = sf_close(file_);
     file_ = nullptr;
+    const bool released = release();
     if (result != 0) {
         error_ = sf_error_number(result);
         return false;
     }
+    if (!released) {
+        error_ = std::strerror(errno);
+        return false;
+    }
     return !failed_;
+}
+
+void FileWriter::reserve_through(off_t end) {
+    if (!reserving_ || end < reserved_bytes_) return;
+    // Blocks allocated ahead of the writes need no delayed allocation, so closing the file, or
+    // renaming it over another, does not start its write-back and wait for the disk. Where the
+    // file system cannot allocate ahead, the file is written without.
+    const off_t length = end - reserved_bytes_ + kReserveAheadBytes;
+    reserving_ = fallocate(fd_, FALLOC_FL_KEEP_SIZE, reserved_bytes_, length) == 0;
+    if (reserving_) reserved_bytes_ += length;
+}
+
+bool FileWriter::release() {
+    // A truncation to the file's own size frees the space allocated past its end.
+    struct stat status {};
+    const bool trimmed =
+        reserved_bytes_ == 0 || (fstat(fd_, &status) == 0 && ftruncate(fd_, status.st_size) == 0);
+    const int trim_error = errno;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!trimmed) errno = trim_error;
+    return trimmed && closed;
 }
 
 }  // namespace audio

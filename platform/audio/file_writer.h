@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -36,7 +38,17 @@ class FileWriter {
     const std::string& error() const { return error_; }
 
   private:
+    // Allocates disk space past `end` (a byte offset) once the writes reach it.
+    void reserve_through(off_t end);
+    // Frees the space allocated past the end of the file and closes it; false, with errno
+    // set, if either failed.
+    bool release();
+
+    int fd_ = -1;
     sf_private_tag* file_ = nullptr;
+    bool reserving_ = false;    // allocating ahead: the file system allows it
+    off_t reserved_bytes_ = 0;  // allocated from the start of the file
+    off_t written_bytes_ = 0;   // sample bytes passed to libsndfile
     bool failed_ = false;
     std::string error_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -81,6 +82,26 @@ TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
             }
         }
         EXPECT_EQ(mismatches, 0u) << c.leaf;
+    }
+}
+
+// A file written over a longer one ends with the new frames, and no disk space allocated ahead
+// of the writes is left past its end.
+TEST_F(FileWriterTest, FileWrittenOverALongerOneEndsWithItsFrames) {
+    constexpr int kWavHeaderBytes = 44;
+    const std::string path = Path("over.wav");
+    const std::vector<Frame> signal = TestSignal(300000);
+    for (const size_t frames : {signal.size(), size_t{1000}}) {
+        FileWriter writer;
+        ASSERT_TRUE(writer.open(path, 44100)) << writer.error();
+        ASSERT_TRUE(writer.write(signal.data(), frames));
+        ASSERT_TRUE(writer.close()) << writer.error();
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        const auto bytes = static_cast<off_t>(kWavHeaderBytes + frames * sizeof(Frame));
+        EXPECT_EQ(status.st_size, bytes) << frames << " frames";
+        constexpr off_t kAllocationUnit = 64 * 1024;
+        EXPECT_LE(status.st_blocks * 512, bytes + kAllocationUnit) << frames << " frames";
     }
 }
 
