@@ -109,6 +109,9 @@ __attribute__((target("avx2"))) void ClipAndClearAvx2(int32_t* mix, audio::Frame
         _mm256_storeu_si256(in, _mm256_setzero_si256());
         _mm256_storeu_si256(in + 1, _mm256_setzero_si256());
     }
+    // The tail is SSE code: with the upper halves of the registers left dirty, every one of its
+    // instructions would wait on them.
+    _mm256_zeroupper();
     Clip<true>(mix + 2 * i, frames + i, count - i, add_left, add_right);
 }
 
