@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/notices.h"
 #include "base/replacing_file.h"
@@ -66,27 +65,24 @@ uint64_t FramesOfUs(uint64_t us, int rate_hz) {
     return (us * static_cast<uint64_t>(rate_hz) + kUsPerSecond - 1) / kUsPerSecond;
 }
 
-// Scales the frames linearly from full level down to silence on the last one.
-void FadeOut(audio::Frame* frames, size_t n) {
+// Scales the last `total` frames linearly from full level down to silence on the last one:
+// here the n of them from number `first` on.
+void FadeOut(audio::Frame* frames, size_t n, size_t first, size_t total) {
     for (size_t i = 0; i < n; ++i) {
-        const auto gain = static_cast<int32_t>(n - 1 - i);
-        const auto steps = static_cast<int32_t>(n);
+        const auto gain = static_cast<int32_t>(total - 1 - first - i);
+        const auto steps = static_cast<int32_t>(total);
         frames[i].left = static_cast<int16_t>(frames[i].left * gain / steps);
         frames[i].right = static_cast<int16_t>(frames[i].right * gain / steps);
     }
 }
 
-// Moves card time and writes what the card renders, in blocks of kWriteFrames. The newest
+// Moves card time and writes what the card renders, straight from the card's FIFO. The newest
 // fade_frames frames are held back, so that Finish can fade the end of the file to silence.
 class FramePump {
   public:
     FramePump(pc::Machine& machine, gf1::Card& card, audio::FrameFifo& fifo,
               audio::FileWriter& writer, size_t fade_frames)
-        : clock_(machine, card),
-          fifo_(fifo),
-          writer_(writer),
-          buffer_(kWriteFrames),
-          fade_frames_(fade_frames) {}
+        : clock_(machine, card), fifo_(fifo), writer_(writer), fade_frames_(fade_frames) {}
 
     // Steps in slices that the card's FIFO can hold, writing what each slice rendered.
     bool Step(uint64_t frames) {
@@ -100,41 +96,43 @@ class FramePump {
     }
     // Fades the last fade_frames frames (or all there are) and writes everything left.
     bool Finish() {
-        const size_t fade = std::min(fade_frames_, filled_);
-        FadeOut(buffer_.data() + filled_ - fade, fade);
-        return WriteAllBut(0);
+        const size_t fade = std::min(fade_frames_, fifo_.size());
+        if (!WriteOldest(fifo_.size() - fade)) return false;
+        for (size_t faded = 0; faded < fade;) {
+            size_t run = 0;
+            audio::Frame* frames = fifo_.peek(run);
+            FadeOut(frames, run, faded, fade);
+            if (!WriteOldest(run)) return false;
+            faded += run;
+        }
+        return true;
     }
-    uint64_t frames() const { return frames_; }
+    uint64_t frames() const { return written_ + fifo_.size(); }
 
   private:
-    static constexpr size_t kWriteFrames = 1 << 15;
-
     bool Drain() {
-        for (;;) {
-            const size_t n = fifo_.pop(buffer_.data() + filled_, buffer_.size() - filled_);
-            if (n == 0) return true;
-            filled_ += n;
-            frames_ += n;
-            if (filled_ == buffer_.size() && !WriteAllBut(fade_frames_)) return false;
-        }
+        const size_t queued = fifo_.size();
+        return queued <= fade_frames_ || WriteOldest(queued - fade_frames_);
     }
-    // Writes all but the newest `keep` frames, which move to the front of the buffer.
-    bool WriteAllBut(size_t keep) {
-        const size_t n = filled_ - std::min(keep, filled_);
-        const bool written = n == 0 || writer_.write(buffer_.data(), n);
-        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(n),
-                  buffer_.begin() + static_cast<std::ptrdiff_t>(filled_), buffer_.begin());
-        filled_ -= n;
-        return written;
+    // Writes the oldest n queued frames from where they lie in the FIFO.
+    bool WriteOldest(size_t n) {
+        while (n > 0) {
+            size_t run = 0;
+            const audio::Frame* frames = fifo_.peek(run);
+            run = std::min(run, n);
+            if (!writer_.write(frames, run)) return false;
+            fifo_.consume(run);
+            written_ += run;
+            n -= run;
+        }
+        return true;
     }
 
     gf1::CardClock clock_;
     audio::FrameFifo& fifo_;
     audio::FileWriter& writer_;
-    std::vector<audio::Frame> buffer_;
     size_t fade_frames_;
-    size_t filled_ = 0;
-    uint64_t frames_ = 0;
+    uint64_t written_ = 0;
 };
 
 bool VoicesSilent(gf1::Card& card) {

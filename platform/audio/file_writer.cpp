@@ -77,7 +77,6 @@ bool FileWriter::open(const std::string& path, int rate_hz) {
     }
     reserving_ = true;
     reserved_bytes_ = 0;
-    written_bytes_ = 0;
     reserve_through(0);  // before libsndfile writes the header
     file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
     if (file_ == nullptr) {
@@ -85,6 +84,11 @@ bool FileWriter::open(const std::string& path, int rate_hz) {
         release();
         return false;
     }
+    const off_t start = lseek(fd_, 0, SEEK_CUR);
+    if (window_ == nullptr) window_ = std::make_unique<Window>();
+    window_begin_ = window_end_ =
+        static_cast<size_t>(std::max<off_t>(start, 0) % kWindowBytes) / sizeof(Frame);
+    end_bytes_ = start;
     return true;
 }
 
@@ -94,12 +98,27 @@ bool FileWriter::write(const Frame* frames, size_t n) {
         return false;
     }
     if (failed_) return false;
+    while (n > 0) {
+        const size_t taken = std::min(n, kWindowFrames - window_end_);
+        std::copy_n(frames, taken, window_->frames.data() + window_end_);
+        window_end_ += taken;
+        frames += taken;
+        n -= taken;
+        if (window_end_ == kWindowFrames && !flush()) return false;
+    }
+    return true;
+}
+
+bool FileWriter::flush() {
     // A frame is the interleaved left/right pair libsndfile takes.
     static_assert(sizeof(Frame) == kChannels * sizeof(short) && std::is_same_v<int16_t, short>);
-    written_bytes_ += static_cast<off_t>(n * sizeof(Frame));
-    reserve_through(written_bytes_);
+    const size_t n = window_end_ - window_begin_;
+    end_bytes_ += static_cast<off_t>(n * sizeof(Frame));
+    reserve_through(end_bytes_);
     const auto wanted = static_cast<sf_count_t>(n);
-    if (sf_writef_short(file_, reinterpret_cast<const short*>(frames), wanted) != wanted) {
+    const auto* samples = reinterpret_cast<const short*>(window_->frames.data() + window_begin_);
+    window_begin_ = window_end_ = window_end_ % kWindowFrames;
+    if (sf_writef_short(file_, samples, wanted) != wanted) {
         error_ = sf_strerror(file_);
         failed_ = true;
         return false;
@@ -112,6 +131,7 @@ bool FileWriter::close() {
         error_ = "no file open";
         return false;
     }
+    if (!failed_ && window_end_ > window_begin_) flush();
     const int result = sf_close(file_);
     file_ = nullptr;
     const bool released = release();

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/audio/frame_fifo.h"
@@ -28,8 +30,9 @@ class FileWriter {
     // Creates (or truncates) the file. False for an unsupported extension, a bad rate, a file
     // that cannot be created, or while another file is still open; error() says why.
     bool open(const std::string& path, int rate_hz);
-    // Appends n frames. False if no file is open, after an earlier failure, or if the write
-    // comes up short; a failed writer refuses further writes until it is closed.
+    // Appends n frames. False if no file is open, after an earlier failure, or if a write
+    // comes up short (frames are written in batches: a failure may show at a later call or at
+    // close); a failed writer refuses further writes until it is closed.
     bool write(const Frame* frames, size_t n);
     // Finishes the file (headers, FLAC encoder flush). False if nothing was open, if any write
     // failed or if finishing failed; the file is closed either way.
@@ -38,17 +41,33 @@ class FileWriter {
     const std::string& error() const { return error_; }
 
   private:
+    // Writes the window's frames.
+    bool flush();
     // Allocates disk space past `end` (a byte offset) once the writes reach it.
     void reserve_through(off_t end);
     // Frees the space allocated past the end of the file and closes it; false, with errno
     // set, if either failed.
     bool release();
 
+    // Frames reach the file through a window that mirrors an aligned stretch of it, page
+    // offsets and all, and is written when full: the kernel then caches the file in large
+    // pages and copies into them from equal page offsets. (Writes from just behind the page
+    // offset they land at run several times slower.)
+    static constexpr size_t kPageBytes = 4096;
+    static constexpr size_t kWindowBytes = size_t{256} << 10;
+    static constexpr size_t kWindowFrames = kWindowBytes / sizeof(Frame);
+    struct alignas(kPageBytes) Window {
+        std::array<Frame, kWindowFrames> frames;
+    };
+
     int fd_ = -1;
     sf_private_tag* file_ = nullptr;
     bool reserving_ = false;    // allocating ahead: the file system allows it
     off_t reserved_bytes_ = 0;  // allocated from the start of the file
-    off_t written_bytes_ = 0;   // sample bytes passed to libsndfile
+    off_t end_bytes_ = 0;       // the header and the frames flushed
+    std::unique_ptr<Window> window_;
+    size_t window_begin_ = 0;  // frames [begin, end) of the window wait for the file
+    size_t window_end_ = 0;
     bool failed_ = false;
     std::string error_;
 };

@@ -54,14 +54,16 @@ TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
         {"song.flac", SF_FORMAT_FLAC, 44100},
         {"Song.Flac", SF_FORMAT_FLAC, 32000},
     };
-    // More than one internal chunk, and not a multiple of it.
-    const std::vector<Frame> signal = TestSignal(3000);
+    // Several of the writer's and libsndfile's batches, in writes of uneven sizes, one of them
+    // longer than a batch.
+    const std::vector<Frame> signal = TestSignal(150000);
     for (const auto& c : cases) {
         const std::string path = Path(c.leaf);
         FileWriter writer;
         ASSERT_TRUE(writer.open(path, c.rate_hz)) << c.leaf << ": " << writer.error();
         ASSERT_TRUE(writer.write(signal.data(), 1000)) << c.leaf;
-        ASSERT_TRUE(writer.write(signal.data() + 1000, signal.size() - 1000)) << c.leaf;
+        ASSERT_TRUE(writer.write(signal.data() + 1000, 90001)) << c.leaf;
+        ASSERT_TRUE(writer.write(signal.data() + 91001, signal.size() - 91001)) << c.leaf;
         ASSERT_TRUE(writer.close()) << c.leaf << ": " << writer.error();
 
         SF_INFO info{};

@@ -51,6 +51,19 @@ size_t FrameFifo::pop(Frame* frames, size_t n) {
     return taken;
 }
 
+Frame* FrameFifo::peek(size_t& available) {
+    const size_t read = read_index_.load(std::memory_order_relaxed);
+    const size_t write = write_index_.load(std::memory_order_acquire);
+    const size_t slot = read & mask_;
+    available = std::min(write - read, capacity_ - slot);
+    return frames_.get() + slot;
+}
+
+void FrameFifo::consume(size_t count) {
+    read_index_.store(read_index_.load(std::memory_order_relaxed) + count,
+                      std::memory_order_release);
+}
+
 size_t FrameFifo::size() const {
     // Read index first: the write index loaded afterwards is never behind it. From a third
     // thread the difference may briefly exceed what the ring holds, hence the clamp.

@@ -14,8 +14,9 @@ struct Frame {
 };
 
 // Single-producer single-consumer ring of frames between the card (producer) and a sink
-// (consumer). push() is called from one thread only and pop() from one thread only; size(),
-// capacity() and dropped() may be called from any thread. Neither side ever blocks or locks.
+// (consumer). push(), reserve() and commit() are called from one thread only, pop(), peek() and
+// consume() from one thread only; size(), capacity() and dropped() may be called from any
+// thread. Neither side ever blocks or locks.
 class FrameFifo {
   public:
     // The capacity is a power of two; any other value is rounded up to the next one (at least 1).
@@ -33,6 +34,11 @@ class FrameFifo {
     void commit(size_t count);
     // Consumer: removes up to n frames into `frames` and returns how many were taken.
     size_t pop(Frame* frames, size_t n);
+    // Consumer, without a copy: the oldest queued frames, in one contiguous run (shorter where
+    // the ring wraps; empty when nothing is queued). The consumer may change them; they stay
+    // queued until consume(count) with count at most the run's size.
+    Frame* peek(size_t& available);
+    void consume(size_t count);
 
     // Frames currently queued; a snapshot that is exact on the producer and consumer threads.
     size_t size() const;

@@ -148,5 +148,63 @@ TEST(FrameFifoTest, ReservedRunsEndAtTheWrapAndWhenFull) {
     EXPECT_EQ(fifo.dropped(), 0u);
 }
 
+// Read in place: a run stops where the ring wraps; frames changed there are what a later pop
+// takes, and consumed frames make room for the producer.
+TEST(FrameFifoTest, PeekedRunsEndAtTheWrapAndConsumeFreesThem) {
+    FrameFifo fifo(8);
+    size_t available = 1;
+    fifo.peek(available);
+    EXPECT_EQ(available, 0u) << "nothing queued";
+    const std::vector<Frame> in = Sequence(0, 10);
+    ASSERT_EQ(fifo.push(in.data(), 6), 6u);
+    Frame* run = fifo.peek(available);
+    ASSERT_EQ(available, 6u);
+    EXPECT_EQ(run[0].left, Numbered(0).left);
+    fifo.consume(5);  // 1 queued, read slot 5
+    ASSERT_EQ(fifo.push(in.data() + 6, 4), 4u) << "the consumed slots take new frames";
+    run = fifo.peek(available);
+    ASSERT_EQ(available, 3u) << "up to the end of the ring";
+    EXPECT_EQ(run[0].left, Numbered(5).left);
+    EXPECT_EQ(run[2].left, Numbered(7).left);
+    run[1] = Frame{-1, 1};
+    fifo.consume(1);
+    std::vector<Frame> out(8);
+    ASSERT_EQ(fifo.pop(out.data(), out.size()), 4u);
+    EXPECT_EQ(out[0].left, -1);
+    out.erase(out.begin(), out.begin() + 1);
+    out.resize(3);
+    ExpectSequence(out, 7, 3);
+}
+
+// As TwoThreadsTransferEveryFrameInOrder, the consumer reading in place.
+TEST(FrameFifoTest, TwoThreadsTransferEveryFrameInOrderReadInPlace) {
+    constexpr size_t kTotal = 200'000;
+    FrameFifo fifo(256);
+    std::thread producer([&fifo] {
+        for (size_t sent = 0; sent < kTotal;) {
+            const std::vector<Frame> chunk = Sequence(sent, std::min<size_t>(97, kTotal - sent));
+            const size_t n = fifo.push(chunk.data(), chunk.size());
+            sent += n;
+            if (n == 0) std::this_thread::yield();
+        }
+    });
+    size_t received = 0;
+    size_t mismatches = 0;
+    while (received < kTotal) {
+        size_t n = 0;
+        const Frame* run = fifo.peek(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Frame want = Numbered(received + i);
+            if (run[i].left != want.left || run[i].right != want.right) ++mismatches;
+        }
+        fifo.consume(n);
+        received += n;
+        if (n == 0) std::this_thread::yield();
+    }
+    producer.join();
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(fifo.size(), 0u);
+}
+
 }  // namespace
 }  // namespace audio
