@@ -27,8 +27,8 @@ namespace {
 
 constexpr uint16_t kBasePort = 0x220;
 constexpr uint8_t kIrq = 11;
-// Card time per step while playing: the stop is seen within this many frames.
-constexpr uint64_t kStepFrames = 256;
+// Card time per step of the tail: the voices are checked for silence after each.
+constexpr uint64_t kTailStepFrames = 256;
 constexpr uint64_t kTailLimitMs = 2000;
 // The end of the file fades to silence over this time: a voice cut at the tail limit, or one
 // that stopped on a non-zero byte, would end in a click.
@@ -87,7 +87,7 @@ class FramePump {
     // Steps in slices that the card's FIFO can hold, writing what each slice rendered.
     bool Step(uint64_t frames) {
         while (frames > 0) {
-            const uint64_t slice = std::min(frames, kStepFrames);
+            const uint64_t slice = std::min(frames, kSliceFrames);
             clock_.step(slice);
             frames -= slice;
             if (!Drain()) return false;
@@ -110,6 +110,10 @@ class FramePump {
     uint64_t frames() const { return written_ + fifo_.size(); }
 
   private:
+    // Card time per slice of a step, between which the FIFO is drained: with the frames held
+    // back, well within its capacity.
+    static constexpr uint64_t kSliceFrames = 2048;
+
     bool Drain() {
         const size_t queued = fifo_.size();
         return queued <= fade_frames_ || WriteOldest(queued - fade_frames_);
@@ -215,8 +219,10 @@ class Render : public CardSessionHost {
 
     bool RunToEnd(FramePump& pump) {
         const int rate = card_.output_rate_hz();
+        // Steps of a tick: the stop is seen before the last row, a tick or more, has passed.
+        const uint64_t play_step = FramesOfUs(kTickUs, rate);
         while (!watch_.stopped) {
-            if (!pump.Step(kStepFrames)) return false;
+            if (!pump.Step(play_step)) return false;
             Report(pump, false);
         }
         // The last row lasts its ticks like every other row.
@@ -229,7 +235,7 @@ class Render : public CardSessionHost {
         while (!VoicesSilent(card_)) {
             const uint64_t left = tail_end - std::min(tail_end, card_.frames_elapsed());
             if (left == 0) break;
-            if (!pump.Step(std::min(left, kStepFrames))) return false;
+            if (!pump.Step(std::min(left, kTailStepFrames))) return false;
             Report(pump, true);
         }
         return pump.Finish();
