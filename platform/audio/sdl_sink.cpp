@@ -91,6 +91,7 @@ void SdlSink::Callback(void* user_data, uint8_t* stream, int len_bytes) {
     // Signed 16-bit silence is all zero bytes.
     std::memset(stream + filled * sizeof(Frame), 0, len - filled * sizeof(Frame));
     if (filled < wanted) self->underruns_.fetch_add(1, std::memory_order_relaxed);
+    self->NotePull();
 }
 
 }  // namespace audio

@@ -30,8 +30,6 @@ class SdlSink final : public Sink {
     // Closes the device; SDL's audio thread has finished its last callback when this returns.
     void stop() override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
-    // Two periods: where the device's own buffer is larger, SDL calls back twice in a row.
-    size_t pull_frames(int) const override { return 2 * kPeriodFrames; }
     const char* name() const override { return "sdl"; }
 
     const std::string& error() const { return error_; }

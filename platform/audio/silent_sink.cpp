@@ -10,7 +10,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // One clock tick; stop() returns within about this long.
-constexpr std::chrono::milliseconds kPeriod{5};
+constexpr std::chrono::milliseconds kPeriod{10};
 constexpr size_t kChunkFrames = 512;
 
 // Frames that fall due in `elapsed` at `rate_hz`, exact and free of overflow for any run time.
@@ -43,14 +43,6 @@ void SilentSink::stop() {
     thread_.join();
 }
 
-size_t SilentSink::pull_frames(int rate_hz) const {
-    // A tick takes the frames that fell due since the last one, rounded either way.
-    const auto per_second = std::chrono::milliseconds(std::chrono::seconds(1)).count();
-    return static_cast<size_t>(std::max(rate_hz, 0)) * static_cast<size_t>(kPeriod.count()) /
-               static_cast<size_t>(per_second) +
-           1;
-}
-
 void SilentSink::run(FrameFifo& source, int rate_hz) {
     std::array<Frame, kChunkFrames> scratch;
     const Clock::time_point begin = Clock::now();
@@ -74,6 +66,7 @@ void SilentSink::run(FrameFifo& source, int rate_hz) {
         if (short_period) underruns_.fetch_add(1, std::memory_order_relaxed);
         played = due;
         frames_played_.store(played, std::memory_order_relaxed);
+        NotePull();
         // After a long stall (a suspended process) resume from now rather than sleeping in a
         // burst of zero-length periods.
         const Clock::time_point now = Clock::now();

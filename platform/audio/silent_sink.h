@@ -22,7 +22,6 @@ class SilentSink final : public Sink {
     bool start(FrameFifo& source, int rate_hz) override;
     void stop() override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
-    size_t pull_frames(int rate_hz) const override;
     const char* name() const override { return "silent"; }
 
     // Frames of playing time that have passed since start() (taken or owed as silence).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/audio/frame_fifo.h"
@@ -22,11 +23,29 @@ class Sink {
     virtual void stop() = 0;
     // Periods (device callbacks or clock ticks) that found the FIFO short, since construction.
     virtual uint64_t underruns() const = 0;
-    // The most frames one pull takes at `rate_hz` (a device period, a clock tick): a producer
-    // that sleeps keeps at least this many queued, plus its own margin.
-    virtual size_t pull_frames(int rate_hz) const = 0;
     // Short name for messages and tests: "sdl" or "silent".
     virtual const char* name() const = 0;
+
+    // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
+    uint32_t pulls() const { return pulls_.load(); }
+    // Returns once pulls() differs from `seen`: at once if it already does, otherwise after
+    // the sink's next pull or WakeProducer.
+    void WaitForPull(uint32_t seen) const { pulls_.wait(seen); }
+    // Ends a producer's wait without a pull (to stop it).
+    void WakeProducer() {
+        pulls_.fetch_add(1);
+        pulls_.notify_all();
+    }
+
+  protected:
+    // Called after each pull from the FIFO. Takes no lock.
+    void NotePull() {
+        pulls_.fetch_add(1);
+        pulls_.notify_one();
+    }
+
+  private:
+    std::atomic<uint32_t> pulls_{0};
 };
 
 }  // namespace audio

@@ -1,16 +1,11 @@
 #include "platform/gf1/card_clock.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace gf1 {
 
 namespace {
 constexpr int kMsPerSecond = 1000;
-// A full FIFO lets the card thread sleep until it could hold no more than the sink's next pull
-// and this margin for a late wake-up; it sleeps at least kMinSleepMs.
-constexpr int kWakeMarginMs = 4;
-constexpr int kMinSleepMs = 1;
 }  // namespace
 
 CardClock::CardClock(pc::Machine& machine, Card& card) : machine_(machine), card_(card) {}
@@ -45,20 +40,10 @@ bool CardClock::start(audio::Sink& sink) {
 void CardClock::stop() {
     if (!thread_.joinable()) return;
     stop_requested_.store(true);
+    sink_->WakeProducer();
     thread_.join();
     sink_->stop();
     sink_ = nullptr;
-}
-
-std::chrono::microseconds CardClock::sleep_time(size_t queued) const {
-    const auto rate = static_cast<size_t>(card_.output_rate_hz());
-    const size_t reserve =
-        sink_->pull_frames(card_.output_rate_hz()) + rate * kWakeMarginMs / kMsPerSecond;
-    const size_t spare = queued > reserve ? queued - reserve : 0;
-    constexpr int64_t kUsPerSecond = 1'000'000;
-    const auto us = static_cast<int64_t>(spare) * kUsPerSecond / static_cast<int64_t>(rate);
-    return std::max(std::chrono::microseconds(us),
-                    std::chrono::microseconds(std::chrono::milliseconds(kMinSleepMs)));
 }
 
 void CardClock::run() {
@@ -71,7 +56,10 @@ void CardClock::run() {
             machine_.service_interrupts();
         } else {
             machine_.service_interrupts();
-            std::this_thread::sleep_for(sleep_time(queued));
+            // The FIFO holds the lead: nothing to do until the sink takes frames. A pull
+            // between the two loads ends the wait at once.
+            const uint32_t seen = sink_->pulls();
+            if (!stop_requested_.load() && fifo.size() >= lead) sink_->WaitForPull(seen);
         }
     }
 }

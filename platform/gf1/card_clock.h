@@ -2,10 +2,9 @@
 // What moves card time forward. Offline, step() renders on the caller's thread and delivers the
 // card's interrupts there; in real time, a card thread keeps the output FIFO about 20 ms ahead
 // of the audio sink and delivers the interrupts, taking the interrupt flag for each handler;
-// once the FIFO holds the lead it sleeps for as long as the sink cannot drain it.
+// once the FIFO holds the lead it waits for the sink's next pull.
 // The card's lock is never held while the interrupt flag is awaited.
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -41,11 +40,6 @@ class CardClock {
 
     // Frames the real-time clock keeps queued ahead of the sink.
     size_t lead_frames() const;
-
-    // How long the card thread sleeps with `queued` frames in the FIFO: until the FIFO could
-    // hold no more than the sink's next pull and a margin for a late wake-up (at least 1 ms).
-    // While running only.
-    std::chrono::microseconds sleep_time(size_t queued) const;
 
   private:
     void run();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/silent_sink.h"
 #include "platform/gf1/card_fixture.h"
@@ -80,23 +81,57 @@ TEST(CardClock, RealTimeClockWithAnotherThreadUsingThePorts) {
               static_cast<double>(f.interrupt_frames.back()) / 465.696 + 1);
 }
 
-// With the FIFO at its lead the card thread sleeps until the sink's next pull and a few
-// milliseconds of margin are all that is left; a FIFO below that sleeps 1 ms.
-TEST(CardClock, SleepsWhileTheFifoHoldsMoreThanTheSinkCanTake) {
+// A sink that pulls only when the test says so.
+class ManualSink final : public audio::Sink {
+  public:
+    bool start(audio::FrameFifo& source, int) override {
+        source_ = &source;
+        return true;
+    }
+    void stop() override {}
+    uint64_t underruns() const override { return 0; }
+    const char* name() const override { return "manual"; }
+    void Pull(size_t frames) {
+        std::vector<audio::Frame> scratch(frames);
+        source_->pop(scratch.data(), frames);
+        NotePull();
+    }
+
+  private:
+    audio::FrameFifo* source_ = nullptr;
+};
+
+// True once `done` holds, false after 5 s.
+template <typename Done>
+bool Eventually(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The card thread fills the FIFO to its lead and renders nothing more until the sink pulls;
+// each pull is made up at once; stop() ends the wait.
+TEST(CardClock, RefillsTheFifoAfterEachPullOfTheSink) {
     CardFixture f(CardSetting{0x220, 256});
     f.run_chip();
-    audio::SilentSink sink;
+    ManualSink sink;
     ASSERT_TRUE(f.clock.start(sink));
-    const int rate = f.card.output_rate_hz();
-    const size_t lead = f.clock.lead_frames();
-    const size_t pull = sink.pull_frames(rate);
-    const auto full = f.clock.sleep_time(lead);
-    const auto short_fifo = f.clock.sleep_time(pull);
+    const uint64_t lead = f.clock.lead_frames();
+    // 20 ms at 44100 frames per second.
+    EXPECT_EQ(lead, 882u);
+    ASSERT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(f.card.frames_elapsed(), lead);
+    sink.Pull(300);
+    EXPECT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead + 300; }));
+    sink.Pull(1);
+    EXPECT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead + 301; }));
     f.clock.stop();
-    // 20 ms queued, 5 ms taken per pull, 4 ms margin: about 11 ms.
-    EXPECT_GE(full, std::chrono::milliseconds(10));
-    EXPECT_LE(full, std::chrono::milliseconds(12));
-    EXPECT_EQ(short_fifo, std::chrono::milliseconds(1));
+    EXPECT_EQ(f.card.frames_elapsed(), lead + 301);
+    EXPECT_FALSE(f.clock.running());
 }
 
 }  // namespace
