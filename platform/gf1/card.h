@@ -161,7 +161,10 @@ class Card final : public pc::PortDevice {
     void render_owed_locked();
     // A read of the selected voice's volume control: one frame passes while its ramp runs.
     uint8_t poll_volume_control_locked();
-    bool is_poll_locked(uint16_t offset) const;
+    bool is_poll_locked(uint16_t offset) const {
+        return (offset == port::kDataHigh || offset == port::kDataLow) &&
+               register_select_ == (reg::kReadForm | reg::kVolumeControl);
+    }
     int active_voices_locked() const;
     bool running_locked() const { return (chip_.reset & reset::kRun) != 0; }
     bool audible_locked() const;
@@ -195,6 +198,7 @@ class Card final : public pc::PortDevice {
     uint32_t owed_frames_ = 0;
     int shadow_voice_ = kNoShadow;
     Voice shadow_;
+    bool shadow_steps_ = false;  // the polled ramp moves: the chip runs and the voice is active
     static constexpr int kNoShadow = -1;
 
     // Scratch for one block of mixing; the accumulators are all zero between blocks.

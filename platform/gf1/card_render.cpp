@@ -58,11 +58,6 @@ void Card::render_owed_locked() {
     raised_ = raised;
 }
 
-bool Card::is_poll_locked(uint16_t offset) const {
-    return (offset == port::kDataHigh || offset == port::kDataLow) &&
-           register_select_ == (reg::kReadForm | reg::kVolumeControl);
-}
-
 uint8_t Card::poll_volume_control_locked() {
     if (shadow_voice_ != voice_select_) {
         catch_up_locked();
@@ -70,12 +65,12 @@ uint8_t Card::poll_volume_control_locked() {
         if (!voice.ramp_running()) return voice.ramp.control;
         shadow_ = voice;
         shadow_voice_ = voice_select_;
+        // The frame passes for the whole card; only the polled ramp is followed now. Voices
+        // move only while the chip runs and only the active ones.
+        shadow_steps_ = running_locked() && voice_select_ < active_voices_locked();
     }
     if (!shadow_.ramp_running()) return shadow_.ramp.control;
-    // The frame passes for the whole card; only the polled ramp is followed now. Voices move
-    // only while the chip runs and only the active ones.
-    if (running_locked() && voice_select_ < active_voices_locked() && shadow_.ramp.moving())
-        shadow_.step_ramp(1);
+    if (shadow_steps_ && shadow_.ramp.moving()) shadow_.step_ramp(1);
     ++owed_frames_;
     frames_elapsed_.store(frames_elapsed_.load(std::memory_order_relaxed) + 1,
                           std::memory_order_release);

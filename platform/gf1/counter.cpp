@@ -11,15 +11,8 @@ uint32_t Counter::ticks_to_limit() const {
     return static_cast<uint32_t>(std::min<int64_t>(room / step + 1, kNever - 1));
 }
 
-bool Counter::advance(uint32_t ticks, CounterKind kind) {
-    if (!moving() || ticks == 0) return false;
-    const int64_t moved = int64_t{position} + int64_t{velocity()} * ticks;
+bool Counter::pass_limit(int64_t moved, CounterKind kind) {
     const bool down = decreasing();
-    // Past the limit exactly when ticks >= ticks_to_limit(), without its division.
-    if (down ? moved >= start : moved <= end) {
-        position = static_cast<int32_t>(moved);
-        return false;
-    }
     const int64_t overshoot = down ? start - moved : moved - end;
     int64_t next;
     if (control & control::kLoop) {

@@ -47,8 +47,20 @@ struct Counter {
     }
 
     // Moves `ticks` ticks, at most ticks_to_limit(). Returns true when the last of them reached
-    // the limit (the counter then looped, reversed or stopped).
-    bool advance(uint32_t ticks, CounterKind kind);
+    // the limit (the counter then looped, reversed or stopped). Inline up to the limit: a ramp
+    // wait's poll moves a ramp one tick at a time.
+    bool advance(uint32_t ticks, CounterKind kind) {
+        if (!moving() || ticks == 0) return false;
+        const int64_t moved = int64_t{position} + int64_t{velocity()} * ticks;
+        // Past the limit exactly when ticks >= ticks_to_limit(), without its division.
+        if (decreasing() ? moved < start : moved > end) return pass_limit(moved, kind);
+        position = static_cast<int32_t>(moved);
+        return false;
+    }
+
+  private:
+    // The tick that took the counter to `moved`, past its limit: loops, reverses or stops it.
+    bool pass_limit(int64_t moved, CounterKind kind);
 };
 
 }  // namespace gf1

@@ -21,7 +21,6 @@ constexpr int kVolumeShift = 4;     // the 12-bit volume sits in bits 15..4
 constexpr int kRampLimitShift = 4;  // ramp registers are volume bits 11..4
 constexpr int kByteShift = 8;       // 8-bit registers travel in the data high byte
 constexpr uint8_t kPanMask = 0x0F;
-constexpr int kRampIntervalBitsPerStep = 3;  // 1, 8, 64, 512 frames
 
 // The position bits the low registers cover, with the finest bit below them.
 constexpr int32_t kLowBits = (1 << kHighShift) - 1;
@@ -140,10 +139,6 @@ uint16_t Voice::read(uint8_t number) const {
     }
 }
 
-uint32_t Voice::ramp_interval_frames() const {
-    return 1u << (kRampIntervalBitsPerStep * (ramp_rate >> ramp_rate::kIntervalShift));
-}
-
 namespace {
 // Frames until the ramp's next step (the step lands after the last of them).
 uint32_t FramesToRampStep(uint32_t interval, uint32_t phase) {
@@ -227,13 +222,6 @@ uint8_t Voice::render(const int8_t* cells, const MixTables& tables, int32_t* mix
         }
     }
     return events;
-}
-
-uint8_t Voice::step_ramp(uint32_t frames) {
-    ramp_phase_frames += frames;
-    if (ramp_phase_frames < ramp_interval_frames()) return 0;
-    ramp_phase_frames = 0;
-    return ramp.advance(1, kRampKind) && (ramp.control & control::kIrqEnable) ? irq::kVolume : 0;
 }
 
 }  // namespace gf1

@@ -29,7 +29,10 @@ struct Voice {
     uint16_t read(uint8_t number) const;
 
     bool ramp_running() const { return ramp.running(); }
-    uint32_t ramp_interval_frames() const;
+    uint32_t ramp_interval_frames() const {
+        constexpr int kBitsPerStep = 3;  // 1, 8, 64, 512 frames
+        return 1u << (kBitsPerStep * (ramp_rate >> ramp_rate::kIntervalShift));
+    }
 
     // Frames up to and including the one in which a counter with its interrupt enabled reaches
     // its limit; Counter::kNever if none will.
@@ -54,8 +57,15 @@ struct Voice {
     }
 
     // Advances a moving ramp by `frames` frames, at most up to its next step. Returns the IRQ
-    // status bit of a limit reached with the interrupt enabled.
-    uint8_t step_ramp(uint32_t frames);
+    // status bit of a limit reached with the interrupt enabled. (Inline: a ramp wait's poll
+    // takes it for every frame.)
+    uint8_t step_ramp(uint32_t frames) {
+        ramp_phase_frames += frames;
+        if (ramp_phase_frames < ramp_interval_frames()) return 0;
+        ramp_phase_frames = 0;
+        return ramp.advance(1, kRampKind) && (ramp.control & control::kIrqEnable) ? irq::kVolume
+                                                                                  : 0;
+    }
 
     // Adds `frames` frames of output to `mix` (interleaved stereo) when `audible`, and advances
     // the counters. Returns the IRQ status bits (wave, volume) of limits reached with the
