@@ -2,7 +2,8 @@
 // The card's DRAM: 8-bit cells at 20-bit addresses, 256 to 1024 KB installed in 256 KB banks.
 // There is no mirroring: a write above the installed memory is lost and a read there gives 0.
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace gf1 {
 
@@ -26,11 +27,16 @@ class CardMemory {
 
     // The whole address space plus the guard, for the mixer: cells above the installed memory
     // hold 0 for ever.
-    const int8_t* cells() const { return cells_.data(); }
+    const int8_t* cells() const { return cells_.get(); }
 
   private:
+    struct Free {
+        void operator()(int8_t* cells) const { std::free(cells); }
+    };
+
     uint32_t installed_bytes_;
-    std::vector<int8_t> cells_;
+    // Zeroed by the system (calloc): pages that are never written are never touched.
+    std::unique_ptr<int8_t[], Free> cells_;
 };
 
 }  // namespace gf1
