@@ -1,7 +1,8 @@
 // Whole-program benchmark of orvo669-render: writes the generated modules of three shapes
 // (bench_modules.h), renders each to WAV with the real binary and prints audio time / wall
-// time and the renderer's peak memory (target: under 16 MB). With --write it only writes the
-// modules, for timing the renderer against another player from outside.
+// time, the renderer's peak memory (target: under 16 MB) and a digest of the WAV, which an
+// optimisation that must keep the output bit-exact leaves unchanged. With --write it only writes
+// the modules, for timing the renderer against another player from outside.
 //
 //   bench_render [--write] [OUT_FOLDER]   (default: a fresh folder under the temp folder)
 #include <spawn.h>
@@ -10,8 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,20 @@ Run RenderOnce(const std::string& module_path, const std::string& output_path) {
     return run;
 }
 
+// 64-bit FNV-1a of the file's bytes.
+uint64_t FileDigest(const std::string& path) {
+    constexpr uint64_t kOffsetBasis = 14695981039346656037ull;
+    constexpr uint64_t kPrime = 1099511628211ull;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> chunk(1 << 16);
+    uint64_t digest = kOffsetBasis;
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        const auto n = static_cast<size_t>(in.gcount());
+        for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<uint8_t>(chunk[i])) * kPrime;
+    }
+    return digest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +111,8 @@ int main(int argc, char** argv) {
                     run.cpu_s, audio_s / run.wall_s);
         std::printf("  peak memory %.1f MB (target < %.0f MB) %s\n", run.peak_mb, kTargetPeakMb,
                     small ? "ok" : "ABOVE TARGET");
+        std::printf("  output digest %016llx\n",
+                    static_cast<unsigned long long>(FileDigest(output_path)));
     }
     if (argc <= folder_arg) fs::remove_all(folder);
     return all_ok ? 0 : 1;
