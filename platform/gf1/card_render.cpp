@@ -1,5 +1,6 @@
 // Card time, rendering and the interrupt edge.
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 #include "platform/gf1/card.h"
@@ -94,18 +95,15 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
             const MilliCycles to_expiry = expiry > now_millicycles_ ? expiry - now_millicycles_ : 0;
             block = static_cast<uint32_t>(std::min<MilliCycles>(block, to_expiry / frame + 1));
         }
-        if (voice_irqs && block > 1) {
-            for (int v = 0; v < active; ++v)
-                block = std::min(block, chip_.voices[v].frames_to_irq());
-        }
 
         const bool audible = running && audible_locked();
-        // Voices standing still add a constant: summed once for the block, added as it is
-        // clipped.
+        // One look at each voice: those standing still add a constant, summed once for the
+        // block and added as it is clipped; the block ends with the frame in which a moving
+        // one can raise its interrupt.
         int32_t still_left = 0;
         int32_t still_right = 0;
-        bool mixed = false;
-        uint8_t events = 0;
+        std::array<Voice*, kVoiceCount> moving;
+        int moving_count = 0;
         if (running) {
             for (int v = 0; v < active; ++v) {
                 Voice& voice = chip_.voices[v];
@@ -113,10 +111,14 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
                     if (audible) voice.add_constant(cells, tables, still_left, still_right);
                     continue;
                 }
-                mixed = mixed || audible;
-                events |= voice.render(cells, tables, mix_.data(), block, audible);
+                moving[moving_count++] = &voice;
+                if (voice_irqs && block > 1) block = std::min(block, voice.frames_to_irq());
             }
         }
+        const bool mixed = audible && moving_count > 0;
+        uint8_t events = 0;
+        for (int m = 0; m < moving_count; ++m)
+            events |= moving[m]->render(cells, tables, mix_.data(), block, audible);
         // Straight into the FIFO where the block fits its free run; through the scratch
         // block (and push, which counts what does not fit) otherwise.
         size_t granted = 0;
