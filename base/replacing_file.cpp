@@ -75,6 +75,8 @@ bool ReplacingFile::Open(const std::string& target, Sync sync) {
 
 bool ReplacingFile::OpenTemporary(const std::string& folder, const std::string& extension) {
     std::string name = folder + kTemporaryStem + extension;
+    // A signal between the file's creation and its guard would leave the file behind.
+    const SignalsHeld held;
     const int fd = mkostemps(name.data(), static_cast<int>(extension.size()), O_CLOEXEC);
     if (fd < 0) return false;
     if (!Attach(fd, name)) {

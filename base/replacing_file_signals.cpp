@@ -1,6 +1,7 @@
 #include "base/replacing_file_signals.h"
 
 #include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -88,4 +89,15 @@ void CloseSignalGuard(int slot) {
     slots[slot].armed = 0;
     slots[slot].open = false;
     if (--open_guards == 0) RestoreHandlers();
+}
+
+SignalsHeld::SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : kRemovingSignals) sigaddset(&held, signal_number);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }

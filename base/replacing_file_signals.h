@@ -5,6 +5,8 @@
 // that was ignored stays ignored. The dispositions found when the first guard opened are
 // restored when the last one closes. Guards are opened and closed on one thread; the handler
 // may run on any.
+#include <signal.h>
+
 #include <string>
 
 // Guards a temporary file (an empty path guards none, for a file written in place). Returns
@@ -12,3 +14,17 @@
 int OpenSignalGuard(const std::string& temporary_path);
 // Closes the guard of a slot that OpenSignalGuard returned; the file is no longer removed.
 void CloseSignalGuard(int slot);
+
+// Holds the removing signals back on the calling thread while it lives, so that a temporary
+// file can be created and its guard opened with no signal in between; one that came meanwhile
+// is delivered when the hold ends. (Threads that never write files block signals for good.)
+class SignalsHeld {
+  public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};

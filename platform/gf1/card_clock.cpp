@@ -1,5 +1,8 @@
 #include "platform/gf1/card_clock.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 
 namespace gf1 {
@@ -33,7 +36,14 @@ bool CardClock::start(audio::Sink& sink) {
     if (!sink.start(card_.output(), card_.output_rate_hz())) return false;
     sink_ = &sink;
     stop_requested_.store(false);
+    // The card thread takes no signals (they reach the program's own thread): it starts with
+    // every signal blocked.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
     thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return true;
 }
 
