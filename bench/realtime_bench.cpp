@@ -150,7 +150,11 @@ class BenchSession : public CardSessionHost {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int play_seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const int play_seconds = argc > 1 ? std::atoi(argv[1]) : 300;
+    if (argc > 2 || play_seconds <= 0) {
+        std::fprintf(stderr, "usage: bench_realtime [PLAY_SECONDS]\n");
+        return 2;
+    }
     const fs::path folder =
         fs::temp_directory_path() / ("orvo669-realtime-" + std::to_string(getpid()));
     fs::create_directories(folder);

@@ -80,6 +80,11 @@ uint64_t FileDigest(const std::string& path) {
 int main(int argc, char** argv) {
     const bool write_only = argc > 1 && std::string(argv[1]) == "--write";
     const int folder_arg = write_only ? 2 : 1;
+    // One optional folder; an option it does not know is not taken for a folder name.
+    if (argc > folder_arg + 1 || (argc > folder_arg && argv[folder_arg][0] == '-')) {
+        std::fprintf(stderr, "usage: bench_render [--write] [OUT_FOLDER]\n");
+        return 2;
+    }
     const fs::path folder = argc > folder_arg ? fs::path(argv[folder_arg])
                                               : fs::temp_directory_path() /
                                                     ("orvo669-bench-" + std::to_string(getpid()));
