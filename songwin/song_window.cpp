@@ -214,8 +214,10 @@ bool SongWindow::HandleCommand(uint16_t command) {
 
 void SongWindow::Close() {
     StopPlay();
-    if (SongModified && ConfirmBox("Do you want to save your 669 first before you close?.")) {
-        SaveSong(file_name_);
+    // A save that fails keeps the window open, so the Song is not lost.
+    if (SongModified && ConfirmBox("Do you want to save your 669 first before you close?.") &&
+        !SaveSong(file_name_)) {
+        return;
     }
     for (PatternEditorWindow*& editor : PatternEditorTable) {
         if (editor) editor->Close();

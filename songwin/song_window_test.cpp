@@ -515,13 +515,16 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
         bool answer;
         bool asked;
         bool saved;
+        bool save_fails = false;  // the folder does not exist
     };
-    const Case cases[] = {
-        {false, true, false, false}, {true, false, true, false}, {true, true, true, true}};
+    const Case cases[] = {{false, true, false, false},
+                          {true, false, true, false},
+                          {true, true, true, true},
+                          {true, true, true, false, true}};
     Settings.sanity_checking = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "modified " << c.modify << ", answer " << c.answer);
-        const std::filesystem::path file = folder / "CLOSE.669";
+        const std::filesystem::path file = folder / (c.save_fails ? "gone/CLOSE.669" : "CLOSE.669");
         std::filesystem::remove(file);
         notices.log.clear();
         notices.confirm_answer = c.answer;
@@ -537,8 +540,18 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
             expected.push_back(
                 {NoticeKind::kConfirm, "Do you want to save your 669 first before you close?."});
         }
-        EXPECT_EQ(notices.Boxes(), expected);
         EXPECT_EQ(std::filesystem::exists(file), c.saved);
+        if (c.save_fails) {
+            // The failure's own box follows the question; the window and the Song stay.
+            ASSERT_EQ(notices.Boxes().size(), 2u);
+            EXPECT_EQ(notices.Boxes()[0], expected[0]);
+            EXPECT_EQ(notices.Boxes()[1].kind, NoticeKind::kError);
+            EXPECT_EQ(SongOpen, 1);
+            EXPECT_NE(CurrentSongWindow(), nullptr);
+            EXPECT_TRUE(SongModified);
+            continue;
+        }
+        EXPECT_EQ(notices.Boxes(), expected);
         EXPECT_EQ(SongOpen, 0);
         EXPECT_EQ(CurrentSongWindow(), nullptr);
         EXPECT_TRUE(app().GetDesktop()->Current() == nullptr ||
