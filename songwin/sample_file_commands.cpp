@@ -1,7 +1,9 @@
 #include "songwin/sample_file_commands.h"
 
 #include <cstring>
+#include <filesystem>
 
+#include "base/notices.h"
 #include "base/settings.h"
 #include "editor/pattern_editor_table.h"
 #include "gus/sample_commands.h"
@@ -75,5 +77,13 @@ void SaveSampleCommand(SongWindow& window) {
     if (!SampleToSave(sel)) return;
     window.SampleFileName() = ProposedSampleFileName(sel);
     if (!ChooseSampleFile(window, "Save sample as...", tv::fdOKButton)) return;
-    SaveSampleFile(sel, window.SampleFileName());
+    // The proposed name is often the file the sample came from (a WAV file among them), which
+    // the raw bytes would replace.
+    const std::string& chosen = window.SampleFileName();
+    if (std::filesystem::exists(chosen) &&
+        !ConfirmBox(std::filesystem::path(chosen).filename().string() +
+                    " already exists. Replace it?")) {
+        return;
+    }
+    SaveSampleFile(sel, chosen);
 }

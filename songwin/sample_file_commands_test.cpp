@@ -119,6 +119,32 @@ TEST_F(SampleFileCommandsTest, FlogProposesTheSongPathAndTheEntryNameAndWritesTh
          }});
 }
 
+// The proposed name may be the sample's own source file: replacing a file asks first.
+TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "Yes" : "No");
+        NewApp();
+        Open();
+        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
+        const Bytes original = {'R', 'I', 'F', 'F'};
+        WriteFile(songs_.File("TONE.WAV"), original);
+        notices.log.clear();
+        notices.confirm_answer = answer;
+        Run({[&] { SaveSampleCommand(*window); },
+             [&] {
+                 EXPECT_EQ(window->SampleFileName(), songs_.File("TONE.WAV"));
+                 screen().PushKey(tv::kbEnter);
+             },
+             [&] {
+                 EXPECT_EQ(notices.Boxes(),
+                           (std::vector<Notice>{
+                               {NoticeKind::kConfirm, "TONE.WAV already exists. Replace it?"}}));
+                 EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), answer ? Ramp(300) : original);
+             }});
+        DeleteSample(0, NoStop);
+    }
+}
+
 TEST_F(SampleFileCommandsTest, FlogOfAnEmptyEntryOpensNoDialog) {
     Open();
     Run({[&] { SaveSampleCommand(*window); },
