@@ -234,6 +234,26 @@ LoadResult LoadSong(const std::string& file_name) {
     return result;
 }
 
+namespace {
+
+// True for a file that exists and does not begin with a 669 signature: a save over it would
+// destroy something that is not a module (a file opened by mistake keeps its name).
+bool HoldsSomethingElse(const std::string& file_name) {
+    const File file(std::fopen(file_name.c_str(), "rb"));
+    if (!file) return false;
+    std::array<uint8_t, kSignatureBytes> signature{};
+    const size_t got = std::fread(signature.data(), 1, signature.size(), file.get());
+    return got < signature.size() ||
+           (signature != kStandardSignature && signature != kExtendedSignature);
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 bool SaveSong(const std::string& file_name) {
     const SanityCheckingOn sanity_checking;
     const WaitText wait("Saving 669...");
@@ -244,6 +264,10 @@ bool SaveSong(const std::string& file_name) {
     Song.signature = Settings.extended_commands ? kExtendedSignature : kStandardSignature;
     if (!SanityCheck() || !SamplesPresent()) {
         ErrorBox("Can`t save. 669 is incomplete.");
+        return false;
+    }
+    if (HoldsSomethingElse(file_name) &&
+        !ConfirmBox(BaseName(file_name) + " is not a 669 module. Replace it?")) {
         return false;
     }
     Song.sample_count = static_cast<uint8_t>(CountSamples());

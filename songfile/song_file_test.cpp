@@ -480,6 +480,39 @@ TEST_F(SongFileTest, ASavedSongLoadsBackTheSame) {
     ExpectSameSong(loaded, Capture());
 }
 
+// A file opened by mistake keeps its name: saving over something that is not a module asks
+// first, and "No" leaves it and the modified flag as they were.
+TEST_F(SongFileTest, SavingOverAFileThatIsNotAModuleAsksFirst) {
+    Load(Build(RichHeader(), RichSamples(), RichPatterns()));
+    ASSERT_TRUE(notices_.Boxes().empty());
+    const std::string target = folder_.File("notes.txt");
+    const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "Yes" : "No");
+        WriteFile(target, text);
+        SongModified = true;
+        notices_.log.clear();
+        notices_.confirm_answer = answer;
+        EXPECT_EQ(SaveSong(target), answer);
+        EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm,
+                                                          "notes.txt is not a 669 module. "
+                                                          "Replace it?"}}));
+        EXPECT_EQ(SongModified, !answer);
+        const Bytes file = ReadFile(target);
+        if (answer) {
+            ASSERT_GE(file.size(), 2u);
+            EXPECT_EQ(file[0], 'i');
+        } else {
+            EXPECT_EQ(file, text);
+        }
+    }
+    // A module is replaced without a question.
+    notices_.log.clear();
+    SongModified = true;
+    EXPECT_TRUE(SaveSong(target));
+    EXPECT_TRUE(notices_.Boxes().empty());
+}
+
 TEST_F(SongFileTest, OnlyPatternsUpToTheHighestInTheSequenceAreSaved) {
     SongHeader header = NewHeader();
     header.sequence[0] = 0;
@@ -555,7 +588,7 @@ class FailedSaveTest : public SongFileTest {
     }
 
     const std::string target_ = folder_.File("target.669");
-    const Bytes old_ = Bytes{'o', 'l', 'd'};
+    const Bytes old_ = Bytes{'i', 'f', 'o', 'l', 'd'};  // an old module, as far as a save can tell
 };
 
 TEST_F(FailedSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
