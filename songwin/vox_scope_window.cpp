@@ -44,6 +44,8 @@ void VoxScopeView::Draw() {
 }
 
 VoxScopeWindow::VoxScopeWindow() : Window(tv::Rect(0, 0, 35, 10), "VoxScope", tv::wnNoNumber) {
+    // The user can neither move, close nor zoom it: its frame shows no icons for that.
+    SetFlags(0);
     for (int i = 0; i < kChannelCount; ++i) {
         Insert(std::make_unique<tv::StaticText>(tv::Rect(1, i + 1, 2, i + 2),
                                                 std::string(1, static_cast<char>('1' + i))));

@@ -84,6 +84,9 @@ TEST_F(VoxScopeTest, IgnoresTheUser) {
     ASSERT_EQ(app().GetDesktop()->Current(), vox);
     EXPECT_EQ(vox->GetBounds(), tv::Rect(0, 0, 35, 10));
     EXPECT_EQ(Pans(*vox), pans);
+    // No close or zoom icon promises otherwise.
+    EXPECT_EQ(Text(0, 0, 35).find("[\xFE]"), std::string::npos) << screen().Dump();
+    EXPECT_EQ(Text(0, 0, 35).find("[\x18]"), std::string::npos) << screen().Dump();
 }
 
 }  // namespace
