@@ -7,6 +7,7 @@ PatternEditorWindow* PatternEditorTable[kPatternEditorCount] = {};
 
 void RedrawPatternEditors() {
     for (PatternEditorWindow* window : PatternEditorTable) {
-        if (window) window->grid->DrawView();
+        // The whole window: its status line shows the current sample's name.
+        if (window) window->DrawView();
     }
 }

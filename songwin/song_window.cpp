@@ -239,6 +239,7 @@ void SongWindow::Rename() {
         auto& name = Song.samples[SelectedSample()].name;
         name.fill(0);
         std::copy_n(text.begin(), std::min<size_t>(text.size(), name.size()), name.begin());
+        RedrawPatternEditors();
     }
     RedrawSampleRows();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "editor/open_pattern_editor.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_editor_window.h"
 #include "editor/pattern_grid_view.h"
@@ -294,6 +295,30 @@ TEST_F(SongWindowTest, RenameStoresTheTypedNameWithZeroBytesAndEscKeepsTheOldOne
         EXPECT_EQ(SongModified, c.modified);
         EXPECT_EQ(Song.samples[2].HasName(), std::strlen(c.stored) > 0);
     }
+}
+
+// An open pattern editor's status line names the current sample: a rename shows there at once.
+TEST_F(SongWindowTest, RenameShowsInTheStatusLineOfAnOpenEditor) {
+    SongWindow* w = &Open();
+    Name(0, "OLD NAME");
+    w->SamplePane().Bar().SetValue(0);
+    tv::HeadlessScreen& s = screen();
+    const auto status_line = [&] {
+        for (int y = 0; y < 25; ++y) {
+            const std::string line = s.Line(y);
+            if (line.find("Sam: 00") != std::string::npos) return line;
+        }
+        return std::string();
+    };
+    Run({[&] { ASSERT_NE(OpenPatternEditor(0, false), 255); },
+         [&] {
+             EXPECT_NE(status_line().find("OLD NAME"), std::string::npos) << s.Dump();
+             w->Select();
+             s.PushClick(At(20, 8));  // ~R~ename
+             s.PushText("KICK");
+             s.PushKey(tv::kbEnter);
+         },
+         [&] { EXPECT_NE(status_line().find("KICK         "), std::string::npos) << s.Dump(); }});
 }
 
 TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
