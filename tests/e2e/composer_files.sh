@@ -24,10 +24,7 @@ wait_file() {
 # Starts the composer and closes the start-up notice.
 start() {
     start_composer
-    wait_for "Alt-X Exit"
-    wait_for "A 669 composer for the GUS card"
-    keys Enter               # the start-up notice
-    wait_for ! "A 669 composer for the GUS card"
+    close_notice
 }
 
 # The lines before the screen came up and after it went, in order.

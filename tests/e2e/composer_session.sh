@@ -1,6 +1,6 @@
 # Shared by the composer's tmux tests (sourced, POSIX sh): a tmux server of this test's own,
-# a scratch folder, and helpers to type and to wait for the screen. Set `name` before sourcing.
-# Exits 77 (skipped) when tmux is missing.
+# a scratch folder, and helpers to type, click and wait for the screen. Set `name` and `bin`
+# (an absolute path) before sourcing. Exits 77 (skipped) when tmux is missing.
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 sock=orvo-${name:-test}-$$
 session=composer
@@ -11,6 +11,8 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $1"; echo "--- screen ---"; cat "$out"; exit 1; }
 keys() { tmux -L "$sock" send-keys -t "$session" "$@"; }
+# A left click at screen cell (x, y), counted from 0, as a terminal reports it (SGR).
+click() { keys -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($1 + 1)) $(($2 + 1)) $(($1 + 1)) $(($2 + 1)))"; }
 
 # Waits up to 10 s for the screen to contain $1 (or, with "!", to stop containing $2).
 wait_for() {
@@ -38,3 +40,19 @@ start_composer() {
 }
 
 stop_tmux() { tmux -L "$sock" kill-server >/dev/null 2>&1; }
+
+# Waits for the composer's screen and closes its start-up notice.
+close_notice() {
+    wait_for "Alt-X Exit"
+    wait_for "A 669 composer for the GUS card"
+    keys Enter
+    wait_for ! "A 669 composer for the GUS card"
+}
+
+# File, New: the song window of a new Song.
+new_song() {
+    keys M-f
+    wait_for "save As"
+    keys n
+    wait_for "NEW_RIP.669"
+}

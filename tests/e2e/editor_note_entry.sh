@@ -4,17 +4,13 @@
 # a slot's volume field and the break row moved with Enter; the grid shows them as typed.
 # Exit 77 (skipped) when tmux is missing.
 set -u
-sock=orvo-editor-$$
-. "$(dirname "$0")/composer_tmux.sh"
+bin=$1
+name=editor
+. "$(dirname "$0")/composer_session.sh"
 
-wait_for "Alt-X Exit"
-wait_for " OK "
-keys Enter                 # the start-up notice
-wait_for ! " OK "
-keys M-f
-wait_for "save As"
-keys n
-wait_for "NEW_RIP.669"
+start_composer
+close_notice
+new_song
 
 click 63 9                 # Patter~n~ Edit on pattern 0
 wait_for "Pattern: 000"

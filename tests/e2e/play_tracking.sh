@@ -19,10 +19,7 @@ play_row() {
 
 "$make_module" "$work/play.669" || fail "the module was not written"
 start_composer
-wait_for "Alt-X Exit"
-wait_for "A 669 composer for the GUS card"
-keys Enter                   # the start-up notice
-wait_for ! "A 669 composer for the GUS card"
+close_notice
 keys F3
 wait_for "Open Rippp"
 keys -l "play.669"

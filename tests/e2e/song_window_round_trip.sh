@@ -4,48 +4,12 @@
 # the message come back, on screen and in the file. Exit 77 (skipped) when tmux is missing.
 set -u
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the pane starts in a scratch folder
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
-sock=orvo-songwin-$$
-session=composer
-work=$(mktemp -d)
-out=$work/screen.txt
-cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
+name=songwin
+. "$(dirname "$0")/composer_session.sh"
 
-fail() { echo "FAIL: $1"; echo "--- screen ---"; cat "$out"; exit 1; }
-keys() { tmux -L "$sock" send-keys -t "$session" "$@"; }
-# A left click at screen cell (x, y), counted from 0, as a terminal reports it (SGR).
-click() { keys -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' $(($1 + 1)) $(($2 + 1)) $(($1 + 1)) $(($2 + 1)))"; }
-
-# Waits up to 5 s for the screen to contain $1 (or, with "!", to stop containing $2).
-wait_for() {
-    i=0
-    while [ $i -lt 50 ]; do
-        tmux -L "$sock" capture-pane -p -t "$session" >"$out" 2>/dev/null
-        if [ "$1" = "!" ]; then
-            grep -q -- "$2" "$out" || return 0
-        else
-            grep -q -- "$1" "$out" && return 0
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    fail "waited for '$*'"
-}
-
-tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ORVO_AUDIO=none '$bin'; echo EXITED; sleep 5" ||
-    { echo "tmux failed: skipped"; exit 77; }
-tmux -L "$sock" set -g escape-time 0 >/dev/null 2>&1
-
-wait_for "Alt-X Exit"
-wait_for " OK "
-keys Enter                 # the start-up notice
-wait_for ! " OK "
-keys M-f
-wait_for "save As"
-keys n
-wait_for "NEW_RIP.669"
+start_composer
+close_notice
+new_song
 wait_for "000              "
 
 keys M-r                   # ~R~ename entry 0
