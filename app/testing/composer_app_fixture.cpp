@@ -9,6 +9,7 @@
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/gus_session.h"
+#include "platform/tv/test_support.h"
 #include "player/play_control.h"
 #include "player/player.h"
 #include "player/player_state.h"
@@ -54,16 +55,8 @@ void ComposerAppFixture::NewApp(bool recorded, int width, int height, bool colou
 }
 
 void ComposerAppFixture::Run(std::vector<std::function<void()>> steps) {
-    size_t next = 0;
-    screen_->OnQueueEmpty([&] {
-        if (next == steps.size()) return;
-        steps[next++]();
-        // A step that pushes nothing must not end the input before the next one.
-        if (next < steps.size()) screen_->PushIdle();
-    });
-    app_->Run();
-    screen_->OnQueueEmpty(nullptr);
-    EXPECT_EQ(next, steps.size()) << "the application ended before every step ran";
+    EXPECT_TRUE(tv::testing::RunSteps(*app_, *screen_, steps))
+        << "the application ended before every step ran";
 }
 
 bool ComposerAppFixture::Shows(const std::string& text) const {

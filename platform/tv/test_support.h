@@ -1,7 +1,8 @@
 // Shared pieces of the framework's tests: an application on a headless screen that records
-// the commands that reach it.
+// the commands that reach it, and a run of an application in steps.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/tv/application.h"
@@ -33,5 +34,22 @@ class RecordingApp : public Application {
     std::vector<uint16_t> commands;
     int idle_calls = 0;
 };
+
+// Runs the application; each step runs once the events pushed before it are handled and the
+// screen is updated, and may check the screen and push more events. When the steps are done and
+// the queue runs out, the input ends. True when every step ran before the application ended.
+inline bool RunSteps(Application& app, HeadlessScreen& screen,
+                     const std::vector<std::function<void()>>& steps) {
+    size_t next = 0;
+    screen.OnQueueEmpty([&] {
+        if (next == steps.size()) return;
+        steps[next++]();
+        // A step that pushes nothing must not end the input before the next one.
+        if (next < steps.size()) screen.PushIdle();
+    });
+    app.Run();
+    screen.OnQueueEmpty(nullptr);
+    return next == steps.size();
+}
 
 }  // namespace tv::testing

@@ -39,14 +39,6 @@ SongWindow& SongWindowFixture::Open(const std::string& file_name) {
 }
 
 void SongWindowFixture::Run(std::vector<std::function<void()>> steps) {
-    size_t next = 0;
-    screen_->OnQueueEmpty([&] {
-        if (next == steps.size()) return;
-        steps[next++]();
-        // A step that pushes nothing must not end the input before the next one.
-        if (next < steps.size()) screen_->PushIdle();
-    });
-    app_->Run();
-    screen_->OnQueueEmpty(nullptr);
-    EXPECT_EQ(next, steps.size()) << "the application ended before every step ran";
+    EXPECT_TRUE(tv::testing::RunSteps(*app_, *screen_, steps))
+        << "the application ended before every step ran";
 }
