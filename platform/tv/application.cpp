@@ -94,7 +94,8 @@ void Application::GetEvent(Event& event) {
         pending_.pop_front();
     } else {
         if (display_.TakeResized()) ApplyScreenMode();
-        if (SentChanged()) brief_waits_left_ = kBriefWaits;
+        if (buffer_.Changes() != changes_seen_) brief_waits_left_ = kBriefWaits;
+        changes_seen_ = buffer_.Changes();
         UpdateScreen();
         const int wait_ms = brief_waits_left_ > 0 ? kBriefWaitMs : kRestingWaitMs;
         if (brief_waits_left_ > 0) --brief_waits_left_;
@@ -227,14 +228,6 @@ void Application::ShowTooSmall() {
         notice.Put(x, top + i, cells.data(), static_cast<int>(cells.size()));
     }
     display_.Update(notice, {0, 0}, false, false);
-}
-
-bool Application::SentChanged() {
-    const bool same = sent_.Size() == buffer_.Size() &&
-                      std::equal(buffer_.Row(0),
-                                 buffer_.Row(0) + buffer_.Width() * buffer_.Height(), sent_.Row(0));
-    if (!same) sent_ = buffer_;
-    return !same;
 }
 
 void Application::UpdateScreen() {

@@ -102,13 +102,11 @@ class Application : public Group {
     void InsertWindowView(std::unique_ptr<View> window);
     void ShowTooSmall();
     void ApplyScreenMode();
-    // True when the buffer differs from the one last compared (kept in sent_).
-    bool SentChanged();
 
     Display& display_;
     InputSource& input_;
     ScreenBuffer buffer_;
-    ScreenBuffer sent_;
+    uint64_t changes_seen_ = 0;  // the buffer's change count at the last wait for input
     int brief_waits_left_ = 0;
     std::deque<Event> pending_;
     uint16_t screen_mode_ = smCO80;
