@@ -1,8 +1,5 @@
 #include "platform/audio/silent_sink.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -36,14 +33,7 @@ bool SilentSink::start(FrameFifo& source, int rate_hz) {
     if (rate_hz <= 0 || thread_.joinable()) return false;
     running_.store(true, std::memory_order_relaxed);
     frames_played_.store(0, std::memory_order_relaxed);
-    // The clock thread takes no signals (they reach the program's own thread): it starts with
-    // every signal blocked.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
     thread_ = std::thread([this, &source, rate_hz] { run(source, rate_hz); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return true;
 }
 

@@ -33,18 +33,20 @@ size_t CardClock::lead_frames() const {
 
 bool CardClock::start(audio::Sink& sink) {
     if (thread_.joinable()) return false;
-    if (!sink.start(card_.output(), card_.output_rate_hz())) return false;
-    sink_ = &sink;
-    stop_requested_.store(false);
-    // The card thread takes no signals (they reach the program's own thread): it starts with
-    // every signal blocked.
+    // The card thread and a sink's own thread take no signals (they reach the program's own
+    // thread): both start with every signal blocked.
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    thread_ = std::thread([this] { run(); });
+    const bool started = sink.start(card_.output(), card_.output_rate_hz());
+    if (started) {
+        sink_ = &sink;
+        stop_requested_.store(false);
+        thread_ = std::thread([this] { run(); });
+    }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return true;
+    return started;
 }
 
 void CardClock::stop() {
