@@ -12,6 +12,7 @@
 #include "base/notices.h"
 #include "base/replacing_file.h"
 #include "base/settings.h"
+#include "base/text_helpers.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "song/song.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr std::array<uint8_t, 2> kStandardSignature = {'i', 'f'};
 constexpr std::array<uint8_t, 2> kExtendedSignature = {'K', 'Q'};
 constexpr size_t kSignatureBytes = kStandardSignature.size();
+
+bool IsModuleSignature(const std::array<uint8_t, kSignatureBytes>& signature) {
+    return signature == kStandardSignature || signature == kExtendedSignature;
+}
 constexpr int kSampleHeaderBytes = 25;
 constexpr int kLengthOffset = 13;
 constexpr int kLoopStartOffset = 17;
@@ -49,7 +54,7 @@ void WriteLe32(uint8_t* bytes, int32_t value) {
 // Every field that indexes a table of the Song stays inside it: the counts, the loop order,
 // the sequence entries and the break rows (rows 0..63).
 bool HeaderFits(const SongHeader& header) {
-    if (header.signature != kStandardSignature && header.signature != kExtendedSignature) {
+    if (!IsModuleSignature(header.signature)) {
         return false;
     }
     if (header.sample_count > kSampleCount || header.pattern_count > kPatternCount ||
@@ -243,13 +248,7 @@ bool HoldsSomethingElse(const std::string& file_name) {
     if (!file) return false;
     std::array<uint8_t, kSignatureBytes> signature{};
     const size_t got = std::fread(signature.data(), 1, signature.size(), file.get());
-    return got < signature.size() ||
-           (signature != kStandardSignature && signature != kExtendedSignature);
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return got < signature.size() || !IsModuleSignature(signature);
 }
 
 }  // namespace
@@ -267,7 +266,7 @@ bool SaveSong(const std::string& file_name) {
         return false;
     }
     if (HoldsSomethingElse(file_name) &&
-        !ConfirmBox(BaseName(file_name) + " is not a 669 module. Replace it?")) {
+        !ConfirmBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
         return false;
     }
     Song.sample_count = static_cast<uint8_t>(CountSamples());

@@ -5,6 +5,7 @@
 
 #include "base/notices.h"
 #include "base/settings.h"
+#include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "gus/sample_commands.h"
 #include "platform/tv/application.h"
@@ -81,8 +82,7 @@ void SaveSampleCommand(SongWindow& window) {
     // the raw bytes would replace.
     const std::string& chosen = window.SampleFileName();
     if (std::filesystem::exists(chosen) &&
-        !ConfirmBox(std::filesystem::path(chosen).filename().string() +
-                    " already exists. Replace it?")) {
+        !ConfirmBox(StripDirectory(chosen) + " already exists. Replace it?")) {
         return;
     }
     SaveSampleFile(sel, chosen);
