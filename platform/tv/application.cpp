@@ -94,9 +94,7 @@ void Application::GetEvent(Event& event) {
         pending_.pop_front();
     } else {
         if (display_.TakeResized()) ApplyScreenMode();
-        if (buffer_.Changes() != changes_seen_) brief_waits_left_ = kBriefWaits;
-        changes_seen_ = buffer_.Changes();
-        UpdateScreen();
+        if (UpdateScreen()) brief_waits_left_ = kBriefWaits;
         const int wait_ms = brief_waits_left_ > 0 ? kBriefWaitMs : kRestingWaitMs;
         if (brief_waits_left_ > 0) --brief_waits_left_;
         const bool came = input_.Poll(event, wait_ms);
@@ -209,7 +207,7 @@ bool Application::DisplayTooSmall() const {
     return device.x < kMinColumns || device.y < kMinLines;
 }
 
-void Application::ShowTooSmall() {
+bool Application::ShowTooSmall() {
     Point device = display_.Size();
     ScreenBuffer notice;
     notice.Resize(std::max(device.x, 1), std::max(device.y, 1));
@@ -227,14 +225,11 @@ void Application::ShowTooSmall() {
         int x = std::max((device.x - static_cast<int>(cells.size())) / 2, 0);
         notice.Put(x, top + i, cells.data(), static_cast<int>(cells.size()));
     }
-    display_.Update(notice, {0, 0}, false, false);
+    return display_.Update(notice, {0, 0}, false, false);
 }
 
-void Application::UpdateScreen() {
-    if (DisplayTooSmall()) {
-        ShowTooSmall();
-        return;
-    }
+bool Application::UpdateScreen() {
+    if (DisplayTooSmall()) return ShowTooSmall();
     View* v = this;
     while (auto* g = dynamic_cast<Group*>(v)) {
         if (!g->Current()) break;
@@ -242,7 +237,7 @@ void Application::UpdateScreen() {
     }
     bool visible = v != this && v->GetState(sfCursorVis) && v->GetState(sfFocused) &&
                    v->CellExposed(v->Cursor());
-    display_.Update(buffer_, v->MakeGlobal(v->Cursor()), visible, v->GetState(sfCursorIns));
+    return display_.Update(buffer_, v->MakeGlobal(v->Cursor()), visible, v->GetState(sfCursorIns));
 }
 
 }  // namespace tv

@@ -82,8 +82,8 @@ class Application : public Group {
     void ChangeBounds(const Rect& bounds) override;
     // Sends the buffer and the cursor to the display; a display smaller than the screen (80 x
     // 25 at least) shows instead how large it must be, and keys and clicks are dropped until
-    // it has grown.
-    void UpdateScreen();
+    // it has grown. True when the display showed something new.
+    bool UpdateScreen();
     bool DisplayTooSmall() const;
     bool InputClosed() const { return input_.Closed(); }
 
@@ -100,13 +100,12 @@ class Application : public Group {
         return raw;
     }
     void InsertWindowView(std::unique_ptr<View> window);
-    void ShowTooSmall();
+    bool ShowTooSmall();
     void ApplyScreenMode();
 
     Display& display_;
     InputSource& input_;
     ScreenBuffer buffer_;
-    uint64_t changes_seen_ = 0;  // the buffer's change count at the last wait for input
     int brief_waits_left_ = 0;
     std::deque<Event> pending_;
     uint16_t screen_mode_ = smCO80;

@@ -17,8 +17,9 @@ class Display {
     virtual bool HasColour() const = 0;
     // True once after the device changed its size.
     virtual bool TakeResized() = 0;
-    // Shows the buffer (only what changed needs to be sent) and the hardware cursor.
-    virtual void Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
+    // Shows the buffer (only what changed needs to be sent) and the hardware cursor. True when
+    // a cell or the cursor differs from what the device showed before.
+    virtual bool Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
                         bool block_cursor) = 0;
 };
 

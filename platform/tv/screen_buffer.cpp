@@ -8,20 +8,14 @@ void ScreenBuffer::Resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     cells_.assign(static_cast<size_t>(width_) * height_, Cell{});
-    ++changes_;
 }
 
 void ScreenBuffer::Put(int x, int y, const Cell* cells, int count) {
     if (y < 0 || y >= height_) return;
-    bool changed = false;
     for (int i = 0; i < count; ++i) {
         int cx = x + i;
-        if (cx < 0 || cx >= width_) continue;
-        Cell& cell = cells_[static_cast<size_t>(y) * width_ + cx];
-        changed = changed || cell != cells[i];
-        cell = cells[i];
+        if (cx >= 0 && cx < width_) cells_[static_cast<size_t>(y) * width_ + cx] = cells[i];
     }
-    if (changed) ++changes_;
 }
 
 Cell ScreenBuffer::At(int x, int y) const {

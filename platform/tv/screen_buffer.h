@@ -1,7 +1,6 @@
 // The screen of cells that views draw into; the display sends it to the terminal.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,12 @@ class ScreenBuffer {
     int Width() const { return width_; }
     int Height() const { return height_; }
     Point Size() const { return {width_, height_}; }
+    friend bool operator==(const ScreenBuffer&, const ScreenBuffer&) = default;
 
     // Writes `count` cells at (x, y); whatever lies outside the buffer is dropped.
     void Put(int x, int y, const Cell* cells, int count);
     Cell At(int x, int y) const;
     const Cell* Row(int y) const { return &cells_[static_cast<size_t>(y) * width_]; }
-    // Counts the Put and Resize calls that changed a cell, so that a reader can tell whether
-    // the screen changed since it last looked.
-    uint64_t Changes() const { return changes_; }
 
     // The CP437 characters of line y from column x (all of it by default).
     std::string Text(int y, int x = 0, int count = -1) const;
@@ -35,7 +32,6 @@ class ScreenBuffer {
     int width_ = 0;
     int height_ = 0;
     std::vector<Cell> cells_;
-    uint64_t changes_ = 0;
 };
 
 }  // namespace tv

@@ -20,10 +20,13 @@ void HeadlessScreen::Resize(int width, int height) {
     resized_ = true;
 }
 
-void HeadlessScreen::Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible, bool) {
+bool HeadlessScreen::Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible, bool) {
+    const bool changed =
+        !(screen_ == buffer) || !(cursor_ == cursor) || cursor_visible_ != cursor_visible;
     screen_ = buffer;
     cursor_ = cursor;
     cursor_visible_ = cursor_visible;
+    return changed;
 }
 
 bool HeadlessScreen::Poll(Event& event, int) {

@@ -18,7 +18,7 @@ class HeadlessScreen : public Display, public InputSource {
     Point Size() const override { return size_; }
     bool HasColour() const override { return colour_; }
     bool TakeResized() override;
-    void Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
+    bool Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
                 bool block_cursor) override;
 
     // InputSource: the queue in order; once it is empty (and the empty hook, if any, added

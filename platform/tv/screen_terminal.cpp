@@ -189,9 +189,9 @@ void TerminalScreen::PutCell(int x, int y, Cell cell) {
     mvadd_wch(y, x, &cc);
 }
 
-void TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
+bool TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
                             bool block_cursor) {
-    if (!started_) return;
+    if (!started_) return false;
     int w = std::min(buffer.Width(), COLS);
     int h = std::min(buffer.Height(), LINES);
     bool changed = false;
@@ -219,12 +219,13 @@ void TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool curso
     const int cursor_shape = cursor_on ? (block_cursor ? 2 : 1) : 0;
     const Point cursor_at = cursor_on ? cursor : Point{-1, -1};
     // Nothing to send: the terminal already shows these cells and this cursor.
-    if (!changed && cursor_shape == shown_cursor_shape_ && cursor_at == shown_cursor_) return;
+    if (!changed && cursor_shape == shown_cursor_shape_ && cursor_at == shown_cursor_) return false;
     shown_cursor_shape_ = cursor_shape;
     shown_cursor_ = cursor_at;
     curs_set(cursor_shape);
     if (cursor_on) move(cursor.y, cursor.x);
     refresh();
+    return true;
 }
 
 bool TerminalScreen::Poll(Event& event, int wait_ms) {

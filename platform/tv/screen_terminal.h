@@ -32,7 +32,7 @@ class TerminalScreen : public Display, public InputSource {
     Point Size() const override;
     bool HasColour() const override { return colour_mode_ != ColourMode::kMono; }
     bool TakeResized() override;
-    void Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
+    bool Update(const ScreenBuffer& buffer, Point cursor, bool cursor_visible,
                 bool block_cursor) override;
 
     bool Poll(Event& event, int wait_ms) override;
