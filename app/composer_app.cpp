@@ -26,6 +26,7 @@
 #include "songfile/song_file.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
+#include "ui/redraw_menu_bar.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ constexpr const char* kExitQuestion = "Exiting?, do you want to save your 669 be
 constexpr const char* kNoHelpFile = "Could not open help file.";
 // A key press whose whole key code is 9 also asks for help.
 constexpr uint16_t kHelpKeyCode = 9;
-
-void RedrawMenuBarOfCurrentApp() {
-    if (tv::Application* app = tv::Application::Current(); app && app->GetMenuBar()) {
-        app->GetMenuBar()->DrawView();
-    }
-}
 
 bool IsHelpRequest(const tv::Event& event) {
     if (event.what == tv::evCommand) return event.message.command == tv::cmHelp;
@@ -66,7 +61,7 @@ ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     SlotClipboard.valid = false;
     SongOpen = 0;
     help_active_ = 0;
-    SetSampleMemoryChangedHook(RedrawMenuBarOfCurrentApp);
+    SetSampleMemoryChangedHook(RedrawMenuBar);
     InstallWindowTracking();
 }
 
@@ -143,7 +138,7 @@ void ComposerApp::HandleEvent(tv::Event& event) {
         {cmSaveOptions, false, &ComposerApp::SaveOptions},
         {cmAbout, false, &ComposerApp::About},
     };
-    if (event.what == tv::evCommand && Player.stopped.load() == 1) {
+    if (event.what == tv::evCommand && !PlayerPlaying()) {
         for (const Command& c : kStoppedCommands) {
             if (c.command != event.message.command) continue;
             ClearEvent(event);
@@ -206,7 +201,7 @@ void ComposerApp::OpenSong() {
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {
     InsertWindow(std::make_unique<SongWindow>(file_name));
-    RedrawMenuBarOfCurrentApp();
+    RedrawMenuBar();
 }
 
 void ComposerApp::Save() {
@@ -240,7 +235,7 @@ void ComposerApp::PlayFromOrderTracked() {
 void ComposerApp::ClearAllSamples() {
     ClearSamples();
     CurrentSongWindow()->RedrawSampleRows();
-    RedrawMenuBarOfCurrentApp();
+    RedrawMenuBar();
 }
 
 void ComposerApp::ClearAllSequences() {

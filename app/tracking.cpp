@@ -64,7 +64,7 @@ uint16_t order_shown = kNoOrderShown;
 // sequence play (the whole window, since the fields differ) and at each new sequence entry.
 void FollowSequenceNumber() {
     const bool sequence_playing =
-        Player.stopped.load() == 0 && Player.play_mode.load() == kSequenceMode;
+        PlayerPlaying() && Player.play_mode.load() == kSequenceMode;
     const uint16_t order = sequence_playing ? Player.order.load() : kNoOrderShown;
     if (order == order_shown) return;
     const bool fields_change = (order == kNoOrderShown) != (order_shown == kNoOrderShown);
@@ -102,7 +102,7 @@ void RedrawVoxScope() {
 void TrackPlayPosition() {
     FollowSequenceNumber();
     if (Tracking.tracked_editor == kNoTracking) return;
-    if (Player.stopped.load() == 1) {
+    if (!PlayerPlaying()) {
         StopPlay();
         return;
     }

@@ -2,7 +2,10 @@
 // Opening a pattern editor window on the application's desktop.
 #include <cstdint>
 
-constexpr uint8_t kNoPatternEditor = 255;
+#include "player/play_control.h"
+
+// No PatternEditorTable entry: the value tracking keeps for "no editor follows".
+constexpr uint8_t kNoPatternEditor = kNoTracking;
 
 // Opens an editor on `pattern` in the first free PatternEditorTable entry and returns that
 // entry's index. Ordinary placement: full width, from desktop line 11 + the index down to the

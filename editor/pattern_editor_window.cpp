@@ -6,6 +6,7 @@
 #include "base/notices.h"
 #include "base/text_helpers.h"
 #include "editor/block_commands.h"
+#include "editor/open_pattern_editor.h"
 #include "editor/pattern_editor_keys.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_grid_view.h"
@@ -44,14 +45,6 @@ constexpr uint8_t kFastestTempo = 15;
 constexpr int kNotesPerOctave = 12;
 
 const Slot kEmptySlot{};
-
-bool Cancelled(const std::string& text) {
-    return text.size() == 1 && text[0] == kEntryCancelled;
-}
-
-bool PlayerRunning() {
-    return Player.stopped.load() == 0;
-}
 
 // Steps `value` by `step` when it stays within 0..highest.
 bool StepWithin(uint8_t& value, int step, uint8_t highest) {
@@ -125,7 +118,7 @@ void PatternEditorWindow::LayoutInterior() {
 // Status line.
 
 void PatternEditorWindow::DrawStatusLine() {
-    if (PlayerRunning() && Player.play_mode.load() == kSequenceMode) {
+    if (PlayerPlaying() && Player.play_mode.load() == kSequenceMode) {
         WriteStr(kSequenceColumn, Size().y - 1, "Sequence No: " + FormatByte2(Player.order.load()),
                  kStatusColour);
     } else {
@@ -167,7 +160,7 @@ void PatternEditorWindow::HandleEvent(tv::Event& event) {
     const bool scroll_changed = event.what == tv::evBroadcast &&
                                 event.message.command == tv::cmScrollBarChanged &&
                                 event.message.info_ptr == scroll_bar;
-    if (PlayerRunning()) {
+    if (PlayerPlaying()) {
         if (scroll_changed) {
             grid->DrawView();
             ClearEvent(event);
@@ -253,7 +246,7 @@ uint8_t PatternEditorWindow::TableIndex() const {
     for (int i = 0; i < kPatternEditorCount; ++i) {
         if (PatternEditorTable[i] == this) return static_cast<uint8_t>(i);
     }
-    return kNoTracking;
+    return kNoPatternEditor;
 }
 
 // Cursor keys.
@@ -355,7 +348,7 @@ void PatternEditorWindow::EditSampleField() {
         return;
     }
     std::string text = RunEntryField(SlotColumn(grid->cursor_channel), 2);
-    if (text.empty() || Cancelled(text)) return;
+    if (text.empty() || EntryCancelled(text)) return;
     SongModified = true;
     uint8_t sample = ParseSampleText(text);
     Slot& slot = grid->CursorSlot();
@@ -366,7 +359,7 @@ void PatternEditorWindow::EditSampleField() {
 
 void PatternEditorWindow::EditVolumeField() {
     std::string text = RunEntryField(SlotColumn(grid->cursor_channel) + 5, 1);
-    if (text.empty() || Cancelled(text)) return;
+    if (text.empty() || EntryCancelled(text)) return;
     SongModified = true;
     Slot& slot = grid->CursorSlot();
     slot.byte1 = static_cast<uint8_t>((slot.byte1 & 0xF0) + ParseVolumeText(text));
@@ -376,7 +369,7 @@ void PatternEditorWindow::EditVolumeField() {
 
 void PatternEditorWindow::EditCommandField() {
     std::string text = RunEntryField(SlotColumn(grid->cursor_channel) + 6, 2);
-    if (Cancelled(text)) return;
+    if (EntryCancelled(text)) return;
     Slot& slot = grid->CursorSlot();
     if (text.empty()) {
         SongModified = true;

@@ -52,6 +52,11 @@ struct PlayerState {
 
 extern PlayerState Player;
 
+// True while the Player plays (its stopped flag is 0).
+inline bool PlayerPlaying() {
+    return Player.stopped.load() == 0;
+}
+
 // Program-start values: stopped, tick counter, tempo, order and row 0, all
 // channels switched on, channel states as new. Call while no interrupt can reach the Player.
 void SetPlayerDefaults();

@@ -8,7 +8,7 @@
 #include "platform/tv/scroll_bar.h"
 #include "platform/tv/static_text.h"
 #include "song/song.h"
-#include "songwin/player_playing.h"
+#include "player/player_state.h"
 
 namespace {
 

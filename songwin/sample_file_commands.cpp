@@ -11,10 +11,10 @@
 #include "platform/tv/application.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/file_dialog.h"
-#include "platform/tv/menu_bar.h"
 #include "player/play_control.h"
 #include "song/song.h"
 #include "songwin/song_window.h"
+#include "ui/redraw_menu_bar.h"
 
 namespace {
 
@@ -34,15 +34,10 @@ bool ChooseSampleFile(SongWindow& window, const char* title, uint16_t button) {
     return true;
 }
 
-void RedrawMemoryDisplay() {
-    tv::Application* app = tv::Application::Current();
-    if (app != nullptr && app->GetMenuBar() != nullptr) app->GetMenuBar()->DrawView();
-}
-
 // After a command that moved entries and card memory.
 void RedrawAfterMove(SongWindow& window) {
     window.RedrawSampleRows();
-    RedrawMemoryDisplay();
+    RedrawMenuBar();
     RedrawPatternEditors();
 }
 

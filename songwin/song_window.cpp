@@ -19,7 +19,6 @@
 #include "songfile/song_file.h"
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
-#include "songwin/player_playing.h"
 #include "songwin/sample_file_commands.h"
 #include "songwin/song_loop_pane.h"
 #include "songwin/song_message_dialog.h"
@@ -43,10 +42,6 @@ constexpr uint8_t kLoopEntryLength = 14;
 constexpr int32_t kLoopEndMargin = 32;
 
 SongWindow* current_song_window = nullptr;
-
-bool EntryCancelled(const std::string& text) {
-    return text.size() == 1 && text[0] == kEntryCancelled;
-}
 
 uint8_t SelectedSampleOfSongWindow() {
     return current_song_window ? current_song_window->SelectedSample() : 0;
@@ -127,10 +122,6 @@ void SongWindow::RedrawSampleRows() {
 
 void SongWindow::RedrawSequenceRows() {
     sequence_pane_->RedrawRows();
-}
-
-void SongWindow::RedrawPatternRows() {
-    pattern_pane_->RedrawRows();
 }
 
 uint8_t SongWindow::SelectedSample() const {

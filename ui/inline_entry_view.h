@@ -10,6 +10,11 @@
 // The one character the text holds after Esc.
 inline constexpr char kEntryCancelled = '\xFF';
 
+// True for the text an entry left after Esc.
+inline bool EntryCancelled(const std::string& text) {
+    return text.size() == 1 && text[0] == kEntryCancelled;
+}
+
 class InlineEntryView : public tv::View {
   public:
     // `colour` is an index of the owner's palette; `text` must outlive the view.
