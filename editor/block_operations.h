@@ -12,11 +12,6 @@ struct SlotBlock {
     int first_row = 0;
     int last_channel = 0;
     int last_row = 0;
-
-    bool Contains(int row, int channel) const {
-        return row >= first_row && row <= last_row && channel >= first_channel &&
-               channel <= last_channel;
-    }
     bool operator==(const SlotBlock&) const = default;
 };
 

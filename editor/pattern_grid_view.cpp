@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/settings.h"
 #include "base/text_helpers.h"
 #include "platform/tv/scroll_bar.h"
 

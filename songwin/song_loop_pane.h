@@ -22,7 +22,6 @@ class SongLoopPane : public tv::Group {
 
     void HandleEvent(tv::Event& event) override;
 
-    LoopOrderView& NumberView() const { return *number_view_; }
     tv::ScrollBar& Bar() const { return *scroll_bar_; }
 
   private:

@@ -44,7 +44,6 @@ class SongWindow : public tv::Dialog {
 
     void RedrawSampleRows();
     void RedrawSequenceRows();
-    void RedrawPatternRows();
     // The selected entry of each list (top row + cursor).
     uint8_t SelectedSample() const;
     uint8_t SelectedOrder() const;
