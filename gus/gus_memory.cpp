@@ -57,9 +57,9 @@ void SkipInFile(std::FILE* file, int32_t count) {
     }
 }
 
-bool WriteSampleArea(std::FILE* file) {
-    for (int32_t address = kSampleAreaStart; address < UsedBytes;) {
-        const int32_t n = std::min(UsedBytes - address, kTransferBufferBytes);
+bool WriteCardBytes(std::FILE* file, int32_t from, int32_t to) {
+    for (int32_t address = from; address < to;) {
+        const int32_t n = std::min(to - address, kTransferBufferBytes);
         GusDownload(address, TransferBuffer, static_cast<uint16_t>(n));
         if (std::fwrite(TransferBuffer, 1, static_cast<size_t>(n), file) !=
             static_cast<size_t>(n)) {
@@ -68,4 +68,8 @@ bool WriteSampleArea(std::FILE* file) {
         address += n;
     }
     return true;
+}
+
+bool WriteSampleArea(std::FILE* file) {
+    return WriteCardBytes(file, kSampleAreaStart, UsedBytes);
 }

@@ -270,18 +270,10 @@ bool SaveSampleFile(uint8_t sel, const std::string& path) {
     {
         WaitText wait(kSavingWait);
         ReplacingFile file;
-        if (file.Open(path)) {
-            written = true;
-            const int32_t last = entry.end + kSampleMarginBytes;
-            for (int32_t a = entry.start - kSampleMarginBytes; written && a < last;) {
-                const int32_t n = std::min(last - a, kTransferBufferBytes);
-                GusDownload(a, TransferBuffer, static_cast<uint16_t>(n));
-                written = std::fwrite(TransferBuffer, 1, static_cast<size_t>(n), file.stream()) ==
-                          static_cast<size_t>(n);
-                a += n;
-            }
-            written = written && file.Commit();
-        }
+        written = file.Open(path) &&
+                  WriteCardBytes(file.stream(), entry.start - kSampleMarginBytes,
+                                 entry.end + kSampleMarginBytes) &&
+                  file.Commit();
     }
     if (!written) ErrorBox(kSaveFailed);
     return written;
