@@ -22,14 +22,6 @@ void ForEachSlot(Pattern& pattern, const SlotBlock& block, Visit visit) {
             visit(pattern.At(row, channel));
 }
 
-void MakeVolumeOnly(Slot& slot) {
-    if (KindOf(slot) == SlotKind::kNull) slot.byte0 = kVolumeOnlySlot;
-}
-
-void SetVolume(Slot& slot, uint8_t volume) {
-    slot.byte1 = static_cast<uint8_t>((slot.byte1 & 0xF0) | (volume & 0x0F));
-}
-
 }  // namespace
 
 bool KindChosen(const Slot& slot, uint8_t kinds) {
@@ -83,7 +75,7 @@ bool ShiftOctave(Pattern& pattern, const SlotBlock& block, int octaves) {
     ForEachSlot(pattern, block, [&](Slot& slot) {
         if (KindOf(slot) != SlotKind::kNote) return;
         const int note = SlotNote(slot) + octaves * kNotesPerOctave;
-        slot.byte0 = static_cast<uint8_t>((note << 2) | (slot.byte0 & 0x03));
+        SetSlotNote(slot, static_cast<uint8_t>(note), SlotSample(slot), SlotVolume(slot));
     });
     return true;
 }
@@ -99,7 +91,7 @@ void GroupEdit(Pattern& pattern, const SlotBlock& block, GroupPaste what, uint8_
                 break;
             case GroupPaste::kVolumes:
                 MakeVolumeOnly(slot);
-                SetVolume(slot, value);
+                SetSlotVolume(slot, value);
                 break;
             case GroupPaste::kCommands:
                 slot.byte2 = value;
@@ -139,13 +131,14 @@ void ComponentPaste(Pattern& pattern, int row, int channel, uint8_t parts) {
             const SlotKind kind = KindOf(source);
             if (kind == SlotKind::kNote) {
                 if (parts & kPasteSamples) SetSlotNote(destination, 0, SlotSample(source), 15);
-                if (parts & kPasteNotes)
-                    destination.byte0 =
-                        static_cast<uint8_t>((SlotNote(source) << 2) | (destination.byte0 & 0x03));
+                if (parts & kPasteNotes) {
+                    SetSlotNote(destination, SlotNote(source), SlotSample(destination),
+                                SlotVolume(destination));
+                }
             }
             if (kind != SlotKind::kNull && (parts & kPasteVolumes)) {
                 MakeVolumeOnly(destination);
-                SetVolume(destination, SlotVolume(source));
+                SetSlotVolume(destination, SlotVolume(source));
             }
             if (parts & kPasteCommands) destination.byte2 = source.byte2;
         }

@@ -352,8 +352,7 @@ void PatternEditorWindow::EditSampleField() {
     SongModified = true;
     uint8_t sample = ParseSampleText(text);
     Slot& slot = grid->CursorSlot();
-    slot.byte0 = static_cast<uint8_t>((slot.byte0 & 0xFC) + sample / 16);
-    slot.byte1 = static_cast<uint8_t>((slot.byte1 & 0x0F) + (sample % 16) * 16);
+    SetSlotNote(slot, SlotNote(slot), sample, SlotVolume(slot));
     grid->AdvanceCursor();
 }
 
@@ -362,8 +361,8 @@ void PatternEditorWindow::EditVolumeField() {
     if (text.empty() || EntryCancelled(text)) return;
     SongModified = true;
     Slot& slot = grid->CursorSlot();
-    slot.byte1 = static_cast<uint8_t>((slot.byte1 & 0xF0) + ParseVolumeText(text));
-    if (KindOf(slot) == SlotKind::kNull) slot.byte0 = kVolumeOnlySlot;
+    SetSlotVolume(slot, ParseVolumeText(text));
+    MakeVolumeOnly(slot);
     grid->AdvanceCursor();
 }
 

@@ -30,6 +30,14 @@ void SetSlotCommand(Slot& slot, uint8_t command, uint8_t parameter) {
     slot.byte2 = static_cast<uint8_t>(((command & 0x0F) << 4) | (parameter & 0x0F));
 }
 
+void SetSlotVolume(Slot& slot, uint8_t volume) {
+    slot.byte1 = static_cast<uint8_t>((slot.byte1 & 0xF0) | (volume & 0x0F));
+}
+
+void MakeVolumeOnly(Slot& slot) {
+    if (KindOf(slot) == SlotKind::kNull) slot.byte0 = kVolumeOnlySlot;
+}
+
 void AllocatePatterns() {
     for (Pattern*& block : Song.patterns) block = new Pattern;
 }

@@ -117,6 +117,10 @@ inline uint8_t SlotParameter(const Slot& slot) {
 void SetSlotNote(Slot& slot, uint8_t note, uint8_t sample, uint8_t volume);
 // Byte 2; command 0..15, parameter 0..15 (masked).
 void SetSlotCommand(Slot& slot, uint8_t command, uint8_t parameter);
+// The volume bits of byte 1 (volume masked to 0..15); the rest of the slot stays.
+void SetSlotVolume(Slot& slot, uint8_t volume);
+// A null slot becomes volume-only; other slots stay as they are.
+void MakeVolumeOnly(Slot& slot);
 
 // 64 rows x 8 channels, row-major: row r, channel c starts at byte 24 r + 3 c.
 struct Pattern {
