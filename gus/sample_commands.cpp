@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr uint8_t kLastEntry = kSampleCount - 1;
+constexpr uint8_t kNoEntry = 255;  // NextUsedSample and HighestFreeEntry found none
+
+enum class AdjustDirection { kUp, kDown };
 
 constexpr std::string_view kOpenFailed = "Error opening sample file.";
 constexpr std::string_view kTooShort =
@@ -102,8 +106,7 @@ bool SizeAccepted(int64_t size) {
     return true;
 }
 
-}  // namespace
-
+// The first index >= from whose entry holds a sample; kNoEntry when none or from > 63.
 uint8_t NextUsedSample(int from) {
     for (int i = std::max(from, 0); i < kSampleCount; ++i) {
         if (Song.samples[static_cast<size_t>(i)].HoldsSample()) return static_cast<uint8_t>(i);
@@ -111,6 +114,8 @@ uint8_t NextUsedSample(int from) {
     return kNoEntry;
 }
 
+// The highest index from `from` to 63 whose entry is free (no sample, empty name); kNoEntry
+// when none.
 uint8_t HighestFreeEntry(uint8_t from) {
     for (int i = kLastEntry; i >= from; --i) {
         if (IsFree(Song.samples[static_cast<size_t>(i)])) return static_cast<uint8_t>(i);
@@ -118,7 +123,11 @@ uint8_t HighestFreeEntry(uint8_t from) {
     return kNoEntry;
 }
 
-void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below) {
+// With the Dynamic Adjustment option on, renumbers the sample of every note slot of all
+// patterns: s > pivot goes up by one (63 stays 63) or down by one, s = pivot clears the slot to
+// FF FF FF, s < pivot stays. Going up, only s below moved_below is raised: the entries from there
+// on kept their index. Off: nothing changes.
+void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below = 64) {
     if (Settings.dynamic_adjustment == 0) return;
     for (Pattern* pattern : Song.patterns) {
         for (Slot& slot : pattern->slots) {
@@ -139,11 +148,16 @@ void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below
     }
 }
 
-bool MakeRoom(uint8_t sel, int32_t size) {
+// Opens a place for a sample of size bytes (0 for an empty entry) at entry sel: the entries from
+// sel up to the highest free one move up one index, and every entry from sel up that holds a
+// sample has its addresses raised by size. The card bytes are not moved. Returns that highest
+// free entry; kNoEntry, with the error box, when no free entry lies from sel up, and nothing
+// changes then.
+uint8_t MakeRoom(uint8_t sel, int32_t size) {
     const uint8_t h = HighestFreeEntry(sel);
     if (h == kNoEntry) {
         ErrorBox(kNoRoom);
-        return false;
+        return kNoEntry;
     }
     for (int i = sel; i < kSampleCount; ++i) {
         SampleEntry& entry = Song.samples[static_cast<size_t>(i)];
@@ -152,9 +166,12 @@ bool MakeRoom(uint8_t sel, int32_t size) {
     for (int i = h - 1; i >= sel; --i) {
         Song.samples[static_cast<size_t>(i) + 1] = Song.samples[static_cast<size_t>(i)];
     }
-    return true;
+    return h;
 }
 
+// Places size bytes read from file (at its start) into entry sel, in front of the next used
+// entry's block or at the end of the area, under the wait text; the entry is named after
+// file_name without its directory. The caller has checked size. False when MakeRoom refused.
 bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name,
                  StopPlayback stop_play) {
     WaitText wait(kLoadingWait);
@@ -164,9 +181,9 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
     uint8_t moved_below = sel + 1;
     int32_t start = UsedBytes;
     if (n != kNoEntry) {
-        moved_below = HighestFreeEntry(sel);
         start = Song.samples[n].start;
-        if (!MakeRoom(sel, size)) return false;
+        moved_below = MakeRoom(sel, size);
+        if (moved_below == kNoEntry) return false;
         MoveCardBytesUp(start - kSampleMarginBytes, SampleAreaEnd(), size);
     }
     SampleEntry& entry = Song.samples[sel];
@@ -182,6 +199,8 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
     if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kUp, moved_below);
     return true;
 }
+
+}  // namespace
 
 bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play) {
     File file(std::fopen(path.c_str(), "rb"));
@@ -225,7 +244,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
 }
 
 bool InsertEmptyEntry(uint8_t sel) {
-    if (!MakeRoom(sel, 0)) return false;
+    if (MakeRoom(sel, 0) == kNoEntry) return false;
     SongModified = true;
     Song.samples[sel] = SampleEntry{};
     return true;
