@@ -4,6 +4,7 @@
 // direction its control register gives; on the tick that takes it past the limit it loops,
 // reverses or stops, as the control register says, and flags an interrupt if enabled.
 // The end test is strict: a position equal to the limit is still inside.
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gf1/registers.h"
@@ -43,7 +44,7 @@ struct Counter {
     uint32_t ticks_within(uint32_t ticks) const {
         const int64_t room = decreasing() ? int64_t{position} - start : int64_t{end} - position;
         if (room >= int64_t{step} * ticks) return ticks;
-        return ticks_to_limit() < ticks ? ticks_to_limit() : ticks;
+        return std::min(ticks, ticks_to_limit());
     }
 
     // Moves `ticks` ticks, at most ticks_to_limit(). Returns true when the last of them reached
