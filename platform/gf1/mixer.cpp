@@ -1,7 +1,6 @@
 #include "platform/gf1/mixer.h"
 
 #include <algorithm>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -51,10 +50,9 @@ int16_t ClipSide(int32_t value) {
 }  // namespace
 
 namespace {
-// The clip loop; with kClear it stores zero over each accumulator once it has been read.
-template <bool kClear>
-void Clip(std::conditional_t<kClear, int32_t*, const int32_t*> mix, audio::Frame* frames,
-          uint32_t count, int32_t add_left, int32_t add_right) {
+// The clip loop; it stores zero over each accumulator once it has been read.
+void ClipAndClear(int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
+                  int32_t add_right) {
     uint32_t i = 0;
 #if defined(__SSE2__)
     // Saturating packs clip to signed 16 bits exactly as the clamp below does. The constant
@@ -65,11 +63,8 @@ void Clip(std::conditional_t<kClear, int32_t*, const int32_t*> mix, audio::Frame
     const __m128i add = _mm_setr_epi32(add_left, add_right, add_left, add_right);
     const auto load = [add](const __m128i* p) { return _mm_add_epi32(_mm_loadu_si128(p), add); };
     const auto clear = [&](uint32_t vectors) {
-        if constexpr (kClear) {
-            auto* cleared = reinterpret_cast<__m128i*>(mix + 2 * i);
-            for (uint32_t v = 0; v < vectors; ++v)
-                _mm_storeu_si128(cleared + v, _mm_setzero_si128());
-        }
+        auto* cleared = reinterpret_cast<__m128i*>(mix + 2 * i);
+        for (uint32_t v = 0; v < vectors; ++v) _mm_storeu_si128(cleared + v, _mm_setzero_si128());
     };
     for (; i + 8 <= count; i += 8, in += 4, out += 2) {
         _mm_storeu_si128(out, _mm_packs_epi32(load(in), load(in + 1)));
@@ -85,7 +80,7 @@ void Clip(std::conditional_t<kClear, int32_t*, const int32_t*> mix, audio::Frame
     for (; i < count; ++i) {
         frames[i].left = ClipSide(mix[2 * i] + add_left);
         frames[i].right = ClipSide(mix[2 * i + 1] + add_right);
-        if constexpr (kClear) mix[2 * i] = mix[2 * i + 1] = 0;
+        mix[2 * i] = mix[2 * i + 1] = 0;
     }
 }
 }  // namespace
@@ -112,30 +107,20 @@ __attribute__((target("avx2"))) void ClipAndClearAvx2(int32_t* mix, audio::Frame
     // The tail is SSE code: with the upper halves of the registers left dirty, every one of its
     // instructions would wait on them.
     _mm256_zeroupper();
-    Clip<true>(mix + 2 * i, frames + i, count - i, add_left, add_right);
-}
-
-bool HasAvx2() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+    ClipAndClear(mix + 2 * i, frames + i, count - i, add_left, add_right);
 }
 }  // namespace
 #endif
 
-void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
-                  int32_t add_right) {
-    Clip<false>(mix, frames, count, add_left, add_right);
-}
-
 void ClipToFramesAndClear(int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
                           int32_t add_right) {
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-    if (HasAvx2()) {
+    if (MixKernelAvailable(MixKernel::kAvx2)) {
         ClipAndClearAvx2(mix, frames, count, add_left, add_right);
         return;
     }
 #endif
-    Clip<true>(mix, frames, count, add_left, add_right);
+    ClipAndClear(mix, frames, count, add_left, add_right);
 }
 
 void FillConstantFrames(audio::Frame* frames, uint32_t count, int32_t left, int32_t right) {

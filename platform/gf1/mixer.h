@@ -80,10 +80,8 @@ void MixRamping(const int8_t* cells, int32_t position, int32_t velocity, const i
 // Adds a constant left/right output, a voice standing still.
 void MixConstant(int32_t left, int32_t right, int32_t* mix, uint32_t frames);
 // The accumulated block plus a constant per side (the voices standing still through the
-// whole block), clipped to signed 16 bits per side.
-void ClipToFrames(const int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left = 0,
-                  int32_t add_right = 0);
-// ClipToFrames that also clears the accumulators it has read, for the next block.
+// whole block), clipped to signed 16 bits per side; the accumulators it has read are cleared
+// for the next block.
 void ClipToFramesAndClear(int32_t* mix, audio::Frame* frames, uint32_t count, int32_t add_left,
                           int32_t add_right);
 // `count` frames of a constant output, clipped to signed 16 bits per side.

@@ -129,9 +129,9 @@ TEST(Mixer, InterpolatesWithEightFractionBitsAndClips) {
     EXPECT_EQ(SampleAt(cells, 512), -128 * 256 + 255 * 128);
     EXPECT_EQ(SampleAt(cells, 515), -128 * 256 + 255 * 128) << "the two finest bits are dropped";
     EXPECT_EQ(SampleAt(cells, 1024), 127 * 256);
-    const int32_t mix[] = {40000, -40000, 5, -5};
+    int32_t mix[] = {40000, -40000, 5, -5};
     audio::Frame frames[2];
-    ClipToFrames(mix, frames, 2);
+    ClipToFramesAndClear(mix, frames, 2, 0, 0);
     EXPECT_EQ(frames[0].left, INT16_MAX);
     EXPECT_EQ(frames[0].right, INT16_MIN);
     EXPECT_EQ(frames[1].left, 5);
@@ -150,7 +150,9 @@ TEST(Mixer, ClipsEveryFrameOfABlockAlike) {
     for (int i = 0; i < 29; ++i) mix.push_back(values[i % 10] * (i % 3 == 0 ? 1 : -1));
     mix.push_back(40000);  // 15 frames: 8 and 4 a step, and a tail
     std::vector<audio::Frame> frames(mix.size() / 2);
-    ClipToFrames(mix.data(), frames.data(), static_cast<uint32_t>(frames.size()));
+    std::vector<int32_t> accumulators = mix;
+    ClipToFramesAndClear(accumulators.data(), frames.data(), static_cast<uint32_t>(frames.size()),
+                         0, 0);
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].left, std::clamp(mix[2 * i], -32768, 32767)) << "frame " << i;
         EXPECT_EQ(frames[i].right, std::clamp(mix[2 * i + 1], -32768, 32767)) << "frame " << i;
@@ -170,14 +172,16 @@ TEST(Mixer, PanTableLowersEachSide) {
     EXPECT_EQ(t.side_gain(0xFFF, 15), 0);
 }
 
-// The clip with the still voices' constant added, with and without clearing the accumulators.
+// The clip with the still voices' constant added, on two copies of a block; it clears the
+// accumulators it has read.
 TEST(Mixer, ClipAddsTheConstantAndCanClearTheAccumulators) {
     for (const uint32_t count : {1u, 4u, 7u, 8u, 13u, 32u}) {
         std::vector<int32_t> mix(2 * count);
         for (uint32_t i = 0; i < 2 * count; ++i) mix[i] = static_cast<int32_t>(i * 5000) - 40000;
         std::vector<audio::Frame> kept(count);
         std::vector<audio::Frame> cleared(count);
-        ClipToFrames(mix.data(), kept.data(), count, 1000, -3000);
+        std::vector<int32_t> copy = mix;
+        ClipToFramesAndClear(copy.data(), kept.data(), count, 1000, -3000);
         std::vector<int32_t> accumulators = mix;
         ClipToFramesAndClear(accumulators.data(), cleared.data(), count, 1000, -3000);
         for (uint32_t i = 0; i < count; ++i) {
