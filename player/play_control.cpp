@@ -39,7 +39,7 @@ bool PrepareSequence(bool from_start, uint8_t selected_entry) {
 
 // What every pattern play sets up: checks, mode and order.
 bool PreparePattern(uint8_t pattern) {
-    if (!SamplesPresent()) return false;
+    if (!MayStart() || !SamplesPresent()) return false;
     const uint8_t order = FindPatternInSequence(pattern);
     if (order == kNotInSequence) return false;
     Player.play_mode = kPatternMode;
@@ -90,14 +90,14 @@ bool PlaySequenceTracked(bool from_start, uint8_t selected_entry) {
 }
 
 bool PlayPattern(uint8_t pattern) {
-    if (!MayStart() || !PreparePattern(pattern)) return false;
+    if (!PreparePattern(pattern)) return false;
     Player.row = 0;
     Start();
     return true;
 }
 
 bool PlayPatternTracked(bool from_start, uint8_t pattern, uint8_t cursor_row, uint8_t editor) {
-    if (display == nullptr || !MayStart() || !PreparePattern(pattern)) return false;
+    if (display == nullptr || !PreparePattern(pattern)) return false;
     if (from_start) {
         Player.row = 0;
     } else {
