@@ -43,10 +43,13 @@ void PutPath(ConfigBytes& bytes, size_t at, const std::string& path) {
     std::copy_n(path.begin(), length, bytes.begin() + static_cast<std::ptrdiff_t>(at + 1));
 }
 
-std::string GetPath(const ConfigBytes& bytes, size_t at) {
+// Reads the path field at `at` into path when the file's first `read` bytes hold all of it: the
+// length byte and the characters it counts, at most kPathMaxLength. Otherwise path keeps its value.
+void GetPath(const ConfigBytes& bytes, size_t read, size_t at, std::string& path) {
     const size_t length = std::min<size_t>(bytes[at], kPathMaxLength);
+    if (at + 1 + length > read) return;
     const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at + 1);
-    return std::string(first, first + static_cast<std::ptrdiff_t>(length));
+    path.assign(first, first + static_cast<std::ptrdiff_t>(length));
 }
 
 }  // namespace
@@ -73,12 +76,8 @@ int ReadConfig(const std::string& file_name) {
     }
     if (holds(kHexDisplayAt, 1)) Settings.hex_display = bytes[kHexDisplayAt];
     if (holds(kExtendedCommandsAt, 1)) Settings.extended_commands = bytes[kExtendedCommandsAt];
-    if (holds(kSongPathAt, 1 + std::min<size_t>(bytes[kSongPathAt], kPathMaxLength))) {
-        Settings.song_path = GetPath(bytes, kSongPathAt);
-    }
-    if (holds(kSamplePathAt, 1 + std::min<size_t>(bytes[kSamplePathAt], kPathMaxLength))) {
-        Settings.sample_path = GetPath(bytes, kSamplePathAt);
-    }
+    GetPath(bytes, read, kSongPathAt, Settings.song_path);
+    GetPath(bytes, read, kSamplePathAt, Settings.sample_path);
     return 0;
 }
 
