@@ -21,6 +21,7 @@
 #include "platform/gf1/card_memory.h"
 #include "platform/gf1/card_setting.h"
 #include "platform/gf1/card_time.h"
+#include "platform/gf1/mixer.h"
 #include "platform/gf1/registers.h"
 #include "platform/gf1/spin_lock.h"
 #include "platform/gf1/timers.h"
@@ -49,10 +50,8 @@ struct VoiceSnapshot {
     uint8_t volume_control = 0;
     uint8_t pan = 0;
 
-    static constexpr int kFractionBits = 10;
-    uint32_t address() const { return position >> kFractionBits; }
-    uint32_t loop_start_address() const { return loop_start >> kFractionBits; }
-    uint32_t loop_end_address() const { return loop_end >> kFractionBits; }
+    uint32_t address() const { return position >> kPositionFractionBits; }
+    uint32_t loop_end_address() const { return loop_end >> kPositionFractionBits; }
 };
 
 struct GlobalSnapshot {

@@ -8,8 +8,6 @@
 
 namespace gf1 {
 
-static_assert(VoiceSnapshot::kFractionBits == kPositionFractionBits);
-
 int Card::active_voices_locked() const {
     return std::clamp(chip_.active_voices_register + 1, kMinActiveVoices, kMaxActiveVoices);
 }
