@@ -13,6 +13,7 @@
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
 #include "platform/gf1/card_clock.h"
+#include "platform/gf1/mixer.h"
 #include "platform/pc/dos.h"
 #include "platform/pc/machine.h"
 #include "player/card_session.h"
@@ -37,8 +38,6 @@ constexpr uint64_t kTickUs = 10560;  // timer 2: 33 steps of 320 us
 constexpr uint64_t kUsPerSecond = 1'000'000;
 constexpr uint64_t kMsPerSecond = 1000;
 constexpr uint64_t kProgressEveryFrames = 8192;
-// A voice whose volume exponent is 0 is quieter than one step of the 16-bit output.
-constexpr uint16_t kAudibleVolume = 0x100;
 constexpr uint8_t kVoiceStoppedBit = 0x01;
 
 // Sees the tick on which the Player stops itself: it marks the end of the last row's time.
@@ -139,10 +138,12 @@ class FramePump {
     uint64_t written_ = 0;
 };
 
+// A voice counts as silent once stopped, or below the volume the card mixes as gain 0.
 bool VoicesSilent(gf1::Card& card) {
+    const int32_t audible_volume = gf1::MixTables::Get().silent_below();
     for (int v = 0; v < kChannelCount; ++v) {
         const gf1::VoiceSnapshot voice = card.voice(v);
-        if ((voice.voice_control & kVoiceStoppedBit) == 0 && voice.volume >= kAudibleVolume) {
+        if ((voice.voice_control & kVoiceStoppedBit) == 0 && voice.volume >= audible_volume) {
             return false;
         }
     }
