@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_modules.h"
+#include "bench/cpu_seconds.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/audio/open_output.h"
 #include "platform/gf1/card.h"
@@ -44,11 +45,10 @@ constexpr size_t kFifoFrames = 16384;  // as the composer's
 constexpr int kLatencyTrials = 200;
 constexpr double kTargetCpuPercent = 2;
 
-double CpuSeconds() {
+double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return CpuSeconds(usage);
 }
 
 double Ms(Clock::duration d) {
@@ -116,7 +116,7 @@ class BenchSession : public CardSessionHost {
     void MeasurePlay() {
         const uint64_t underruns_before = sink_->underruns();
         const uint64_t dropped_before = card_.output().dropped();
-        const double cpu_before = CpuSeconds();
+        const double cpu_before = ProcessCpuSeconds();
         const Clock::time_point t0 = Clock::now();
         if (!PlaySequence(true, 0)) {
             std::fprintf(stderr, "the module did not play\n");
@@ -127,7 +127,7 @@ class BenchSession : public CardSessionHost {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-        const double cpu = CpuSeconds() - cpu_before;
+        const double cpu = ProcessCpuSeconds() - cpu_before;
         StopPlay();
         const double percent = 100 * cpu / wall;
         std::printf(

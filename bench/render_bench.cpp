@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_modules.h"
+#include "bench/cpu_seconds.h"
 
 extern char** environ;
 
@@ -55,8 +56,7 @@ Run RenderOnce(const std::string& module_path, const std::string& output_path) {
     wait4(pid, &status, 0, &usage);
     run.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.cpu_s = CpuSeconds(usage);
     run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;
     return run;
 }
