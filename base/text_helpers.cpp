@@ -55,6 +55,10 @@ int32_t ParseHex(std::string_view text) {
     return static_cast<int32_t>(result);
 }
 
+int32_t ParseNumber(std::string_view text) {
+    return Settings.hex_display ? ParseHex(text) : ParseDecimal(text);
+}
+
 std::string StripDirectory(std::string_view name) {
     const size_t slash = name.rfind('/');
     if (slash == std::string_view::npos) return std::string(name);

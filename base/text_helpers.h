@@ -19,6 +19,8 @@ int32_t ParseDecimal(std::string_view text);
 // Reads from the last character to the first; a character that is no hex digit counts as F.
 // Only the last four characters count: the result is 0..0xFFFF.
 int32_t ParseHex(std::string_view text);
+// ParseHex with Hex Display on, ParseDecimal otherwise: a typed number in the shown base.
+int32_t ParseNumber(std::string_view text);
 
 // The name without its directory: everything up to and including the last '/' is removed.
 std::string StripDirectory(std::string_view name);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/notices.h"
-#include "base/settings.h"
 #include "base/text_helpers.h"
 #include "editor/block_operations.h"
 #include "editor/component_paste_dialog.h"
@@ -151,8 +150,7 @@ void GotoPattern(PatternEditorWindow& window) {
         tv::cmOK) {
         return;
     }
-    const auto typed =
-        static_cast<uint16_t>(Settings.hex_display ? ParseHex(text) : ParseDecimal(text));
+    const auto typed = static_cast<uint16_t>(ParseNumber(text));
     window.SwitchPattern(static_cast<uint8_t>(std::min<uint16_t>(typed, kLastPattern)));
 }
 

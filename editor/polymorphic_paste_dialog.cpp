@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/settings.h"
 #include "base/text_helpers.h"
 #include "platform/tv/application.h"
 #include "platform/tv/button.h"
@@ -46,8 +45,7 @@ PolymorphicChoice PolymorphicPasteDialog::Choice() const {
     // The span is always decimal; the aspect follows Hex Display.
     choice.span_index = CountIndex(ParseDecimal(span_->GetText()), kLastSpanIndex);
     const std::string& aspect = aspect_->GetText();
-    choice.aspect_index = CountIndex(Settings.hex_display ? ParseHex(aspect) : ParseDecimal(aspect),
-                                     kLastAspectIndex);
+    choice.aspect_index = CountIndex(ParseNumber(aspect), kLastAspectIndex);
     choice.kinds = static_cast<uint8_t>(kinds_->Value() & 0x07);
     return choice;
 }

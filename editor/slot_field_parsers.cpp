@@ -46,7 +46,7 @@ bool ValidateCommandText(std::string& text, const Slot& slot) {
 }
 
 uint8_t ParseSampleText(std::string_view text) {
-    int32_t value = Settings.hex_display ? ParseHex(text) : ParseDecimal(text);
+    int32_t value = ParseNumber(text);
     uint8_t sample = static_cast<uint8_t>(value & 0xFF);
     return sample > kHighestSample ? kHighestSample : sample;
 }

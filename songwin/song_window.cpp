@@ -242,7 +242,7 @@ void SongWindow::EditLoop() {
     InlineEntryView field(tv::Rect(4, 8, 17, 9), text, kLoopEntryLength, kLoopEntryColour);
     sample_pane_->ExecView(field);
     if (!EntryCancelled(text)) {
-        const int32_t offset = Settings.hex_display ? ParseHex(text) : ParseDecimal(text);
+        const int32_t offset = ParseNumber(text);
         // A negative offset (a decimal text past 2^31) would put the loop before the sample.
         if (offset >= 0) {
             SongModified = true;
