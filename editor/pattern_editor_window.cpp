@@ -136,12 +136,8 @@ void PatternEditorWindow::DrawOctaveField() {
 void PatternEditorWindow::DrawSampleField() {
     const int line = Size().y - 1;
     WriteStr(kSampleColumn, line, "Sam: " + FormatByte2(grid->current_sample), kStatusColour);
-    std::string name(kSampleNameBytes, ' ');
-    const auto& stored = Song.samples[grid->current_sample].name;
-    for (int i = 0; i < kSampleNameBytes; ++i) {
-        if (stored[i] != 0) name[i] = static_cast<char>(stored[i]);
-    }
-    WriteStr(kSampleNameColumn, line, name, kSampleNameColour);
+    WriteStr(kSampleNameColumn, line, Song.samples[grid->current_sample].NameText(),
+             kSampleNameColour);
 }
 
 void PatternEditorWindow::DrawVolumeField() {

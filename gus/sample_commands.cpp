@@ -191,9 +191,7 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
     entry.loop_start = start;
     entry.end = start + size - kMinimumSampleBytes;
     entry.no_loop = 1;
-    entry.name = {};
-    const std::string name = StripDirectory(file_name);
-    std::copy_n(name.begin(), std::min<size_t>(name.size(), kSampleNameBytes), entry.name.begin());
+    entry.SetName(StripDirectory(file_name));
     UploadFromFile(file, size, start - kSampleMarginBytes);
     UsedBytes += size;
     if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kUp, moved_below);

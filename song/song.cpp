@@ -15,6 +15,17 @@ bool SampleEntry::HasName() const {
     return std::any_of(name.begin(), name.end(), [](uint8_t c) { return c != 0; });
 }
 
+std::string SampleEntry::NameText() const {
+    std::string text;
+    for (uint8_t c : name) text += c == 0 ? ' ' : static_cast<char>(c);
+    return text;
+}
+
+void SampleEntry::SetName(std::string_view text) {
+    name.fill(0);
+    std::copy_n(text.begin(), std::min(text.size(), name.size()), name.begin());
+}
+
 SlotKind KindOf(const Slot& slot) {
     if (slot.byte0 == kNullSlot) return SlotKind::kNull;
     if (slot.byte0 == kVolumeOnlySlot) return SlotKind::kVolumeOnly;

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 constexpr int kSampleCount = 64;      // entries in the sample table
 constexpr int kPatternCount = 128;    // patterns in the store
@@ -64,6 +66,10 @@ struct SampleEntry {
 
     bool HoldsSample() const { return start != kNoSample; }
     bool HasName() const;
+    // The 13 name characters as shown, a space for each zero byte.
+    std::string NameText() const;
+    // Stores `text` (cut to 13 bytes) and fills the rest with zero bytes.
+    void SetName(std::string_view text);
 };
 
 // Byte 0: note << 2 | sample bits 5..4; byte 1: sample bits 3..0 << 4 | volume;

@@ -7,8 +7,8 @@
 #include "platform/tv/format.h"
 #include "platform/tv/scroll_bar.h"
 #include "platform/tv/static_text.h"
-#include "song/song.h"
 #include "player/player_state.h"
+#include "song/song.h"
 
 namespace {
 
@@ -20,12 +20,6 @@ constexpr uint8_t kLoopColour = 3;
 // The loop line under the sample rows: (4, 7) of the rows view, 13 cells.
 constexpr int kLoopX = 4;
 constexpr int kLoopY = 7;
-
-std::string NameText(const SampleEntry& entry) {
-    std::string text;
-    for (uint8_t c : entry.name) text += c == 0 ? ' ' : static_cast<char>(c);
-    return text;
-}
 
 }  // namespace
 
@@ -44,7 +38,7 @@ SampleRowsView::SampleRowsView(const tv::Rect& bounds)
     : ListRowsView(bounds, kSampleCount - 1, 6) {}
 
 std::string SampleRowsView::RowText(uint8_t n) const {
-    return FormatByte3(n) + " " + NameText(Song.samples[n]);
+    return FormatByte3(n) + " " + Song.samples[n].NameText();
 }
 
 void SampleRowsView::Draw() {

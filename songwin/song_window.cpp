@@ -227,9 +227,7 @@ void SongWindow::Rename() {
     sample_pane_->ExecView(entry);
     if (!EntryCancelled(text)) {
         SongModified = true;
-        auto& name = Song.samples[SelectedSample()].name;
-        name.fill(0);
-        std::copy_n(text.begin(), std::min<size_t>(text.size(), name.size()), name.begin());
+        Song.samples[SelectedSample()].SetName(text);
         RedrawPatternEditors();
     }
     RedrawSampleRows();

@@ -28,13 +28,9 @@ void VoxScopeView::Draw() {
             const Slot& slot = Song.patterns[pattern]->At(row, i);
             if (KindOf(slot) == SlotKind::kNote) last_sample_[i] = SlotSample(slot);
         }
-        std::string name(kSampleNameBytes, ' ');
-        if (last_sample_[i] != kNone) {
-            const SampleEntry& entry = Song.samples[last_sample_[i]];
-            for (int k = 0; k < kSampleNameBytes; ++k) {
-                if (entry.name[k] != 0) name[k] = static_cast<char>(entry.name[k]);
-            }
-        }
+        const std::string name = last_sample_[i] == kNone
+                                     ? std::string(kSampleNameBytes, ' ')
+                                     : Song.samples[last_sample_[i]].NameText();
         WriteStr(0, i, name, kNameColour);
     }
     for (int i = 0; i < kChannelCount; ++i) {
