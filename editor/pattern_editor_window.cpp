@@ -156,13 +156,13 @@ void PatternEditorWindow::HandleEvent(tv::Event& event) {
     const bool scroll_changed = event.what == tv::evBroadcast &&
                                 event.message.command == tv::cmScrollBarChanged &&
                                 event.message.info_ptr == scroll_bar;
-    if (PlayerPlaying()) {
-        if (scroll_changed) {
-            grid->DrawView();
-            ClearEvent(event);
-        }
+    // The scroll bar moves the grid also while the Player plays; nothing else does then.
+    if (scroll_changed) {
+        grid->DrawView();
+        ClearEvent(event);
         return;
     }
+    if (PlayerPlaying()) return;
     Window::HandleEvent(event);
     switch (event.what) {
         case tv::evMouseDown:
@@ -173,12 +173,6 @@ void PatternEditorWindow::HandleEvent(tv::Event& event) {
             break;
         case tv::evCommand:
             HandleCommand(event);
-            break;
-        case tv::evBroadcast:
-            if (scroll_changed) {
-                grid->DrawView();
-                ClearEvent(event);
-            }
             break;
         default:
             break;
