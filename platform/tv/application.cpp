@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/tv/desktop.h"
+#include "platform/tv/draw_buffer.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
 #include "platform/tv/status_line.h"
@@ -220,10 +221,9 @@ bool Application::ShowTooSmall() {
     constexpr uint8_t kAttr = 0x07;
     int top = std::max((device.y - 3) / 2, 0);
     for (int i = 0; i < 3; ++i) {
-        std::vector<Cell> cells;
-        for (char c : lines[i]) cells.push_back({static_cast<uint8_t>(c), kAttr});
-        int x = std::max((device.x - static_cast<int>(cells.size())) / 2, 0);
-        notice.Put(x, top + i, cells.data(), static_cast<int>(cells.size()));
+        DrawBuffer b;
+        const int n = b.MoveStr(0, lines[i], kAttr);
+        notice.Put(std::max((device.x - n) / 2, 0), top + i, b.Data(), n);
     }
     return display_.Update(notice, {0, 0}, false, false);
 }
