@@ -36,8 +36,8 @@ constexpr uint8_t kScanPgUp = 0x49, kScanPgDn = 0x51;
 // The selection when it is shown, otherwise the cursor slot.
 SlotBlock TargetBlock(const PatternGridView& grid) {
     if (grid.selection_shown) {
-        return OrderedBlock({grid.selection_start_channel, grid.selection_start_row,
-                             grid.selection_end_channel, grid.selection_end_row});
+        return {grid.selection_start_channel, grid.selection_start_row, grid.selection_end_channel,
+                grid.selection_end_row};
     }
     const int row = grid.CursorPatternRow();
     return {grid.cursor_channel, row, grid.cursor_channel, row};

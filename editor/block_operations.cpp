@@ -22,8 +22,7 @@ void ForEachSlot(Pattern& pattern, const SlotBlock& block, Visit visit) {
             visit(pattern.At(row, channel));
 }
 
-}  // namespace
-
+// The block whose opposite corners are those of `corners`, first <= last, cut to the pattern.
 SlotBlock OrderedBlock(const SlotBlock& corners) {
     const auto channel = [](int value) { return std::clamp(value, 0, kChannelCount - 1); };
     const auto row = [](int value) { return std::clamp(value, 0, kRowCount - 1); };
@@ -32,6 +31,8 @@ SlotBlock OrderedBlock(const SlotBlock& corners) {
             channel(std::max(corners.first_channel, corners.last_channel)),
             row(std::max(corners.first_row, corners.last_row))};
 }
+
+}  // namespace
 
 bool KindChosen(const Slot& slot, uint8_t kinds) {
     switch (KindOf(slot)) {

@@ -15,10 +15,6 @@ struct SlotBlock {
     bool operator==(const SlotBlock&) const = default;
 };
 
-// The block whose opposite corners are those of `corners`, in order (first <= last) and cut to
-// the pattern's channels and rows.
-SlotBlock OrderedBlock(const SlotBlock& corners);
-
 // Slot kinds chosen in the group edit and polymorphic paste dialogs.
 constexpr uint8_t kChooseNoteSlots = 1 << 0;
 constexpr uint8_t kChooseVolumeOnlySlots = 1 << 1;
