@@ -218,6 +218,53 @@ TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {
     EXPECT_EQ(SlotNote(At(0, 1, 0)), 59);
 }
 
+TEST_F(BlockCommandsTest, OctaveShiftsOfAShownSelectionWithTheCursorOnANullSlot) {
+    At(0, 0, 0) = NoteSlot(0);   // C-1
+    At(0, 1, 0) = NoteSlot(47);  // B-4
+    PatternEditorWindow& window = Open();
+    ShiftKey(tv::kbDown);
+    ShiftKey(tv::kbDown);  // the cursor on the null slot of row 2
+    Command(cmGroupOctIncrement);
+    EXPECT_EQ(SlotText(window, 0, 0), "01C-29--");
+    EXPECT_EQ(SlotText(window, 1, 0), "01B-59--");
+    EXPECT_EQ(SlotText(window, 2, 0), "      --");
+    Command(cmGroupOctDecrement);
+    EXPECT_EQ(SlotText(window, 0, 0), "01C-19--");
+    EXPECT_EQ(SlotText(window, 1, 0), "01B-49--");
+    EXPECT_TRUE(notices.Boxes().empty());
+}
+
+TEST_F(BlockCommandsTest, SlotClearOfASelectionClearsItAndMarksTheSongModified) {
+    for (int row = 0; row < 4; ++row)
+        for (int channel = 0; channel < 3; ++channel) At(0, row, channel) = NoteSlot(20);
+    PatternEditorWindow& window = Open();
+    MoveTo(1, 1);
+    ShiftKey(tv::kbDown);
+    ShiftKey(tv::kbRight);  // rows 1..2, channels 1..2
+    ASSERT_FALSE(SongModified);
+    Command(tv::cmClear);
+    EXPECT_TRUE(SongModified);
+    EXPECT_FALSE(window.grid->selection_shown);
+    for (int row = 0; row < 4; ++row) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const bool inside = row >= 1 && row <= 2 && channel >= 1;
+            EXPECT_EQ(IsCleared(At(0, row, channel)), inside) << row << "," << channel;
+        }
+    }
+    EXPECT_EQ(SlotAttr(window, 2, 2), 0x7A) << "the cursor stays";
+}
+
+TEST_F(BlockCommandsTest, PastesWithoutACopyChangeNothing) {
+    At(0, 0, 0) = NoteSlot(20);
+    PatternEditorWindow& window = Open();
+    for (uint16_t command : {tv::cmPaste, cmInvertPaste}) {
+        Command(command);
+        EXPECT_EQ(SlotText(window, 0, 0), "01G#29--") << command;
+        EXPECT_FALSE(SongModified) << command;
+        EXPECT_FALSE(window.grid->selection_shown) << command;
+    }
+}
+
 TEST_F(BlockCommandsTest, GroupEditWithOnlyNullSlotsAndSamplesChangesNothingButMarksModified) {
     At(0, 0, 0) = NoteSlot(3, 2, 7);
     Open();

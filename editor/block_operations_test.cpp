@@ -242,6 +242,15 @@ TEST_F(BlockOperations, ComponentPasteTakesTheChosenParts) {
 
     ComponentPaste(pattern, 3, 0, kPasteSamples | kPasteNotes | kPasteVolumes | kPasteCommands);
     EXPECT_TRUE(SameSlot(pattern.At(3, 0), full));
+
+    // A volume-only source gives its volume: a null slot becomes volume only, a note keeps its
+    // note and sample.
+    CopyColumn({VolumeOnly(5)});
+    pattern.At(5, 0) = Note(20, 9, 7);
+    ComponentPaste(pattern, 4, 0, kPasteVolumes);
+    EXPECT_TRUE(SameSlot(pattern.At(4, 0), Slot{kVolumeOnlySlot, 0xF5, kNoCommand}));
+    ComponentPaste(pattern, 5, 0, kPasteVolumes);
+    EXPECT_TRUE(SameSlot(pattern.At(5, 0), Note(20, 9, 5)));
 }
 
 }  // namespace
