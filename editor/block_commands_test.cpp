@@ -182,6 +182,18 @@ TEST_F(BlockCommandsTest, ShiftKeysKeepTheSelectionOrderedAndPastesWriteExactlyI
     }
 }
 
+TEST_F(BlockCommandsTest, AShiftKeyAfterAMousePressSelectsFromThePressedSlot) {
+    PatternEditorWindow& window = Open();
+    MoveTo(5, 0);
+    ShiftKey(tv::kbDown);
+    Click(window, {1 + SlotColumn(1), 1 + 1});  // row 1, channel 1
+    ShiftKey(tv::kbDown);
+    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_EQ(Selection(window), (Block{1, 1, 1, 2}));
+    EXPECT_EQ(SlotAttr(window, 1, 1), 0x7A) << "inside the selection";
+    EXPECT_EQ(SlotAttr(window, 2, 1), 0x3A) << "the cursor inside the selection";
+}
+
 TEST_F(BlockCommandsTest, SelectBeginningAndEndMakeARectangleOnlyInOrder) {
     PatternEditorWindow& window = Open();
     MoveTo(3, 1);
