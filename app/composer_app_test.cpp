@@ -9,6 +9,7 @@
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
 #include "platform/tv/keys.h"
+#include "platform/tv/menu_bar.h"
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
@@ -51,7 +52,10 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
              EXPECT_EQ(Settings.extended_commands, 0);
              Song.sequence[0] = 3;
              Song.sequence[1] = 4;
-             UsedBytes = 5000;
+             UsedBytes = 97 * 1024;
+             app().GetMenuBar()->DrawView();
+             app().UpdateScreen();
+             EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
              Song.patterns[2]->At(5, 1).byte0 = 0x10;
              screen().PushCommand(cmClearSequence);
              screen().PushCommand(cmClearSamples);
@@ -61,6 +65,7 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
              EXPECT_EQ(Song.sequence[0], kEndOfSequence);
              EXPECT_EQ(Song.sequence[1], kEndOfSequence);
              EXPECT_EQ(UsedBytes, 160);
+             EXPECT_EQ(screen().Text(65, 0, 15), "Used:   0k/000%") << screen().Dump();
              EXPECT_EQ(Song.patterns[2]->At(5, 1).byte0, kNullSlot);
              EXPECT_TRUE(Boxes().empty()) << "the clear commands ask nothing";
              MakeSaveable();
