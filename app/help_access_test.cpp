@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/help_file_search.h"
@@ -89,6 +91,43 @@ TEST_F(HelpAccessTest, WithoutAHelpFileTheErrorShowsAndTheQuestionMarkReachesThe
              screen().PushKey(tv::kbEnter);
          }});
     EXPECT_EQ(Settings.song_path, "?b");
+}
+
+// What F1 shows with a special ORVOHELP.HLP in the current folder and the good one beside the
+// program: a malformed file is refused, a FIFO is passed over without waiting for a writer.
+TEST_F(HelpAccessTest, AHelpFileInTheCurrentFolderThatCannotBeReadIsNeverWaitedFor) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a malformed file",
+         [](const std::string& path) {
+             // Two index entries at one topic of no lines.
+             std::ofstream(path, std::ios::binary) << std::string(
+                 "OHLP\x01\x00\x02\x00"
+                 "\x00\x00\x14\x00\x00\x00\x01\x00\x14\x00\x00\x00"
+                 "\x00\x00\x00\x00\x00\x00",
+                 26);
+         },
+         kNoHelpFile},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         kContentsLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewApp(false);
+        HelpBesideTheProgram();
+        std::filesystem::remove(Scratch("ORVOHELP.HLP"));
+        c.make(Scratch("ORVOHELP.HLP"));
+        Run({[&] { screen().PushKey(tv::kbF1); },
+             [&] {
+                 EXPECT_TRUE(Shows(c.shown)) << screen().Dump();
+                 screen().PushKey(tv::kbEsc);
+             }});
+        EXPECT_FALSE(app().HelpActive());
+    }
 }
 
 // Where `text` stands on the screen; {-1, -1} when it is not shown.
