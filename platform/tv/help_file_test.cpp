@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,27 @@ TEST(HelpFileTest, OnlyARegularFileIsRead) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(HelpFile(fifo.string()).GetStatus(), HelpFile::Status::kOpenFailed);
     std::filesystem::remove_all(folder);
+}
+
+// Every file of the fuzz corpus decodes as stated for it, and only a good one gives topics.
+TEST(HelpFileTest, EveryFuzzCorpusFileDecodesAsListed) {
+    // The topic count of a good file, 0 for one refused. A new corpus file needs its line here.
+    const std::map<std::string, size_t> expected = {
+        {"fixture.hlp", 3},      {"overlap.hlp", 0},       {"ref_past_line.hlp", 0},
+        {"shared_topic.hlp", 0}, {"text.hlp", 0},          {"truncated.hlp", 0},
+        {"two_topics.hlp", 2},   {"wrong_version.hlp", 0}, {"zero_bytes.hlp", 0},
+    };
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TV_HELP_FUZZ_CORPUS)) {
+        const std::string name = entry.path().filename().string();
+        ++files;
+        const auto listed = expected.find(name);
+        ASSERT_NE(listed, expected.end()) << name << " has no expected result";
+        const HelpFile file(entry.path().string());
+        EXPECT_EQ(file.StreamError(), listed->second == 0) << name;
+        EXPECT_EQ(file.Topics().size(), listed->second) << name;
+    }
+    EXPECT_EQ(files, expected.size()) << "a listed file is missing";
 }
 
 }  // namespace
