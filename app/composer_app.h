@@ -29,7 +29,7 @@ class ComposerApp : public tv::Application {
   private:
     struct Command;
 
-    // True when the run may end: asks about saving a modified Song.
+    // True when the run may end: asks about saving a modified Song; Esc stays.
     bool ConfirmExit();
     // False when the help file could not be opened (after its error box).
     bool ShowHelp();
