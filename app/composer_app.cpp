@@ -174,6 +174,10 @@ bool ComposerApp::ConfirmExit() {
     return false;
 }
 
+bool ComposerApp::UnsavedWork() const {
+    return CurrentSongWindow() != nullptr && SongModified;
+}
+
 void ComposerApp::Idle() {
     Application::Idle();
     TrackPlayPosition();

@@ -21,6 +21,8 @@ class ComposerApp : public tv::Application {
     const tv::Palette& GetPalette() const override;
     void HandleEvent(tv::Event& event) override;
     void Idle() override;
+    // A Song is open and modified.
+    bool UnsavedWork() const override;
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 

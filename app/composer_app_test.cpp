@@ -327,6 +327,41 @@ TEST_F(ComposerAppTest, OnceTheInputHasEndedExitAsksNothing) {
     EXPECT_FALSE(Exists(Scratch(kNewSongName)));
 }
 
+// A terminal shrunk below 80 x 25 while the About box is up: Alt+X leaves when no work is
+// unsaved; otherwise it is held back and the notice asks for a larger terminal to save.
+TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
+    for (const bool modified : {false, true}) {
+        NewApp();
+        const bool all_steps_ran = tv::testing::RunSteps(
+            app(), screen(),
+            {[&] { screen().PushCommand(tv::cmNew); },
+             [&] {
+                 SongModified = modified;
+                 screen().PushCommand(cmAbout);
+             },
+             [&] {
+                 ASSERT_TRUE(Shows("=About ORVO669="));
+                 screen().Resize(79, 25);
+                 screen().PushIdle();
+             },
+             [&] {
+                 EXPECT_TRUE(Shows("This terminal is 79 x 25.")) << screen().Dump();
+                 EXPECT_EQ(Shows("Make it larger to go on and to save your work."), modified)
+                     << screen().Dump();
+                 EXPECT_EQ(Shows("Make it larger to go on, or press Alt+X to leave."), !modified)
+                     << screen().Dump();
+                 screen().PushKey(tv::kbAltX);
+             },
+             [&] {
+                 EXPECT_TRUE(Shows("Make it larger to go on and to save your work."));
+                 EXPECT_NE(CurrentSongWindow(), nullptr);
+                 EXPECT_TRUE(Boxes().empty());
+                 SongModified = false;
+             }});
+        EXPECT_EQ(all_steps_ran, modified);
+    }
+}
+
 TEST_F(ComposerAppTest, NewAndOpenAreRefusedWhileASongIsOpen) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
