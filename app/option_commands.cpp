@@ -28,8 +28,9 @@ void ChangeVideo(tv::Application& app) {
 
 void ToggleHexDisplay(tv::Application& app) {
     ToggleFlag(Settings.hex_display);
-    ChangeVideo(app);
-    ChangeVideo(app);
+    // Redrawn in place: a switch to 25 lines and back would move and shrink the windows
+    // below line 25.
+    app.Redraw();
 }
 
 void SwitchExtendedCommands() {
