@@ -121,6 +121,31 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
     EXPECT_EQ(Settings.song_path, "/mods/");
 }
 
+// A configuration saved on a monochrome terminal: a colour terminal starts monochrome, and
+// Change Video brings its colour back.
+TEST_F(OptionCommandsTest, ChangeVideoOnAColourTerminalGivesColourBackAfterAMonochromeConfig) {
+    Settings.screen_mode = tv::smMono;
+    ASSERT_EQ(WriteConfig(), 0);
+    NewApp(true, 80, 50, true);
+    ASSERT_EQ(app().AppPalette(), tv::apMonochrome);
+    uint8_t mono_desktop = 0;
+    Run({[&] {
+             mono_desktop = screen().AttrAt(40, 10);
+             screen().PushCommand(cmChangeVideo);
+         },
+         [&] {
+             EXPECT_EQ(app().AppPalette(), tv::apColor);
+             EXPECT_EQ(app().Size().y, 50);
+             EXPECT_NE(screen().AttrAt(40, 10), mono_desktop);
+             screen().PushCommand(cmChangeVideo);
+         },
+         [&] {
+             EXPECT_EQ(app().AppPalette(), tv::apColor);
+             EXPECT_EQ(app().Size().y, 25);
+             EXPECT_EQ(Settings.screen_mode, tv::smCO80);
+         }});
+}
+
 TEST_F(OptionCommandsTest, SetPathsAndAboutHaveTheirSizesAndPlaces) {
     // Both centred on the desktop (screen lines 1 to 23).
     Run({[&] { screen().PushCommand(cmSetPaths); },

@@ -75,6 +75,7 @@ class Application : public Group {
     // application and redraws everything.
     void SetScreenMode(uint16_t mode);
     uint16_t ScreenMode() const { return screen_mode_; }
+    bool DisplayHasColour() const { return display_.HasColour(); }
     void Redraw();
 
     MenuBar* GetMenuBar() const { return menu_bar_; }
