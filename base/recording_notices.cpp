@@ -10,7 +10,6 @@ void RecordingNotices::ShowWarning(std::string_view text) {
 
 Answer RecordingNotices::AskConfirm(std::string_view text, bool) {
     log.push_back({NoticeKind::kConfirm, std::string(text)});
-    if (cancel_confirm) return Answer::kCancel;
     return confirm_answer ? Answer::kYes : Answer::kNo;
 }
 

@@ -36,8 +36,6 @@ class RecordingNotices : public Notices {
 
     std::vector<Notice> log;
     bool confirm_answer = true;
-    // Set: every confirmation is cancelled (Esc) instead of answered.
-    bool cancel_confirm = false;
 
   private:
     std::string wait_text_;
