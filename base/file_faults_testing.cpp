@@ -44,17 +44,32 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     std::signal(SIGXFSZ, saved_handler_);
 }
 
+ScopedPermissionsApply::ScopedPermissionsApply() {
+    if (geteuid() == 0) capabilities_dropped_ = SetEffectiveCapabilities(false);
+}
+
+ScopedPermissionsApply::~ScopedPermissionsApply() {
+    if (capabilities_dropped_) SetEffectiveCapabilities(true);
+}
+
+// The folder's owner may change its mode without capabilities.
 ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
     struct stat info {};
     stat(folder_.c_str(), &info);
     saved_mode_ = info.st_mode & 07777;
     chmod(folder_.c_str(), kReadOnlyFolderMode);
-    if (geteuid() == 0) capabilities_dropped_ = SetEffectiveCapabilities(false);
 }
 
 ScopedReadOnlyFolder::~ScopedReadOnlyFolder() {
-    if (capabilities_dropped_) SetEffectiveCapabilities(true);
     chmod(folder_.c_str(), saved_mode_);
+}
+
+ScopedReplacingFileFaults::ScopedReplacingFileFaults(ReplacingFileFaults faults) : faults_(faults) {
+    InstallReplacingFileFaults(&faults_);
+}
+
+ScopedReplacingFileFaults::~ScopedReplacingFileFaults() {
+    InstallReplacingFileFaults(nullptr);
 }
 
 ScratchFolder::ScratchFolder() {

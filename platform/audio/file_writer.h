@@ -30,6 +30,9 @@ class FileWriter {
     // Creates (or truncates) the file. False for an unsupported extension, a bad rate, a file
     // that cannot be created, or while another file is still open; error() says why.
     bool open(const std::string& path, int rate_hz);
+    // Writes the empty file open on fd (which it takes and closes) in the format that name's
+    // extension gives; false as open(path) is, and then fd is closed.
+    bool open(int fd, const std::string& name, int rate_hz);
     // Appends n frames. False if no file is open, after an earlier failure, or if a write
     // comes up short (frames are written in batches: a failure may show at a later call or at
     // close); a failed writer refuses further writes until it is closed.
@@ -41,6 +44,10 @@ class FileWriter {
     const std::string& error() const { return error_; }
 
   private:
+    // The libsndfile format for name at the rate, or 0 (error() says why).
+    int checked_format(const std::string& name, int rate_hz);
+    // Writes the header to fd, which it takes.
+    bool start(int fd, int format, int rate_hz);
     // Writes the window's frames.
     bool flush();
     // Allocates disk space past `end` (a byte offset) once the writes reach it.
