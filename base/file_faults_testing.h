@@ -51,7 +51,7 @@ class ScopedReadOnlyFolder {
     ScopedPermissionsApply permissions_;
 };
 
-// Write and close faults met by every ReplacingFile in the process while the guard lives.
+// Write, reserve and close faults met by every ReplacingFile in the process while the guard lives.
 class ScopedReplacingFileFaults {
   public:
     explicit ScopedReplacingFileFaults(ReplacingFileFaults faults);
@@ -59,7 +59,9 @@ class ScopedReplacingFileFaults {
     ScopedReplacingFileFaults(const ScopedReplacingFileFaults&) = delete;
     ScopedReplacingFileFaults& operator=(const ScopedReplacingFileFaults&) = delete;
     // Whether every fault has happened.
-    bool spent() const { return faults_.write_fails_at < 0 && !faults_.close_fails; }
+    bool spent() const {
+        return faults_.write_fails_at < 0 && !faults_.reserve_fails && !faults_.close_fails;
+    }
 
   private:
     ReplacingFileFaults faults_;
@@ -77,6 +79,23 @@ class ScratchFolder {
 
   private:
     std::string path_;
+};
+
+// The current folder moved, while the guard lives, to a new chain of folders under parent whose
+// absolute name is exactly length bytes long (names of up to 255 bytes); the chain and the files
+// left at its end are removed afterwards.
+class ScopedDeepCurrentFolder {
+  public:
+    ScopedDeepCurrentFolder(const std::string& parent, size_t length);
+    ~ScopedDeepCurrentFolder();
+    ScopedDeepCurrentFolder(const ScopedDeepCurrentFolder&) = delete;
+    ScopedDeepCurrentFolder& operator=(const ScopedDeepCurrentFolder&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    int saved_ = -1;  // the folder to return to
+    std::vector<std::string> names_;
+    bool ok_ = false;
 };
 
 // A read-only stream over bytes whose reads fail with EIO from byte fail_at on: a disk that

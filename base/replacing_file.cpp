@@ -95,6 +95,18 @@ bool ReadAll(int fd, std::vector<char>& bytes) {
     return true;
 }
 
+// Allocates the disk space of a file's first size bytes without changing its length, meeting
+// an installed reserve fault.
+bool Reserve(int fd, off_t size) {
+    ReplacingFileFaults* faults = installed_faults.load();
+    if (faults != nullptr && faults->reserve_fails) {
+        faults->reserve_fails = false;
+        errno = ENOSPC;
+        return false;
+    }
+    return fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0;
+}
+
 // Closes fd, meeting an installed close fault.
 bool CloseFile(int fd) {
     bool closed = close(fd) == 0;
@@ -350,7 +362,7 @@ bool ReplacingFile::CommitInPlace() {
     if (!ReadAll(fd_, old)) return false;
     const auto size = static_cast<off_t>(held_.size());
     // Room for every byte before the first one is written: a full disk then fails no write.
-    if (size > 0 && fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+    if (size > 0 && !Reserve(fd_, size)) {
         refusal_ = kNoRoomInPlace;
         return false;
     }

@@ -111,8 +111,9 @@ std::string SaveFailureText(const ReplacingFile& file, std::string_view otherwis
 // base/file_faults_testing.h): each happens once and is then spent. Writes are those of the
 // stream, to the temporary file or in place; a descriptor writer's own writes meet none.
 struct ReplacingFileFaults {
-    off_t write_fails_at = -1;  // the first write that reaches this offset fails with EIO there
-    bool close_fails = false;   // the next close of a written file fails with EIO
+    off_t write_fails_at = -1;   // the first write that reaches this offset fails with EIO there
+    bool reserve_fails = false;  // the next reservation of disk space in place fails with ENOSPC
+    bool close_fails = false;    // the next close of a written file fails with EIO
 };
 // Installs faults (nullptr: none); the caller keeps them alive while installed.
 void InstallReplacingFileFaults(ReplacingFileFaults* faults);

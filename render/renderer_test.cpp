@@ -105,4 +105,20 @@ TEST(RenderModule, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(FilesIn(render.folder.path()), 2u);
 }
 
+// The temporary output is named from the output's folder, whose own absolute name here leaves
+// room for little more than the output's.
+TEST(RenderModule, ARelativeOutputInAFolderNearTheLongestPathIsWritten) {
+    ScratchFolder folder;
+    const ScopedDeepCurrentFolder deep(folder.path(), 4080);
+    ASSERT_TRUE(deep.ok());
+    ASSERT_TRUE(WriteTestModule("note.669", OneNote()));
+    std::ofstream("out.wav") << "old";
+    RenderOptions options;
+    options.input = "note.669";
+    options.output = "out.wav";
+    EXPECT_EQ(RenderModule(options, nullptr), RenderStatus::kWritten);
+    EXPECT_EQ(Contents("out.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(FilesIn("."), 2u);
+}
+
 }  // namespace
