@@ -54,24 +54,29 @@ bool FileWriter::supported_extension(const std::string& path) {
     return FormatFor(path) != 0;
 }
 
-bool FileWriter::open(const std::string& path, int rate_hz) {
-    const int format = checked_format(path, rate_hz);
-    if (format == 0) return false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    return start(fd, format, rate_hz);
-}
-
 bool FileWriter::open(int fd, const std::string& name, int rate_hz) {
     const int format = checked_format(name, rate_hz);
     if (format == 0) {
         ::close(fd);
         return false;
     }
-    return start(fd, format, rate_hz);
+    SF_INFO info = InfoFor(format, rate_hz);
+    fd_ = fd;
+    reserving_ = true;
+    reserved_bytes_ = 0;
+    reserve_through(0);  // before libsndfile writes the header
+    file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    if (file_ == nullptr) {
+        error_ = sf_strerror(nullptr);
+        release();
+        return false;
+    }
+    const off_t header_end = lseek(fd_, 0, SEEK_CUR);
+    if (window_ == nullptr) window_ = std::make_unique<Window>();
+    window_begin_ = window_end_ =
+        static_cast<size_t>(std::max<off_t>(header_end, 0) % kWindowBytes) / sizeof(Frame);
+    end_bytes_ = header_end;
+    return true;
 }
 
 int FileWriter::checked_format(const std::string& name, int rate_hz) {
@@ -96,26 +101,6 @@ int FileWriter::checked_format(const std::string& name, int rate_hz) {
         return 0;
     }
     return format;
-}
-
-bool FileWriter::start(int fd, int format, int rate_hz) {
-    SF_INFO info = InfoFor(format, rate_hz);
-    fd_ = fd;
-    reserving_ = true;
-    reserved_bytes_ = 0;
-    reserve_through(0);  // before libsndfile writes the header
-    file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
-    if (file_ == nullptr) {
-        error_ = sf_strerror(nullptr);
-        release();
-        return false;
-    }
-    const off_t header_end = lseek(fd_, 0, SEEK_CUR);
-    if (window_ == nullptr) window_ = std::make_unique<Window>();
-    window_begin_ = window_end_ =
-        static_cast<size_t>(std::max<off_t>(header_end, 0) % kWindowBytes) / sizeof(Frame);
-    end_bytes_ = header_end;
-    return true;
 }
 
 bool FileWriter::write(const Frame* frames, size_t n) {
