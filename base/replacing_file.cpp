@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 
 #include "base/replacing_file_signals.h"
 
@@ -31,6 +32,19 @@ constexpr char kNoRoomInPlace[] =
     "The folder takes no new file, and the disk has no room for the whole file.";
 
 std::atomic<ReplacingFileFaults*> installed_faults{nullptr};
+
+// Puts the names of path, in order, in front of names; "." and empty names are left out.
+void PutInFront(const std::string& path, std::deque<std::string>& names) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        std::string part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        start = slash + 1;
+    }
+    names.insert(names.begin(), parts.begin(), parts.end());
+}
 
 std::string ExtensionOf(const std::string& leaf) {
     const size_t dot = leaf.rfind('.');
@@ -182,55 +196,66 @@ bool ReplacingFile::Open(const std::string& target, Sync sync, Writer writer) {
 }
 
 bool ReplacingFile::ResolveTarget(const std::string& target) {
-    std::string name = target;
-    for (int links = 0;; ++links) {
-        const size_t slash = name.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string()
-                                   : slash == 0               ? std::string("/")
-                                                              : name.substr(0, slash);
-        const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-        // A relative link's text is read from the folder the link is in.
-        const int base = folder_ >= 0 ? folder_ : AT_FDCWD;
-        const int opened =
-            openat(base, folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (opened < 0) return false;
-        CloseFolder();
-        folder_ = opened;
-        if (!name.empty() && name[0] == '/') {
-            shown_folder_ = folder;
-        } else if (!folder.empty()) {
-            shown_folder_ = shown_folder_.empty() ? folder : shown_folder_ + "/" + folder;
+    if (target.empty() || target.back() == '/') {
+        errno = EISDIR;
+        return false;
+    }
+    std::deque<std::string> rest;
+    PutInFront(target, rest);
+    if (!EnterRoot(target[0] == '/' ? "/" : ".")) return false;
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string name = std::move(rest.front());
+        rest.pop_front();
+        struct stat status {};
+        if (fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (!rest.empty() || errno != ENOENT) return false;
+        } else if (S_ISLNK(status.st_mode)) {
+            struct stat folder_status {};
+            if (fstat(folder_, &folder_status) != 0) return false;
+            if (!MayFollow(status, folder_status)) {
+                refusal_ = kLinkRefused;
+                errno = EACCES;
+                return false;
+            }
+            if (++links > kMaxLinks) {
+                errno = ELOOP;
+                return false;
+            }
+            char text[PATH_MAX];
+            const ssize_t n = readlinkat(folder_, name.c_str(), text, sizeof text);
+            if (n <= 0 || n == sizeof text) {
+                if (n >= 0) errno = n == 0 ? ENOENT : ENAMETOOLONG;
+                return false;
+            }
+            // An absolute link starts again from the root; a relative one from its folder.
+            if (text[0] == '/' && !EnterRoot("/")) return false;
+            PutInFront(std::string(text, static_cast<size_t>(n)), rest);
+            continue;
         }
-        if (leaf.empty()) {
-            errno = EISDIR;
-            return false;
-        }
-        struct stat link {};
-        if (fstatat(folder_, leaf.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(link.st_mode)) {
-            leaf_ = leaf;
+        if (rest.empty()) {
+            leaf_ = name;
             return true;
         }
-        struct stat folder_status {};
-        if (fstat(folder_, &folder_status) != 0) return false;
-        if (!MayFollow(link, folder_status)) {
-            refusal_ = kLinkRefused;
-            errno = EACCES;
-            return false;
-        }
-        if (links == kMaxLinks) {
-            errno = ELOOP;
-            return false;
-        }
-        char text[PATH_MAX];
-        const ssize_t n = readlinkat(folder_, leaf.c_str(), text, sizeof text);
-        if (n < 0) return false;
-        if (n == sizeof text) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        name.assign(text, static_cast<size_t>(n));
+        const int next =
+            openat(folder_, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) return false;
+        CloseFolder();
+        folder_ = next;
+        shown_folder_ = shown_folder_.empty() || shown_folder_ == "/" ? shown_folder_ + name
+                                                                      : shown_folder_ + "/" + name;
     }
+    errno = EISDIR;  // the name ends in a link to a folder
+    return false;
+}
+
+bool ReplacingFile::EnterRoot(const char* root) {
+    const int opened = openat(AT_FDCWD, root, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) return false;
+    CloseFolder();
+    folder_ = opened;
+    shown_folder_ = root[0] == '/' ? "/" : "";
+    return true;
 }
 
 std::string ReplacingFile::Shown(const std::string& leaf) const {

@@ -12,9 +12,10 @@
 // those of a new file under the umask, only at Commit; when root replaces a file, also its owner
 // and group.
 //
-// A symbolic link as the target is followed and its target replaced, except where the kernel's
-// rule for protected links forbids it: in a sticky world-writable folder (such as /tmp) only a
-// link that belongs to the user or to the folder's owner is followed; another is refused.
+// Symbolic links in the target's name are followed (one as the target is not replaced, its
+// target is), except where the kernel's rule for protected links forbids it: in a sticky
+// world-writable folder (such as /tmp) only a link that belongs to the user or to the folder's
+// owner is followed; another is refused.
 //
 // A folder that takes no new file but holds a writable, readable target is written in place
 // instead, as text editors do. The stream's bytes are then held until Commit, which reserves
@@ -73,7 +74,12 @@ class ReplacingFile {
     const char* refusal() const { return refusal_; }
 
   private:
+    // Walks target's names from the current folder or the root, following links as the kernel
+    // does under the rule for shared folders, to the folder that holds the file (folder_) and
+    // the file's name there (leaf_).
     bool ResolveTarget(const std::string& target);
+    // Starts the walk again at root, "/" or ".".
+    bool EnterRoot(const char* root);
     bool OpenTemporary(const std::string& extension, Writer writer);
     bool OpenInPlace();
     bool CommitInPlace();

@@ -295,33 +295,39 @@ TEST(ReplacingFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhenTheUsersOrTh
         {00777, kOther, true},  {01775, kOther, true}, {01757, kOther, false},
     };
     for (const auto& c : cases) {
-        std::ostringstream name;
-        name << "link of " << c.link_owner << " in a folder of mode " << std::oct << c.folder_mode;
-        ScratchFolder folder;
-        const std::string real = folder.File("precious.669");
-        const std::string shared = folder.File("shared");
-        const std::string link = shared + "/out.669";
-        Put(real, "precious");
-        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
-        ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-        ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
-        ASSERT_EQ(chown(shared.c_str(), kFolderOwner, kFolderOwner), 0);
-        ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
-        ReplacingFile file;
-        errno = 0;
-        ASSERT_EQ(file.Open(link), c.followed) << name.str();
-        if (c.followed) {
-            ASSERT_TRUE(Write(file, "new"));
-            ASSERT_TRUE(file.Commit());
-            EXPECT_EQ(Contents(real), "new") << name.str();
-        } else {
-            EXPECT_EQ(errno, EACCES);
-            EXPECT_STREQ(file.refusal(),
-                         "A link that another user made in a shared folder is not followed.");
-            EXPECT_EQ(Contents(real), "precious") << name.str();
+        // A link to the file, and a link to its folder on the way to it.
+        for (const bool to_folder : {false, true}) {
+            std::ostringstream name;
+            name << "link of " << c.link_owner << (to_folder ? " to a folder" : "")
+                 << " in a folder of mode " << std::oct << c.folder_mode;
+            ScratchFolder folder;
+            const std::string real = folder.File("precious.669");
+            const std::string shared = folder.File("shared");
+            const std::string link = shared + (to_folder ? "/folder" : "/out.669");
+            const std::string target = to_folder ? link + "/precious.669" : link;
+            Put(real, "precious");
+            ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+            ASSERT_EQ(symlink((to_folder ? folder.path() : real).c_str(), link.c_str()), 0);
+            ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+            ASSERT_EQ(chown(shared.c_str(), kFolderOwner, kFolderOwner), 0);
+            ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+            ReplacingFile file;
+            errno = 0;
+            ASSERT_EQ(file.Open(target), c.followed) << name.str();
+            if (c.followed) {
+                ASSERT_TRUE(Write(file, "new"));
+                ASSERT_TRUE(file.Commit());
+                EXPECT_EQ(Contents(real), "new") << name.str();
+            } else {
+                EXPECT_EQ(errno, EACCES);
+                EXPECT_STREQ(file.refusal(),
+                             "A link that another user made in a shared folder is not followed.");
+                EXPECT_EQ(Contents(real), "precious") << name.str();
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << name.str();
+            EXPECT_EQ(EntriesIn(shared), 1u) << name.str();
+            EXPECT_EQ(EntriesIn(folder.path()), 2u) << name.str();
         }
-        EXPECT_TRUE(std::filesystem::is_symlink(link)) << name.str();
-        EXPECT_EQ(EntriesIn(shared), 1u) << name.str();
     }
 }
 
