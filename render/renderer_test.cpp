@@ -3,6 +3,8 @@
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,24 @@ TEST(RenderModule, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(render.observer.files, std::vector<size_t>{2});
     EXPECT_EQ(Contents(render.options.output), "kept");
     EXPECT_EQ(FilesIn(render.folder.path()), 2u);
+}
+
+TEST(RenderModule, AnotherUsersLinkInASharedFolderIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "makes a link of another user";
+    RenderFixture render;
+    const std::string shared = render.folder.File("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/out.wav";
+    ASSERT_EQ(symlink(render.options.output.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
+    render.options.output = link;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RenderModule(render.options, nullptr), RenderStatus::kFailed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: Cannot write " + link +
+                  ": A link that another user made in a shared folder is not followed.\n");
+    EXPECT_EQ(Contents(render.folder.File("out.wav")), "kept");
 }
 
 // The temporary output is named from the output's folder, whose own absolute name here leaves

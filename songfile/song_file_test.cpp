@@ -1,6 +1,8 @@
 #include "songfile/song_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -669,6 +671,24 @@ TEST_F(FailedSaveTest, AFailedWriteOrCloseKeepsTheOldFileAndSaysSo) {
         }
         ExpectOldFileKept();
     }
+}
+
+// Another user's link in a shared sticky folder (such as /tmp) is not followed to the module it
+// points at.
+TEST_F(FailedSaveTest, AnotherUsersLinkInASharedFolderIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "makes a link of another user";
+    const std::string shared = folder_.File("shared");
+    const std::string link = shared + "/out.669";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink(target_.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
+    EXPECT_FALSE(SaveSong(link));
+    EXPECT_EQ(ReadFile(target_), old_);
+    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(notices_.Boxes(),
+              Errors({"Can`t save. A link that another user made in a shared folder is not "
+                      "followed."}));
 }
 
 TEST_F(FailedSaveTest, ASaveIntoAMissingFolderIsReported) {
