@@ -30,6 +30,8 @@ constexpr char kLinkRefused[] = "A link that another user made in a shared folde
 constexpr char kNotInPlace[] = "The folder takes no new file.";
 constexpr char kNoRoomInPlace[] =
     "The folder takes no new file, and the disk has no room for the whole file.";
+constexpr char kNoReservingInPlace[] =
+    "The folder takes no new file, and the disk can`t reserve room for the whole file.";
 
 std::atomic<ReplacingFileFaults*> installed_faults{nullptr};
 
@@ -354,23 +356,7 @@ bool ReplacingFile::Commit() {
         stream_ = nullptr;
         errno = error;
     }
-    if (written && in_place_) {
-        written = CommitInPlace();
-    } else if (written) {
-        if (keep_owner_) written = fchown(fd_, owner_, group_) == 0;
-        written = written && fchmod(fd_, mode_) == 0;
-        written = written && (!to_disk_ || fsync(fd_) == 0);
-        int error = errno;
-        const bool closed = CloseFile(fd_);
-        fd_ = -1;
-        if (written && !closed) error = errno;
-        written = written && closed;
-        if (written) {
-            written = renameat(folder_, temporary_.c_str(), folder_, leaf_.c_str()) == 0;
-            error = errno;
-        }
-        errno = error;
-    }
+    if (written) written = in_place_ ? CommitInPlace() : CommitTemporary();
     if (!written) {
         Discard();
         return false;
@@ -378,6 +364,26 @@ bool ReplacingFile::Commit() {
     temporary_.clear();
     Discard();
     return true;
+}
+
+bool ReplacingFile::CommitTemporary() {
+    struct stat made {};
+    bool written = !keep_owner_ || fstat(fd_, &made) == 0;
+    if (written && keep_owner_ && (made.st_uid != owner_ || made.st_gid != group_)) {
+        written = fchown(fd_, owner_, group_) == 0;
+    }
+    written = written && fchmod(fd_, mode_) == 0;
+    written = written && (!to_disk_ || fsync(fd_) == 0);
+    int error = errno;
+    const bool closed = CloseFile(fd_);
+    fd_ = -1;
+    if (written && !closed) error = errno;
+    if (written && closed) {
+        if (renameat(folder_, temporary_.c_str(), folder_, leaf_.c_str()) == 0) return true;
+        error = errno;
+    }
+    errno = error;
+    return false;
 }
 
 bool ReplacingFile::CommitInPlace() {
@@ -388,7 +394,7 @@ bool ReplacingFile::CommitInPlace() {
     const auto size = static_cast<off_t>(held_.size());
     // Room for every byte before the first one is written: a full disk then fails no write.
     if (size > 0 && !Reserve(fd_, size)) {
-        refusal_ = kNoRoomInPlace;
+        refusal_ = errno == EOPNOTSUPP ? kNoReservingInPlace : kNoRoomInPlace;
         return false;
     }
     bool written = WriteAt(fd_, held_.data(), held_.size(), 0) && ftruncate(fd_, size) == 0 &&

@@ -82,6 +82,7 @@ class ReplacingFile {
     bool EnterRoot(const char* root);
     bool OpenTemporary(const std::string& extension, Writer writer);
     bool OpenInPlace();
+    bool CommitTemporary();
     bool CommitInPlace();
     // Opens the stream for the writer; closes fd_ on failure.
     bool Attach(int guard, Writer writer);
