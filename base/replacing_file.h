@@ -57,8 +57,8 @@ class ReplacingFile {
     std::FILE* stream() { return stream_; }
     // The temporary file's descriptor, for a Writer::kDescriptor; valid between Open and Commit.
     int descriptor() const { return fd_; }
-    // The file being written, as named from the target's folder (for its extension and for
-    // reports; it may be longer than the system takes as one name).
+    // The file being written, named as from the current folder through the links followed (for
+    // its extension and for reports; it may be longer than the system takes as one path).
     const std::string& path() const { return path_; }
     bool in_place() const { return in_place_; }
     // Flushes, syncs (unless opened with Sync::kToCache) and closes the file and renames it over
