@@ -1,5 +1,7 @@
 #include "base/file_faults_testing.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -44,17 +46,32 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     std::signal(SIGXFSZ, saved_handler_);
 }
 
+ScopedPermissionsApply::ScopedPermissionsApply() {
+    if (geteuid() == 0) capabilities_dropped_ = SetEffectiveCapabilities(false);
+}
+
+ScopedPermissionsApply::~ScopedPermissionsApply() {
+    if (capabilities_dropped_) SetEffectiveCapabilities(true);
+}
+
+// The folder's owner may change its mode without capabilities.
 ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
     struct stat info {};
     stat(folder_.c_str(), &info);
     saved_mode_ = info.st_mode & 07777;
     chmod(folder_.c_str(), kReadOnlyFolderMode);
-    if (geteuid() == 0) capabilities_dropped_ = SetEffectiveCapabilities(false);
 }
 
 ScopedReadOnlyFolder::~ScopedReadOnlyFolder() {
-    if (capabilities_dropped_) SetEffectiveCapabilities(true);
     chmod(folder_.c_str(), saved_mode_);
+}
+
+ScopedReplacingFileFaults::ScopedReplacingFileFaults(ReplacingFileFaults faults) : faults_(faults) {
+    InstallReplacingFileFaults(&faults_);
+}
+
+ScopedReplacingFileFaults::~ScopedReplacingFileFaults() {
+    InstallReplacingFileFaults(nullptr);
 }
 
 ScratchFolder::ScratchFolder() {
@@ -66,6 +83,41 @@ ScratchFolder::~ScratchFolder() {
     if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedDeepCurrentFolder::ScopedDeepCurrentFolder(const std::string& parent, size_t length) {
+    constexpr size_t kMaxName = 255;
+    saved_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (saved_ < 0 || chdir(parent.c_str()) != 0) return;
+    size_t reached = parent.size();
+    while (reached < length) {
+        size_t n = std::min(kMaxName, length - reached - 1);
+        if (length - reached - 1 - n == 1) --n;  // a last name needs its slash and a byte
+        std::string name(n, static_cast<char>('a' + names_.size() % 26));
+        if (mkdir(name.c_str(), 0700) != 0 || chdir(name.c_str()) != 0) return;
+        names_.push_back(std::move(name));
+        reached += 1 + n;
+    }
+    ok_ = true;
+}
+
+ScopedDeepCurrentFolder::~ScopedDeepCurrentFolder() {
+    if (!names_.empty() && ok_) {
+        if (DIR* folder = opendir(".")) {
+            while (const dirent* entry = readdir(folder)) {
+                if (entry->d_type != DT_DIR) unlink(entry->d_name);
+            }
+            closedir(folder);
+        }
+    }
+    for (auto name = names_.rbegin(); name != names_.rend(); ++name) {
+        if (chdir("..") != 0) break;
+        rmdir(name->c_str());
+    }
+    if (saved_ >= 0) {
+        fchdir(saved_);
+        close(saved_);
+    }
 }
 
 FailingReadStream::FailingReadStream(std::vector<uint8_t> bytes, size_t fail_at)

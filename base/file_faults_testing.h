@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/replacing_file.h"
+
 // Writes past the given size fail with EFBIG (SIGXFSZ is ignored meanwhile): a full disk.
 class ScopedFileSizeLimit {
   public:
@@ -22,8 +24,20 @@ class ScopedFileSizeLimit {
     void (*saved_handler_)(int) = nullptr;
 };
 
-// A folder whose permission bits forbid new files, and (when the test runs as root) the calling
-// thread without the capabilities that would override them.
+// The calling thread, when it runs as root, without the capabilities that override permission
+// bits: a test then meets them as any user does.
+class ScopedPermissionsApply {
+  public:
+    ScopedPermissionsApply();
+    ~ScopedPermissionsApply();
+    ScopedPermissionsApply(const ScopedPermissionsApply&) = delete;
+    ScopedPermissionsApply& operator=(const ScopedPermissionsApply&) = delete;
+
+  private:
+    bool capabilities_dropped_ = false;
+};
+
+// A folder whose permission bits forbid new files, and the permission bits applying.
 class ScopedReadOnlyFolder {
   public:
     explicit ScopedReadOnlyFolder(std::string folder);
@@ -34,7 +48,23 @@ class ScopedReadOnlyFolder {
   private:
     std::string folder_;
     mode_t saved_mode_ = 0;
-    bool capabilities_dropped_ = false;
+    ScopedPermissionsApply permissions_;
+};
+
+// Write, reserve and close faults met by every ReplacingFile in the process while the guard lives.
+class ScopedReplacingFileFaults {
+  public:
+    explicit ScopedReplacingFileFaults(ReplacingFileFaults faults);
+    ~ScopedReplacingFileFaults();
+    ScopedReplacingFileFaults(const ScopedReplacingFileFaults&) = delete;
+    ScopedReplacingFileFaults& operator=(const ScopedReplacingFileFaults&) = delete;
+    // Whether every fault has happened.
+    bool spent() const {
+        return faults_.write_fails_at < 0 && !faults_.reserve_fails && !faults_.close_fails;
+    }
+
+  private:
+    ReplacingFileFaults faults_;
 };
 
 // A fresh empty folder under the system's temporary folder, removed with its contents.
@@ -49,6 +79,23 @@ class ScratchFolder {
 
   private:
     std::string path_;
+};
+
+// The current folder moved, while the guard lives, to a new chain of folders under parent whose
+// absolute name is exactly length bytes long (names of up to 255 bytes); the chain and the files
+// left at its end are removed afterwards.
+class ScopedDeepCurrentFolder {
+  public:
+    ScopedDeepCurrentFolder(const std::string& parent, size_t length);
+    ~ScopedDeepCurrentFolder();
+    ScopedDeepCurrentFolder(const ScopedDeepCurrentFolder&) = delete;
+    ScopedDeepCurrentFolder& operator=(const ScopedDeepCurrentFolder&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    int saved_ = -1;  // the folder to return to
+    std::vector<std::string> names_;
+    bool ok_ = false;
 };
 
 // A read-only stream over bytes whose reads fail with EIO from byte fail_at on: a disk that

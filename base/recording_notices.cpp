@@ -1,14 +1,17 @@
 #include "base/recording_notices.h"
 
 void RecordingNotices::ShowError(std::string_view text) {
+    if (before_box) before_box();
     log.push_back({NoticeKind::kError, std::string(text)});
 }
 
 void RecordingNotices::ShowWarning(std::string_view text) {
+    if (before_box) before_box();
     log.push_back({NoticeKind::kWarning, std::string(text)});
 }
 
 Answer RecordingNotices::AskConfirm(std::string_view text, bool) {
+    if (before_box) before_box();
     log.push_back({NoticeKind::kConfirm, std::string(text)});
     return confirm_answer ? Answer::kYes : Answer::kNo;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Notices that record what would have been shown, for tests. Installs itself for its lifetime.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class RecordingNotices : public Notices {
 
     std::vector<Notice> log;
     bool confirm_answer = true;
+    // Called as each box is shown, before it is recorded.
+    std::function<void()> before_box;
 
   private:
     std::string wait_text_;

@@ -16,8 +16,9 @@ constexpr int kSignalCount = static_cast<int>(std::size(kRemovingSignals));
 constexpr int kSlots = 4;
 
 struct Slot {
-    char path[PATH_MAX] = {};
-    volatile sig_atomic_t armed = 0;  // path holds a file to remove
+    int folder = -1;
+    char name[NAME_MAX + 1] = {};
+    volatile sig_atomic_t armed = 0;  // name in folder is a file to remove
     bool open = false;
 };
 
@@ -37,7 +38,7 @@ extern "C" void RemoveTemporaryFiles(int signal_number) {
     for (Slot& slot : slots) {
         if (slot.armed != 0) {
             slot.armed = 0;
-            unlink(slot.path);
+            unlinkat(slot.folder, slot.name, 0);
         }
     }
     // Blocked while this handler runs: delivered under the old disposition once it returns.
@@ -70,15 +71,16 @@ void RestoreHandlers() {
 
 }  // namespace
 
-int OpenSignalGuard(const std::string& temporary_path) {
-    if (temporary_path.size() >= PATH_MAX) return -1;
+int OpenSignalGuard(int folder, const std::string& temporary_name) {
+    if (temporary_name.size() > NAME_MAX) return -1;
     for (int i = 0; i < kSlots; ++i) {
         Slot& slot = slots[i];
         if (slot.open) continue;
         slot.open = true;
-        std::memcpy(slot.path, temporary_path.c_str(), temporary_path.size() + 1);
+        slot.folder = folder;
+        std::memcpy(slot.name, temporary_name.c_str(), temporary_name.size() + 1);
         if (open_guards++ == 0) InstallHandlers();
-        slot.armed = temporary_path.empty() ? 0 : 1;
+        slot.armed = temporary_name.empty() ? 0 : 1;
         return i;
     }
     return -1;

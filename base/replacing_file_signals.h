@@ -9,9 +9,10 @@
 
 #include <string>
 
-// Guards a temporary file (an empty path guards none, for a file written in place). Returns
-// the guard's slot, or -1 when every slot is taken or the path is too long.
-int OpenSignalGuard(const std::string& temporary_path);
+// Guards the temporary file of that name in the open folder (an empty name guards none, for a
+// file written in place). Returns the guard's slot, or -1 when every slot is taken or the name
+// is too long. The folder stays open while the guard does.
+int OpenSignalGuard(int folder, const std::string& temporary_name);
 // Closes the guard of a slot that OpenSignalGuard returned; the file is no longer removed.
 void CloseSignalGuard(int slot);
 

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "base/file_faults_testing.h"
@@ -147,7 +149,7 @@ TEST(ReplacingFileTest, AReadOnlyFolderIsWrittenInPlace) {
         ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
         EXPECT_TRUE(file.in_place());
-        EXPECT_EQ(file.path(), std::filesystem::canonical(target).string());
+        EXPECT_EQ(file.path(), target);
         ASSERT_TRUE(Write(file, "new"));
         ASSERT_TRUE(file.Commit());
         ReplacingFile fresh;
@@ -158,16 +160,72 @@ TEST(ReplacingFileTest, AReadOnlyFolderIsWrittenInPlace) {
     EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
-TEST(ReplacingFileTest, AFailedWriteInPlaceIsReported) {
-    ScratchFolder folder;
-    const std::string target = folder.File("song.669");
-    Put(target, "old");
-    const ScopedReadOnlyFolder read_only(folder.path());
-    ReplacingFile file;
-    ASSERT_TRUE(file.Open(target));
-    const ScopedFileSizeLimit limit(1000);
-    Write(file, std::string(5000, 'x'));
-    EXPECT_FALSE(file.Commit());
+// In place, a write that fails at any point, a failed sync or close put the old bytes back;
+// a disk without room for the whole file is refused before the first byte.
+TEST(ReplacingFileTest, AFailedWriteInPlaceKeepsTheOldFile) {
+    const std::string old_text = "the old content of the file";
+    const std::string longer(5000, 'n');
+    const struct {
+        std::string text;
+        ReplacingFileFaults faults;
+        const char* refusal;
+    } cases[] = {
+        {"new", {.write_fails_at = 0}, nullptr},
+        {"new", {.write_fails_at = 2}, nullptr},
+        {longer, {.write_fails_at = 10}, nullptr},
+        {longer, {.write_fails_at = 4000}, nullptr},
+        {"new", {.close_fails = true}, nullptr},
+        {longer, {.close_fails = true}, nullptr},
+        {longer,
+         {.reserve_fails = true},
+         "The folder takes no new file, and the disk has no room for the whole file."},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.text.size()) + " bytes, fault at " +
+                                 std::to_string(c.faults.write_fails_at);
+        ScratchFolder folder;
+        const std::string target = folder.File("song.669");
+        Put(target, old_text);
+        chmod(target.c_str(), 0640);
+        {
+            const ScopedReadOnlyFolder read_only(folder.path());
+            ReplacingFile file;
+            ASSERT_TRUE(file.Open(target)) << name;
+            EXPECT_TRUE(file.in_place());
+            ASSERT_TRUE(Write(file, c.text));
+            const ScopedReplacingFileFaults faults(c.faults);
+            errno = 0;
+            EXPECT_FALSE(file.Commit()) << name;
+            EXPECT_NE(errno, 0) << name;
+            EXPECT_TRUE(faults.spent()) << name;
+            EXPECT_STREQ(file.refusal(), c.refusal) << name;
+        }
+        EXPECT_EQ(Contents(target), old_text) << name;
+        EXPECT_EQ(ModeOf(target), 0640u) << name;
+        EXPECT_EQ(EntriesIn(folder.path()), 1u) << name;
+    }
+}
+
+// A write that fails, a failed close: the target stays and the temporary file goes.
+TEST(ReplacingFileTest, AFailedWriteOrCloseKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const ReplacingFileFaults cases[] = {{.write_fails_at = 0},
+                                         {.write_fails_at = 5000},
+                                         {.write_fails_at = 9999},
+                                         {.close_fails = true}};
+    for (const auto& faults_case : cases) {
+        ScratchFolder folder;
+        const std::string target = folder.File("song.669");
+        Put(target, "old");
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(target));
+        ASSERT_FALSE(file.in_place());
+        const ScopedReplacingFileFaults faults(faults_case);
+        Write(file, std::string(10'000, 'x'));  // buffered: the failure may show only at Commit
+        EXPECT_FALSE(file.Commit()) << faults_case.write_fails_at;
+        EXPECT_TRUE(faults.spent());
+        EXPECT_EQ(Contents(target), "old");
+        EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    }
 }
 
 TEST(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefused) {
@@ -184,8 +242,8 @@ TEST(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefused) {
         {"/dev/null", EINVAL},
         {read_only, EACCES},
     };
+    const ScopedPermissionsApply permissions;
     for (const auto& c : cases) {
-        if (c.error == EACCES && geteuid() == 0) continue;  // root may write any file
         ReplacingFile file;
         errno = 0;
         EXPECT_FALSE(file.Open(c.target)) << c.target;
@@ -195,18 +253,118 @@ TEST(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefused) {
     EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
+// A link's target is replaced, the link stays: absolute and relative links, one to another.
 TEST(ReplacingFileTest, ALinkIsFollowedNotReplaced) {
     ScratchFolder folder;
     const std::string real = folder.File("real.669");
-    const std::string link = folder.File("link.669");
-    Put(real, "old");
-    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-    ReplacingFile file;
-    ASSERT_TRUE(file.Open(link));
-    ASSERT_TRUE(Write(file, "new"));
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(Contents(real), "new");
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ASSERT_EQ(mkdir(folder.File("sub").c_str(), 0700), 0);
+    const struct {
+        std::string link;
+        std::string text;
+    } links[] = {
+        {folder.File("absolute.669"), real},
+        {folder.File("sub/relative.669"), "../real.669"},
+        {folder.File("sub/chained.669"), "relative.669"},
+    };
+    for (const auto& link : links) {
+        ASSERT_EQ(symlink(link.text.c_str(), link.link.c_str()), 0);
+        Put(real, "old");
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(link.link)) << link.link;
+        ASSERT_TRUE(Write(file, "new"));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Contents(real), "new") << link.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(link.link));
+        EXPECT_EQ(EntriesIn(folder.File("sub")),
+                  link.link == links[0].link ? 0u : 1u + (link.link == links[2].link));
+    }
+}
+
+// The kernel's rule for protected links: in a sticky world-writable folder a link is followed
+// only when it belongs to the user or to the folder's owner.
+TEST(ReplacingFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhenTheUsersOrTheOwners) {
+    if (geteuid() != 0) GTEST_SKIP() << "makes files of other users";
+    constexpr uid_t kOther = 12345;
+    constexpr uid_t kFolderOwner = 23456;
+    const struct {
+        mode_t folder_mode;
+        uid_t link_owner;
+        bool followed;
+    } cases[] = {
+        {01777, kOther, false}, {01777, 0, true},      {01777, kFolderOwner, true},
+        {00777, kOther, true},  {01775, kOther, true}, {01757, kOther, false},
+    };
+    for (const auto& c : cases) {
+        // A link to the file, and a link to its folder on the way to it.
+        for (const bool to_folder : {false, true}) {
+            std::ostringstream name;
+            name << "link of " << c.link_owner << (to_folder ? " to a folder" : "")
+                 << " in a folder of mode " << std::oct << c.folder_mode;
+            ScratchFolder folder;
+            const std::string real = folder.File("precious.669");
+            const std::string shared = folder.File("shared");
+            const std::string link = shared + (to_folder ? "/folder" : "/out.669");
+            const std::string target = to_folder ? link + "/precious.669" : link;
+            Put(real, "precious");
+            ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+            ASSERT_EQ(symlink((to_folder ? folder.path() : real).c_str(), link.c_str()), 0);
+            ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+            ASSERT_EQ(chown(shared.c_str(), kFolderOwner, kFolderOwner), 0);
+            ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+            ReplacingFile file;
+            errno = 0;
+            ASSERT_EQ(file.Open(target), c.followed) << name.str();
+            if (c.followed) {
+                ASSERT_TRUE(Write(file, "new"));
+                ASSERT_TRUE(file.Commit());
+                EXPECT_EQ(Contents(real), "new") << name.str();
+            } else {
+                EXPECT_EQ(errno, EACCES);
+                EXPECT_STREQ(file.refusal(),
+                             "A link that another user made in a shared folder is not followed.");
+                EXPECT_EQ(Contents(real), "precious") << name.str();
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << name.str();
+            EXPECT_EQ(EntriesIn(shared), 1u) << name.str();
+            EXPECT_EQ(EntriesIn(folder.path()), 2u) << name.str();
+        }
+    }
+}
+
+TEST(ReplacingFileTest, RootKeepsTheReplacedFilesOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+    ScratchFolder folder;
+    const std::string target = folder.File("song.669");
+    Put(target, "old");
+    ASSERT_EQ(chown(target.c_str(), 12345, 23456), 0);
+    for (const std::string& name : {target, folder.File("new.669")}) {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(name));
+        ASSERT_TRUE(Write(file, "new"));
+        ASSERT_TRUE(file.Commit());
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 12345u);
+    EXPECT_EQ(info.st_gid, 23456u);
+    ASSERT_EQ(stat(folder.File("new.669").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u) << "a new file is the user's";
+}
+
+// The temporary file is named from the target's folder: no path longer than the target's own
+// (4,088 bytes here, the longest Linux takes being 4,095) is built.
+TEST(ReplacingFileTest, ARelativeNameInAFolderNearTheLongestPathIsReplaced) {
+    ScratchFolder folder;
+    const ScopedDeepCurrentFolder deep(folder.path(), 4080);
+    ASSERT_TRUE(deep.ok());
+    for (const std::string text : {"first", "second"}) {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open("out.669")) << std::strerror(errno);
+        ASSERT_TRUE(Write(file, text));
+        ASSERT_TRUE(file.Commit()) << std::strerror(errno);
+        EXPECT_EQ(Contents("out.669"), text);
+        EXPECT_EQ(EntriesIn("."), 1u);
+    }
 }
 
 // Runs body in a child process and returns its wait status.

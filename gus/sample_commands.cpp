@@ -283,15 +283,17 @@ bool SampleToSave(uint8_t sel) {
 
 bool SaveSampleFile(uint8_t sel, const std::string& path) {
     const SampleEntry& entry = Song.samples[sel];
-    bool written = false;
+    std::string failure;
     {
         WaitText wait(kSavingWait);
         ReplacingFile file;
-        written = file.Open(path) &&
-                  WriteCardBytes(file.stream(), entry.start - kSampleMarginBytes,
-                                 entry.end + kSampleMarginBytes) &&
-                  file.Commit();
+        if (!file.Open(path) ||
+            !WriteCardBytes(file.stream(), entry.start - kSampleMarginBytes,
+                            entry.end + kSampleMarginBytes) ||
+            !file.Commit()) {
+            failure = SaveFailureText(file, kSaveFailed);
+        }
     }
-    if (!written) ErrorBox(kSaveFailed);
-    return written;
+    if (!failure.empty()) ErrorBox(failure);
+    return failure.empty();
 }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +31,11 @@ constexpr std::string_view kTooShort =
     "comment an entry, just rename it.";
 constexpr std::string_view kOutOfMemory = "Can`t accept sample.\nOut of GUS memory.";
 constexpr std::string_view kNoRoom = "Cant`t fit sample at current location.";
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 // Distinct contents: the seed picks the pattern.
 Bytes Content(size_t n, unsigned seed) {
@@ -473,17 +482,59 @@ TEST_F(SampleCommandsTest, SavingRefusesAnEmptyEntryAndReportsAFailedWrite) {
     }
     EXPECT_EQ(notices_.Boxes(),
               (std::vector<Notice>{{NoticeKind::kError, "Error writing sample file."}}));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    Bytes kept(20);
-    kept.resize(std::fread(kept.data(), 1, kept.size(), file));
-    std::fclose(file);
-    EXPECT_EQ(kept, Bytes(10, 0x11)) << "the old file survives";
+    EXPECT_EQ(FileBytes(path), Bytes(10, 0x11)) << "the old file survives";
 
     notices_.log.clear();
     EXPECT_FALSE(SaveSampleFile(0, folder_.File("no/such/folder.snd")));
     EXPECT_EQ(notices_.Boxes().size(), 1u);
     EXPECT_EQ(notices_.CurrentWaitText(), "");
+}
+
+// A save that fails keeps the old file, written in place or through a temporary file, which is
+// gone before the box is shown; a disk without room for the whole file written in place is
+// refused before the first byte.
+TEST_F(SampleCommandsTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    LoadAt({0}, 30'000);
+    const struct {
+        bool in_place;
+        ReplacingFileFaults faults;
+        const char* box;
+    } cases[] = {
+        {false, {.write_fails_at = 0}, "Error writing sample file."},
+        {false, {.close_fails = true}, "Error writing sample file."},
+        {true, {.write_fails_at = 0}, "Error writing sample file."},
+        {true, {.write_fails_at = 12}, "Error writing sample file."},
+        {true, {.write_fails_at = 20'000}, "Error writing sample file."},
+        {true, {.close_fails = true}, "Error writing sample file."},
+        {true,
+         {.reserve_fails = true},
+         "Can`t save. The folder takes no new file, and the disk has no room for the whole file."},
+    };
+    const std::string path = WriteFile("old.snd", Bytes(100, 0x11));
+    const auto files_in_folder = [&] {
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.path()))
+            ++files;
+        return files;
+    };
+    const size_t files_before = files_in_folder();
+    for (const auto& c : cases) {
+        notices_.log.clear();
+        std::vector<size_t> files_at_box;
+        notices_.before_box = [&] { files_at_box.push_back(files_in_folder()); };
+        {
+            std::optional<ScopedReadOnlyFolder> read_only;
+            if (c.in_place) read_only.emplace(folder_.path());
+            const ScopedReplacingFileFaults faults(c.faults);
+            EXPECT_FALSE(SaveSampleFile(0, path)) << c.faults.write_fails_at;
+            EXPECT_TRUE(faults.spent());
+        }
+        notices_.before_box = nullptr;
+        EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kError, c.box}}));
+        EXPECT_EQ(files_at_box, std::vector<size_t>{files_before})
+            << "no temporary file while the box is up";
+        EXPECT_EQ(FileBytes(path), Bytes(100, 0x11)) << c.faults.write_fails_at;
+    }
 }
 
 TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {

@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -200,21 +202,26 @@ class Render : public CardSessionHost {
             return RenderStatus::kFailed;
         }
         // Card time stands still until the pump steps it; a play that is refused has touched
-        // no file, not even one that would be written in place.
+        // no file.
         if (!PlaySequence(!options_.from_order.has_value(), options_.from_order.value_or(0))) {
             return RenderStatus::kFailed;
         }
         // A render can be made again from its module: its bytes are not waited for on disk.
-        if (!output_.Open(options_.output, ReplacingFile::Sync::kToCache))
-            return OutputFailed(std::strerror(errno));
-        if (!writer_.open(output_.path(), card_.output_rate_hz())) {
+        // Its size is known only at its end: a folder that takes no new file refuses it.
+        if (!output_.Open(options_.output, ReplacingFile::Sync::kToCache,
+                          ReplacingFile::Writer::kDescriptor)) {
+            return OutputFailed(OutputRefusal());
+        }
+        const int descriptor = dup(output_.descriptor());
+        if (descriptor < 0) return OutputFailed(std::strerror(errno));
+        if (!writer_.open(descriptor, output_.path(), card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
         }
         FramePump pump(machine_, card_, fifo_, writer_,
                        static_cast<size_t>(card_.output_rate_hz()) * kFadeMs / kMsPerSecond);
         if (!RunToEnd(pump)) return OutputFailed(writer_.error());
         if (!writer_.close()) return OutputFailed(writer_.error());
-        if (!output_.Commit()) return OutputFailed(std::strerror(errno));
+        if (!output_.Commit()) return OutputFailed(OutputRefusal());
         return RenderStatus::kWritten;
     }
 
@@ -249,7 +256,13 @@ class Render : public CardSessionHost {
             {Player.order.load(), Player.last_order, pump.frames(), card_.output_rate_hz(), tail});
     }
 
+    std::string OutputRefusal() const {
+        return output_.refusal() != nullptr ? output_.refusal() : std::strerror(errno);
+    }
+
+    // The temporary file is gone before the notice is shown.
     RenderStatus OutputFailed(const std::string& reason) {
+        output_.Discard();
         ErrorBox("Cannot write " + options_.output + ": " + reason);
         return RenderStatus::kFailed;
     }

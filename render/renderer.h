@@ -30,6 +30,6 @@ class RenderObserver {
 
 // Renders options.input to options.output. kFailed when the module could not be loaded or
 // played or the output could not be written; nothing is left at options.output then (a file
-// already there stays as it was, unless its folder takes no new file and it was being written
-// in place). `observer` may be null.
+// already there stays as it was; a folder that takes no new file is refused, since the
+// render's size is known only at its end). `observer` may be null.
 RenderStatus RenderModule(const RenderOptions& options, RenderObserver* observer);

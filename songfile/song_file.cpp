@@ -269,7 +269,9 @@ bool SaveSong(const std::string& file_name) {
     Song.pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
     if (!file.Open(file_name) || !WriteSong(file.stream()) || !file.Commit()) {
-        ErrorBox(kErrorSaving);
+        const std::string failure = SaveFailureText(file, kErrorSaving);
+        file.Discard();  // no temporary file left while the box is up
+        ErrorBox(failure);
         return false;
     }
     SongModified = false;

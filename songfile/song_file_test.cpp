@@ -1,6 +1,8 @@
 #include "songfile/song_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -575,25 +577,33 @@ class FailedSaveTest : public SongFileTest {
         WriteFile(target_, old_);
         SongModified = true;
         notices_.log.clear();
+        notices_.before_box = [this] { files_at_box_.push_back(Entries()); };
     }
 
-    void ExpectOldFileKept() {
-        EXPECT_EQ(ReadFile(target_), old_);
-        EXPECT_TRUE(SongModified);
-        EXPECT_EQ(notices_.Boxes(), Errors({"Error saving 669 module."}));
+    size_t Entries() const {
         size_t entries = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.path()))
             ++entries;
-        EXPECT_EQ(entries, 2u) << "in.669 and the target, no temporary file left";
+        return entries;
+    }
+
+    void ExpectOldFileKept(const char* box = "Error saving 669 module.") {
+        EXPECT_EQ(ReadFile(target_), old_);
+        EXPECT_TRUE(SongModified);
+        EXPECT_EQ(notices_.Boxes(), Errors({box}));
+        EXPECT_EQ(Entries(), 2u) << "in.669 and the target, no temporary file left";
+        EXPECT_EQ(files_at_box_, std::vector<size_t>{2}) << "none while the box is up";
+        notices_.log.clear();
+        files_at_box_.clear();
     }
 
     const std::string target_ = folder_.File("target.669");
     const Bytes old_ = Bytes{'i', 'f', 'o', 'l', 'd'};  // an old module, as far as a save can tell
+    std::vector<size_t> files_at_box_;
 };
 
 TEST_F(FailedSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
     for (const uint64_t limit : {0ull, 100ull, 497ull, 700ull, 5000ull, 20'000ull}) {
-        notices_.log.clear();
         {
             const ScopedFileSizeLimit full(limit);
             EXPECT_FALSE(SaveSong(target_)) << "limit " << limit;
@@ -619,12 +629,66 @@ TEST_F(FailedSaveTest, AReadOnlyFolderIsSavedInPlace) {
     ExpectSameSong(loaded, Capture());
 }
 
-TEST_F(FailedSaveTest, AFailedWriteInPlaceIsReported) {
+// Written in place, a save that fails at any write, on a full disk or at the close puts the
+// old module back; a disk without room for the whole module is refused before the first byte.
+TEST_F(FailedSaveTest, AFailedSaveInPlaceKeepsTheOldFileAndSaysSo) {
+    const struct {
+        ReplacingFileFaults faults;
+        const char* box;
+    } cases[] = {
+        {{.write_fails_at = 0}, "Error saving 669 module."},
+        {{.write_fails_at = 3}, "Error saving 669 module."},
+        {{.write_fails_at = 600}, "Error saving 669 module."},
+        {{.close_fails = true}, "Error saving 669 module."},
+        {{.reserve_fails = true},
+         "Can`t save. The folder takes no new file, and the disk has no room for the whole file."},
+    };
     const ScopedReadOnlyFolder read_only(folder_.path());
-    const ScopedFileSizeLimit full(5000);
-    EXPECT_FALSE(SaveSong(target_));
+    for (const auto& c : cases) {
+        {
+            const ScopedReplacingFileFaults faults(c.faults);
+            EXPECT_FALSE(SaveSong(target_));
+            EXPECT_TRUE(faults.spent());
+        }
+        ExpectOldFileKept(c.box);
+    }
+    {
+        const ScopedFileSizeLimit full(1000);
+        EXPECT_FALSE(SaveSong(target_));
+    }
+    ExpectOldFileKept();
+}
+
+// The temporary file is gone before the box is shown.
+TEST_F(FailedSaveTest, AFailedWriteOrCloseKeepsTheOldFileAndSaysSo) {
+    const ReplacingFileFaults cases[] = {
+        {.write_fails_at = 0}, {.write_fails_at = 1000}, {.close_fails = true}};
+    for (const auto& faults_case : cases) {
+        {
+            const ScopedReplacingFileFaults faults(faults_case);
+            EXPECT_FALSE(SaveSong(target_));
+            EXPECT_TRUE(faults.spent());
+        }
+        ExpectOldFileKept();
+    }
+}
+
+// Another user's link in a shared sticky folder (such as /tmp) is not followed to the module it
+// points at.
+TEST_F(FailedSaveTest, AnotherUsersLinkInASharedFolderIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "makes a link of another user";
+    const std::string shared = folder_.File("shared");
+    const std::string link = shared + "/out.669";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink(target_.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
+    EXPECT_FALSE(SaveSong(link));
+    EXPECT_EQ(ReadFile(target_), old_);
     EXPECT_TRUE(SongModified);
-    EXPECT_EQ(notices_.Boxes(), Errors({"Error saving 669 module."}));
+    EXPECT_EQ(notices_.Boxes(),
+              Errors({"Can`t save. A link that another user made in a shared folder is not "
+                      "followed."}));
 }
 
 TEST_F(FailedSaveTest, ASaveIntoAMissingFolderIsReported) {

@@ -35,6 +35,14 @@ int FormatFor(const std::string& path) {
     return 0;
 }
 
+SF_INFO InfoFor(int format, int rate_hz) {
+    SF_INFO info{};
+    info.samplerate = rate_hz;
+    info.channels = kChannels;
+    info.format = format | SF_FORMAT_PCM_16;
+    return info;
+}
+
 }  // namespace
 
 FileWriter::~FileWriter() {
@@ -46,35 +54,14 @@ bool FileWriter::supported_extension(const std::string& path) {
     return FormatFor(path) != 0;
 }
 
-bool FileWriter::open(const std::string& path, int rate_hz) {
-    if (file_ != nullptr) {
-        error_ = "a file is already open";
-        return false;
-    }
-    failed_ = false;
-    error_.clear();
-    const int format = FormatFor(path);
+bool FileWriter::open(int fd, const std::string& name, int rate_hz) {
+    const int format = checked_format(name, rate_hz);
     if (format == 0) {
-        error_ = "unsupported file type (use .wav or .flac)";
+        ::close(fd);
         return false;
     }
-    if (rate_hz <= 0) {
-        error_ = "invalid sample rate";
-        return false;
-    }
-    SF_INFO info{};
-    info.samplerate = rate_hz;
-    info.channels = kChannels;
-    info.format = format | SF_FORMAT_PCM_16;
-    if (sf_format_check(&info) == 0) {
-        error_ = "format not supported by libsndfile";
-        return false;
-    }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
+    SF_INFO info = InfoFor(format, rate_hz);
+    fd_ = fd;
     reserving_ = true;
     reserved_bytes_ = 0;
     reserve_through(0);  // before libsndfile writes the header
@@ -84,12 +71,36 @@ bool FileWriter::open(const std::string& path, int rate_hz) {
         release();
         return false;
     }
-    const off_t start = lseek(fd_, 0, SEEK_CUR);
+    const off_t header_end = lseek(fd_, 0, SEEK_CUR);
     if (window_ == nullptr) window_ = std::make_unique<Window>();
     window_begin_ = window_end_ =
-        static_cast<size_t>(std::max<off_t>(start, 0) % kWindowBytes) / sizeof(Frame);
-    end_bytes_ = start;
+        static_cast<size_t>(std::max<off_t>(header_end, 0) % kWindowBytes) / sizeof(Frame);
+    end_bytes_ = header_end;
     return true;
+}
+
+int FileWriter::checked_format(const std::string& name, int rate_hz) {
+    if (file_ != nullptr) {
+        error_ = "a file is already open";
+        return 0;
+    }
+    failed_ = false;
+    error_.clear();
+    const int format = FormatFor(name);
+    if (format == 0) {
+        error_ = "unsupported file type (use .wav or .flac)";
+        return 0;
+    }
+    if (rate_hz <= 0) {
+        error_ = "invalid sample rate";
+        return 0;
+    }
+    SF_INFO info = InfoFor(format, rate_hz);
+    if (sf_format_check(&info) == 0) {
+        error_ = "format not supported by libsndfile";
+        return 0;
+    }
+    return format;
 }
 
 bool FileWriter::write(const Frame* frames, size_t n) {

@@ -14,8 +14,8 @@ struct sf_private_tag;  // libsndfile's SNDFILE; its header stays private to thi
 namespace audio {
 
 // Writes 16-bit stereo frames to a sound file through libsndfile. The container follows the
-// file name's extension, without regard to case: ".wav" (PCM) or ".flac". The file is written
-// in place at the given path; writing to a temporary name and renaming is the caller's choice.
+// file name's extension, without regard to case: ".wav" (PCM) or ".flac". The file is one the
+// caller has opened (a temporary file that replaces the target when complete, for one).
 class FileWriter {
   public:
     FileWriter() = default;
@@ -27,9 +27,10 @@ class FileWriter {
     // True for a path whose extension names a format this writer produces.
     static bool supported_extension(const std::string& path);
 
-    // Creates (or truncates) the file. False for an unsupported extension, a bad rate, a file
-    // that cannot be created, or while another file is still open; error() says why.
-    bool open(const std::string& path, int rate_hz);
+    // Starts the empty file open for writing on fd, which it takes and closes, in the format
+    // that name's extension gives. False (fd closed) for an unsupported extension, a bad rate, a
+    // file that cannot be written, or while another file is still open; error() says why.
+    bool open(int fd, const std::string& name, int rate_hz);
     // Appends n frames. False if no file is open, after an earlier failure, or if a write
     // comes up short (frames are written in batches: a failure may show at a later call or at
     // close); a failed writer refuses further writes until it is closed.
@@ -41,6 +42,8 @@ class FileWriter {
     const std::string& error() const { return error_; }
 
   private:
+    // The libsndfile format for name at the rate, or 0 (error() says why).
+    int checked_format(const std::string& name, int rate_hz);
     // Writes the window's frames.
     bool flush();
     // Allocates disk space past `end` (a byte offset) once the writes reach it.

@@ -1,5 +1,6 @@
 #include "platform/audio/file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,12 @@ class FileWriterTest : public ::testing::Test {
 
     fs::path dir_;
 };
+
+// Opens the file at path as the writer's caller does, created or emptied.
+bool Open(FileWriter& writer, const std::string& path, int rate_hz) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd >= 0 && writer.open(fd, path, rate_hz);
+}
 
 // A ramp through the whole 16-bit range with the sides mirrored, ending on both extremes.
 std::vector<Frame> TestSignal(size_t n) {
@@ -60,7 +68,7 @@ TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
     for (const auto& c : cases) {
         const std::string path = Path(c.leaf);
         FileWriter writer;
-        ASSERT_TRUE(writer.open(path, c.rate_hz)) << c.leaf << ": " << writer.error();
+        ASSERT_TRUE(Open(writer, path, c.rate_hz)) << c.leaf << ": " << writer.error();
         ASSERT_TRUE(writer.write(signal.data(), 1000)) << c.leaf;
         ASSERT_TRUE(writer.write(signal.data() + 1000, 90001)) << c.leaf;
         ASSERT_TRUE(writer.write(signal.data() + 91001, signal.size() - 91001)) << c.leaf;
@@ -95,7 +103,7 @@ TEST_F(FileWriterTest, FileWrittenOverALongerOneEndsWithItsFrames) {
     const std::vector<Frame> signal = TestSignal(300000);
     for (const size_t frames : {signal.size(), size_t{1000}}) {
         FileWriter writer;
-        ASSERT_TRUE(writer.open(path, 44100)) << writer.error();
+        ASSERT_TRUE(Open(writer, path, 44100)) << writer.error();
         ASSERT_TRUE(writer.write(signal.data(), frames));
         ASSERT_TRUE(writer.close()) << writer.error();
         struct stat status {};
@@ -120,9 +128,8 @@ TEST_F(FileWriterTest, OnlyWavAndFlacExtensionsAreSupported) {
         EXPECT_EQ(FileWriter::supported_extension(c.path), c.supported) << '"' << c.path << '"';
     }
     FileWriter writer;
-    EXPECT_FALSE(writer.open(Path("song.mp3"), 44100));
+    EXPECT_FALSE(Open(writer, Path("song.mp3"), 44100));
     EXPECT_FALSE(writer.error().empty());
-    EXPECT_FALSE(fs::exists(Path("song.mp3")));
 }
 
 TEST_F(FileWriterTest, MisuseIsRefused) {
@@ -130,23 +137,36 @@ TEST_F(FileWriterTest, MisuseIsRefused) {
     FileWriter writer;
     EXPECT_FALSE(writer.write(&frame, 1)) << "write before open";
     EXPECT_FALSE(writer.close()) << "close before open";
-    EXPECT_FALSE(writer.open(Path("song.wav"), 0)) << "rate 0";
-    ASSERT_TRUE(writer.open(Path("song.wav"), 44100)) << writer.error();
-    EXPECT_FALSE(writer.open(Path("other.wav"), 44100)) << "second open while open";
+    EXPECT_FALSE(Open(writer, Path("song.wav"), 0)) << "rate 0";
+    ASSERT_TRUE(Open(writer, Path("song.wav"), 44100)) << writer.error();
+    EXPECT_FALSE(Open(writer, Path("other.wav"), 44100)) << "second open while open";
     EXPECT_TRUE(writer.write(&frame, 1));
     EXPECT_TRUE(writer.close());
     EXPECT_FALSE(writer.close()) << "second close";
 }
 
-TEST_F(FileWriterTest, FileThatCannotBeCreatedFails) {
-    FileWriter writer;
-    EXPECT_FALSE(writer.open(Path("missing/song.wav"), 44100));
-    EXPECT_FALSE(writer.error().empty());
+// A descriptor the writer cannot write (the failure shows at open, a write or the close), or an
+// unsupported name: refused, and the descriptor the writer took is closed.
+TEST_F(FileWriterTest, AFileThatCannotBeWrittenFailsAndIsClosed) {
+    const std::string read_only = Path("read-only.wav");
+    ASSERT_TRUE(Open(*std::make_unique<FileWriter>(), read_only, 44100));
+    const std::vector<Frame> signal = TestSignal(20000);
+    for (const char* name : {"song.wav", "song.flac", "song.mp3"}) {
+        const int fd = ::open(read_only.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        FileWriter writer;
+        EXPECT_FALSE(writer.open(fd, name, 44100) && writer.write(signal.data(), signal.size()) &&
+                     writer.close())
+            << name;
+        EXPECT_FALSE(writer.error().empty()) << name;
+        EXPECT_EQ(fcntl(fd, F_GETFD), -1) << name << ": closed";
+    }
 }
 
 // Runs open, write and close; true only if all three succeeded.
 bool WriteWholeFile(FileWriter& writer, const std::string& path, const std::vector<Frame>& signal) {
-    return writer.open(path, 44100) && writer.write(signal.data(), signal.size()) && writer.close();
+    return Open(writer, path, 44100) && writer.write(signal.data(), signal.size()) &&
+           writer.close();
 }
 
 // A device that takes no data: the failure surfaces at open or at the first write.
