@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/regular_file.h"
 #include "base/replacing_file_signals.h"
 
 namespace {
@@ -93,7 +94,7 @@ bool ReplacingFile::OpenTemporary(const std::string& folder, const std::string& 
 bool ReplacingFile::OpenInPlace() {
     // Not truncated here: what the writes do not reach is cut off at Commit, so that a write
     // that fails on a full disk has overwritten as little as possible.
-    const int fd = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = OpenRegularFileForWriting(target_);
     if (fd < 0 || !Attach(fd, std::string())) return false;
     path_ = target_;
     in_place_ = true;

@@ -214,7 +214,8 @@ TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
         std::string message;
     };
     for (const Case& c : {
-             Case{Path("missing.669"), "error: Error opening 669 file.\n"},
+             Case{Path("missing.669"),
+                  "error: Cannot open " + Path("missing.669") + ": No such file or directory\n"},
              Case{Path("junk.669"), "error: File is not a 669 module.\n"},
              Case{Path("one.669"), "error: File is not a 669 module.\n"},
              Case{"/proc/self/mem", "error: Error reading 669 file.\n"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/notices.h"
+#include "base/regular_file.h"
 #include "base/replacing_file.h"
 #include "base/settings.h"
 #include "base/stderr_notices.h"
@@ -192,7 +193,12 @@ class Render : public CardSessionHost {
 
     RenderStatus Play() {
         ClearSong();
-        if (LoadSong(options_.input) != LoadResult::kLoaded) return RenderStatus::kFailed;
+        const OpenedFile input = OpenRegularFile(options_.input);
+        if (!input.stream) {
+            ErrorBox("Cannot open " + options_.input + ": " + OpenErrorText(input.error));
+            return RenderStatus::kFailed;
+        }
+        if (LoadSongFrom(input.stream.get()) != LoadResult::kLoaded) return RenderStatus::kFailed;
         Settings.loop_rippp = 0;
         Settings.sanity_checking = options_.sanity_checking ? 1 : 0;
         if (Song.sequence[0] == kEndOfSequence && !options_.sanity_checking) {
@@ -205,8 +211,11 @@ class Render : public CardSessionHost {
             return RenderStatus::kFailed;
         }
         // A render can be made again from its module: its bytes are not waited for on disk.
-        if (!output_.Open(options_.output, ReplacingFile::Sync::kToCache))
-            return OutputFailed(std::strerror(errno));
+        if (!output_.Open(options_.output, ReplacingFile::Sync::kToCache)) {
+            // A target that is neither a regular file nor a folder is refused with EINVAL.
+            const int error = errno;
+            return OutputFailed(OpenErrorText(error == EINVAL ? kNotRegularFile : error));
+        }
         if (!writer_.open(output_.path(), card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
         }
