@@ -216,7 +216,7 @@ class Render : public CardSessionHost {
             const int error = errno;
             return OutputFailed(OpenErrorText(error == EINVAL ? kNotRegularFile : error));
         }
-        if (!writer_.open(output_.path(), card_.output_rate_hz())) {
+        if (!writer_.open(output_.path(), options_.output, card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
         }
         FramePump pump(machine_, card_, fifo_, writer_,

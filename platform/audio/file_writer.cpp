@@ -46,14 +46,14 @@ bool FileWriter::supported_extension(const std::string& path) {
     return FormatFor(path) != 0;
 }
 
-bool FileWriter::open(const std::string& path, int rate_hz) {
+bool FileWriter::open(const std::string& path, const std::string& type_name, int rate_hz) {
     if (file_ != nullptr) {
         error_ = "a file is already open";
         return false;
     }
     failed_ = false;
     error_.clear();
-    const int format = FormatFor(path);
+    const int format = FormatFor(type_name);
     if (format == 0) {
         error_ = "unsupported file type (use .wav or .flac)";
         return false;

@@ -14,8 +14,9 @@ struct sf_private_tag;  // libsndfile's SNDFILE; its header stays private to thi
 namespace audio {
 
 // Writes 16-bit stereo frames to a sound file through libsndfile. The container follows the
-// file name's extension, without regard to case: ".wav" (PCM) or ".flac". The file is written
-// in place at the given path; writing to a temporary name and renaming is the caller's choice.
+// extension of the name the file is opened as, without regard to case: ".wav" (PCM) or ".flac". The
+// file is written in place at the given path; writing to a temporary name and renaming is the
+// caller's choice.
 class FileWriter {
   public:
     FileWriter() = default;
@@ -27,9 +28,11 @@ class FileWriter {
     // True for a path whose extension names a format this writer produces.
     static bool supported_extension(const std::string& path);
 
-    // Creates (or truncates) the file. False for an unsupported extension, a bad rate, a file
-    // that cannot be created, or while another file is still open; error() says why.
-    bool open(const std::string& path, int rate_hz);
+    // Creates (or truncates) the file at path, in the format type_name's extension names (the
+    // name the user gave: path may be a temporary name, or a link's target). False for an
+    // unsupported extension, a bad rate, a file that cannot be created, or while another file
+    // is still open; error() says why.
+    bool open(const std::string& path, const std::string& type_name, int rate_hz);
     // Appends n frames. False if no file is open, after an earlier failure, or if a write
     // comes up short (frames are written in batches: a failure may show at a later call or at
     // close); a failed writer refuses further writes until it is closed.

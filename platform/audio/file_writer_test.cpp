@@ -46,13 +46,16 @@ std::vector<Frame> TestSignal(size_t n) {
 TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
     const struct {
         const char* leaf;
+        const char* type_name;  // whose extension chooses the format
         int major_format;
         int rate_hz;
     } cases[] = {
-        {"song.wav", SF_FORMAT_WAV, 44100},
-        {"SONG.WAV", SF_FORMAT_WAV, 22050},
-        {"song.flac", SF_FORMAT_FLAC, 44100},
-        {"Song.Flac", SF_FORMAT_FLAC, 32000},
+        {"song.wav", "song.wav", SF_FORMAT_WAV, 44100},
+        {"SONG.WAV", "SONG.WAV", SF_FORMAT_WAV, 22050},
+        {"song.flac", "song.flac", SF_FORMAT_FLAC, 44100},
+        {"Song.Flac", "Song.Flac", SF_FORMAT_FLAC, 32000},
+        // A temporary file beside a link's target p.txt, for the link out.flac.
+        {".orvo-Ab12Cd.txt", "/music/out.flac", SF_FORMAT_FLAC, 44100},
     };
     // Several of the writer's and libsndfile's batches, in writes of uneven sizes, one of them
     // longer than a batch.
@@ -60,7 +63,7 @@ TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
     for (const auto& c : cases) {
         const std::string path = Path(c.leaf);
         FileWriter writer;
-        ASSERT_TRUE(writer.open(path, c.rate_hz)) << c.leaf << ": " << writer.error();
+        ASSERT_TRUE(writer.open(path, c.type_name, c.rate_hz)) << c.leaf << ": " << writer.error();
         ASSERT_TRUE(writer.write(signal.data(), 1000)) << c.leaf;
         ASSERT_TRUE(writer.write(signal.data() + 1000, 90001)) << c.leaf;
         ASSERT_TRUE(writer.write(signal.data() + 91001, signal.size() - 91001)) << c.leaf;
@@ -95,7 +98,7 @@ TEST_F(FileWriterTest, FileWrittenOverALongerOneEndsWithItsFrames) {
     const std::vector<Frame> signal = TestSignal(300000);
     for (const size_t frames : {signal.size(), size_t{1000}}) {
         FileWriter writer;
-        ASSERT_TRUE(writer.open(path, 44100)) << writer.error();
+        ASSERT_TRUE(writer.open(path, path, 44100)) << writer.error();
         ASSERT_TRUE(writer.write(signal.data(), frames));
         ASSERT_TRUE(writer.close()) << writer.error();
         struct stat status {};
@@ -120,7 +123,7 @@ TEST_F(FileWriterTest, OnlyWavAndFlacExtensionsAreSupported) {
         EXPECT_EQ(FileWriter::supported_extension(c.path), c.supported) << '"' << c.path << '"';
     }
     FileWriter writer;
-    EXPECT_FALSE(writer.open(Path("song.mp3"), 44100));
+    EXPECT_FALSE(writer.open(Path("song.mp3"), Path("song.mp3"), 44100));
     EXPECT_FALSE(writer.error().empty());
     EXPECT_FALSE(fs::exists(Path("song.mp3")));
 }
@@ -130,9 +133,10 @@ TEST_F(FileWriterTest, MisuseIsRefused) {
     FileWriter writer;
     EXPECT_FALSE(writer.write(&frame, 1)) << "write before open";
     EXPECT_FALSE(writer.close()) << "close before open";
-    EXPECT_FALSE(writer.open(Path("song.wav"), 0)) << "rate 0";
-    ASSERT_TRUE(writer.open(Path("song.wav"), 44100)) << writer.error();
-    EXPECT_FALSE(writer.open(Path("other.wav"), 44100)) << "second open while open";
+    EXPECT_FALSE(writer.open(Path("song.wav"), Path("song.wav"), 0)) << "rate 0";
+    ASSERT_TRUE(writer.open(Path("song.wav"), Path("song.wav"), 44100)) << writer.error();
+    EXPECT_FALSE(writer.open(Path("other.wav"), Path("other.wav"), 44100))
+        << "second open while open";
     EXPECT_TRUE(writer.write(&frame, 1));
     EXPECT_TRUE(writer.close());
     EXPECT_FALSE(writer.close()) << "second close";
@@ -140,13 +144,14 @@ TEST_F(FileWriterTest, MisuseIsRefused) {
 
 TEST_F(FileWriterTest, FileThatCannotBeCreatedFails) {
     FileWriter writer;
-    EXPECT_FALSE(writer.open(Path("missing/song.wav"), 44100));
+    EXPECT_FALSE(writer.open(Path("missing/song.wav"), Path("missing/song.wav"), 44100));
     EXPECT_FALSE(writer.error().empty());
 }
 
 // Runs open, write and close; true only if all three succeeded.
 bool WriteWholeFile(FileWriter& writer, const std::string& path, const std::vector<Frame>& signal) {
-    return writer.open(path, 44100) && writer.write(signal.data(), signal.size()) && writer.close();
+    return writer.open(path, path, 44100) && writer.write(signal.data(), signal.size()) &&
+           writer.close();
 }
 
 // A device that takes no data: the failure surfaces at open or at the first write.
