@@ -160,9 +160,22 @@ bool ComposerApp::ConfirmExit() {
     SongWindow* window = CurrentSongWindow();
     if (window == nullptr) return true;
     StopPlay();
-    if (!SongModified || !ConfirmBox(kExitQuestion)) return true;
-    // A save that fails keeps the program running, so the Song is not lost.
-    return SaveSong(window->FileName());
+    // With the input gone nobody can answer.
+    if (!SongModified || InputClosed()) return true;
+    switch (AskBox(kExitQuestion)) {
+        case Answer::kYes:
+            // A save that fails keeps the program running, so the Song is not lost.
+            return SaveSong(window->FileName());
+        case Answer::kNo:
+            return true;
+        case Answer::kCancel:
+            break;
+    }
+    return false;
+}
+
+bool ComposerApp::UnsavedWork() const {
+    return CurrentSongWindow() != nullptr && SongModified;
 }
 
 void ComposerApp::Idle() {

@@ -21,6 +21,8 @@ class ComposerApp : public tv::Application {
     const tv::Palette& GetPalette() const override;
     void HandleEvent(tv::Event& event) override;
     void Idle() override;
+    // A Song is open and modified.
+    bool UnsavedWork() const override;
     std::unique_ptr<tv::MenuBar> InitMenuBar(const tv::Rect& bounds) override;
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 
@@ -29,7 +31,7 @@ class ComposerApp : public tv::Application {
   private:
     struct Command;
 
-    // True when the run may end: asks about saving a modified Song.
+    // True when the run may end: asks about saving a modified Song; Esc stays.
     bool ConfirmExit();
     // False when the help file could not be opened (after its error box).
     bool ShowHelp();

@@ -9,6 +9,8 @@
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
 #include "platform/tv/keys.h"
+#include "platform/tv/menu_bar.h"
+#include "platform/tv/test_support.h"
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
@@ -51,7 +53,10 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
              EXPECT_EQ(Settings.extended_commands, 0);
              Song.sequence[0] = 3;
              Song.sequence[1] = 4;
-             UsedBytes = 5000;
+             UsedBytes = 97 * 1024;
+             app().GetMenuBar()->DrawView();
+             app().UpdateScreen();
+             EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
              Song.patterns[2]->At(5, 1).byte0 = 0x10;
              screen().PushCommand(cmClearSequence);
              screen().PushCommand(cmClearSamples);
@@ -61,6 +66,7 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
              EXPECT_EQ(Song.sequence[0], kEndOfSequence);
              EXPECT_EQ(Song.sequence[1], kEndOfSequence);
              EXPECT_EQ(UsedBytes, 160);
+             EXPECT_EQ(screen().Text(65, 0, 15), "Used:   0k/000%") << screen().Dump();
              EXPECT_EQ(Song.patterns[2]->At(5, 1).byte0, kNullSlot);
              EXPECT_TRUE(Boxes().empty()) << "the clear commands ask nothing";
              MakeSaveable();
@@ -227,6 +233,138 @@ TEST_F(ComposerAppTest, ASaveOnExitThatFailsKeepsTheProgramRunning) {
              notices()->confirm_answer = false;
              screen().PushKey(tv::kbAltX);
          }});
+}
+
+// The close icon of the box on the screen whose frame holds `title`.
+tv::Point CloseIconOf(const tv::HeadlessScreen& screen, const std::string& title) {
+    for (int y = 0; y < screen.Size().y; ++y) {
+        const std::string line = screen.Line(y);
+        if (line.find(title) == std::string::npos) continue;
+        const size_t icon = line.find("[\xFE]");
+        if (icon != std::string::npos) return {static_cast<int>(icon) + 1, y};
+    }
+    return {-1, -1};
+}
+
+// How the user answers a save question on the screen: a key, or a click on its close icon.
+struct SaveAnswer {
+    const char* name;
+    uint16_t key;  // 0: the close icon
+    bool leaves;   // the program ends (Exit) or the window closes (Close)
+    bool saves;
+};
+
+constexpr SaveAnswer kSaveAnswers[] = {
+    {"Esc", tv::kbEsc, false, false},
+    {"close icon", 0, false, false},
+    {"No", tv::kbAltN, true, false},
+    {"Yes", tv::kbAltY, true, true},
+};
+
+void Reply(tv::HeadlessScreen& screen, const SaveAnswer& answer) {
+    if (answer.key != 0) {
+        screen.PushKey(answer.key);
+        return;
+    }
+    const tv::Point icon = CloseIconOf(screen, " Confirm ");
+    ASSERT_GE(icon.x, 0) << screen.Dump();
+    screen.PushClick(icon);
+}
+
+TEST_F(ComposerAppTest, EscOrTheCloseIconAtExitsQuestionKeepsTheProgramAndTheSong) {
+    for (const SaveAnswer& answer : kSaveAnswers) {
+        NewApp(false);
+        const bool all_steps_ran =
+            tv::testing::RunSteps(app(), screen(),
+                                  {[&] { screen().PushCommand(tv::cmNew); },
+                                   [&] {
+                                       MakeSaveable();
+                                       SongModified = true;
+                                       screen().PushKey(tv::kbAltX);
+                                   },
+                                   [&] {
+                                       ASSERT_TRUE(Shows(kExitQuestion)) << screen().Dump();
+                                       Reply(screen(), answer);
+                                   },
+                                   [&] {
+                                       EXPECT_FALSE(Shows(kExitQuestion)) << answer.name;
+                                       EXPECT_NE(CurrentSongWindow(), nullptr) << answer.name;
+                                       EXPECT_TRUE(SongModified) << answer.name;
+                                   }});
+        EXPECT_EQ(all_steps_ran, !answer.leaves) << answer.name;
+        EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
+    }
+}
+
+TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong) {
+    constexpr const char* kCloseQuestion = "Do you want to save your 669 first before you close?.";
+    for (const SaveAnswer& answer : kSaveAnswers) {
+        NewApp(false);
+        Run({[&] { screen().PushCommand(tv::cmNew); },
+             [&] {
+                 MakeSaveable();
+                 SongModified = true;
+                 screen().PushKey(tv::kbF2);
+             },
+             [&] {
+                 ASSERT_TRUE(Shows(kCloseQuestion)) << screen().Dump();
+                 Reply(screen(), answer);
+             },
+             [&] {
+                 EXPECT_FALSE(Shows(kCloseQuestion)) << answer.name;
+                 EXPECT_EQ(CurrentSongWindow() == nullptr, answer.leaves) << answer.name;
+                 EXPECT_EQ(SongOpen, answer.leaves ? 0 : 1) << answer.name;
+                 EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
+                 SongModified = false;
+             }});
+    }
+}
+
+TEST_F(ComposerAppTest, OnceTheInputHasEndedExitAsksNothing) {
+    NewApp(false);
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             MakeSaveable();
+             SongModified = true;
+         }});
+    // The input ended with the modified Song open: the run ended without a question.
+    EXPECT_FALSE(Shows(kExitQuestion));
+    EXPECT_FALSE(Exists(Scratch(kNewSongName)));
+}
+
+// A terminal shrunk below 80 x 25 while the About box is up: Alt+X leaves when no work is
+// unsaved; otherwise it is held back and the notice asks for a larger terminal to save.
+TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
+    for (const bool modified : {false, true}) {
+        NewApp();
+        const bool all_steps_ran = tv::testing::RunSteps(
+            app(), screen(),
+            {[&] { screen().PushCommand(tv::cmNew); },
+             [&] {
+                 SongModified = modified;
+                 screen().PushCommand(cmAbout);
+             },
+             [&] {
+                 ASSERT_TRUE(Shows("=About ORVO669="));
+                 screen().Resize(79, 25);
+                 screen().PushIdle();
+             },
+             [&] {
+                 EXPECT_TRUE(Shows("This terminal is 79 x 25.")) << screen().Dump();
+                 EXPECT_EQ(Shows("Make it larger to go on and to save your work."), modified)
+                     << screen().Dump();
+                 EXPECT_EQ(Shows("Make it larger to go on, or press Alt+X to leave."), !modified)
+                     << screen().Dump();
+                 screen().PushKey(tv::kbAltX);
+             },
+             [&] {
+                 EXPECT_TRUE(Shows("Make it larger to go on and to save your work."));
+                 EXPECT_NE(CurrentSongWindow(), nullptr);
+                 EXPECT_TRUE(Boxes().empty());
+                 SongModified = false;
+             }});
+        EXPECT_EQ(all_steps_ran, modified);
+    }
 }
 
 TEST_F(ComposerAppTest, NewAndOpenAreRefusedWhileASongIsOpen) {

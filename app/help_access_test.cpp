@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/help_file_search.h"
@@ -89,6 +91,105 @@ TEST_F(HelpAccessTest, WithoutAHelpFileTheErrorShowsAndTheQuestionMarkReachesThe
              screen().PushKey(tv::kbEnter);
          }});
     EXPECT_EQ(Settings.song_path, "?b");
+}
+
+// What F1 shows with a special ORVOHELP.HLP in the current folder and the good one beside the
+// program: a malformed file is refused, a FIFO is passed over without waiting for a writer.
+TEST_F(HelpAccessTest, AHelpFileInTheCurrentFolderThatCannotBeReadIsNeverWaitedFor) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a malformed file",
+         [](const std::string& path) {
+             // Two index entries at one topic of no lines.
+             std::ofstream(path, std::ios::binary) << std::string(
+                 "OHLP\x01\x00\x02\x00"
+                 "\x00\x00\x14\x00\x00\x00\x01\x00\x14\x00\x00\x00"
+                 "\x00\x00\x00\x00\x00\x00",
+                 26);
+         },
+         kNoHelpFile},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         kContentsLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewApp(false);
+        HelpBesideTheProgram();
+        std::filesystem::remove(Scratch("ORVOHELP.HLP"));
+        c.make(Scratch("ORVOHELP.HLP"));
+        Run({[&] { screen().PushKey(tv::kbF1); },
+             [&] {
+                 EXPECT_TRUE(Shows(c.shown)) << screen().Dump();
+                 screen().PushKey(tv::kbEsc);
+             }});
+        EXPECT_FALSE(app().HelpActive());
+    }
+}
+
+// Where `text` stands on the screen; {-1, -1} when it is not shown.
+tv::Point Find(const tv::HeadlessScreen& screen, const std::string& text) {
+    for (int y = 0; y < screen.Size().y; ++y) {
+        const size_t x = screen.Line(y).find(text);
+        if (x != std::string::npos) return {static_cast<int>(x), y};
+    }
+    return {-1, -1};
+}
+
+// Typed text survives help: shown at once with the cursor after it and nothing selected (the
+// cells keep the field's own colour), and the next key appends to it.
+TEST_F(HelpAccessTest, AfterHelpAnInputLineKeepsItsTextAndCursor) {
+    struct Case {
+        const char* name;
+        bool help_file;
+        bool f1;            // else "?"
+        const char* shown;  // the line's text once help is closed
+    };
+    const Case cases[] = {
+        {"? with a help file", true, false, "xyz"},
+        {"F1 with a help file", true, true, "xyz"},
+        {"? without a help file", false, false, "xyz?"},
+        {"F1 without a help file", false, true, "xyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewApp(false);
+        if (c.help_file) {
+            HelpBesideTheProgram();
+        } else {
+            NoHelpAnywhere();
+        }
+        Settings.song_path.clear();
+        const std::string shown = c.shown;
+        Run({[&] { screen().PushCommand(cmSetPaths); },
+             [&] {
+                 screen().PushText("xyz");
+                 if (c.f1) {
+                     screen().PushKey(tv::kbF1);
+                 } else {
+                     screen().PushText("?");
+                 }
+             },
+             [&] {
+                 EXPECT_TRUE(Shows(c.help_file ? kContentsLine : kNoHelpFile)) << screen().Dump();
+                 screen().PushKey(c.help_file ? tv::kbEsc : tv::kbEnter);
+             },
+             [&] {
+                 const tv::Point at = Find(screen(), shown);
+                 ASSERT_GE(at.x, 0) << screen().Dump();
+                 const int end = at.x + static_cast<int>(shown.size());
+                 EXPECT_EQ(screen().CursorPos(), (tv::Point{end, at.y}));
+                 EXPECT_TRUE(screen().CursorVisible());
+                 const uint8_t field = screen().AttrAt(end, at.y);
+                 for (int x = at.x; x < end; ++x) EXPECT_EQ(screen().AttrAt(x, at.y), field) << x;
+                 screen().PushText("b");
+                 screen().PushKey(tv::kbEnter);
+             }});
+        EXPECT_EQ(Settings.song_path, shown + "b");
+    }
 }
 
 }  // namespace

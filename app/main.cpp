@@ -46,15 +46,16 @@ class HostRun : public StartupHost {
         sink_.reset();
     }
 
-    void RunApplication() override {
+    bool RunApplication() override {
         tv::TerminalScreen screen;
         if (!screen.Start()) {
             machine_.dos().print_line(
                 "ORVO 669 Composer cannot run here: " + screen.WhyNotStarted() + ".");
-            return;
+            return false;
         }
         RunComposerApplication(screen, screen);
         screen.Stop();
+        return true;
     }
 
   private:
@@ -70,7 +71,7 @@ int main() {
     std::string error;
     if (!gf1::ParseCardSetting(Environment("ORVO_GUS"), &setting, &error)) {
         std::printf("%s\n", error.c_str());
-        return 0;
+        return 1;
     }
     pc::HostDos dos;
     pc::Machine machine(dos);

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kPathInputLength = 81;
+constexpr uint16_t kBiosModeMask = 0x00FF;
 
 bool SongIsExtended() {
     return Song.signature[0] == 'K' && Song.signature[1] == 'Q';
@@ -23,13 +24,19 @@ bool SongIsExtended() {
 
 void ChangeVideo(tv::Application& app) {
     Settings.screen_mode ^= kFont8x8Flag;
+    // A mode saved on a terminal without colour gives way to colour where the terminal has it.
+    if (app.DisplayHasColour()) {
+        Settings.screen_mode =
+            static_cast<uint16_t>((Settings.screen_mode & ~kBiosModeMask) | tv::smCO80);
+    }
     app.SetScreenMode(Settings.screen_mode);
 }
 
 void ToggleHexDisplay(tv::Application& app) {
     ToggleFlag(Settings.hex_display);
-    ChangeVideo(app);
-    ChangeVideo(app);
+    // Redrawn in place: a switch to 25 lines and back would move and shrink the windows
+    // below line 25.
+    app.Redraw();
 }
 
 void SwitchExtendedCommands() {

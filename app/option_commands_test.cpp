@@ -7,6 +7,8 @@
 #include "app/testing/composer_app_fixture.h"
 #include "base/config.h"
 #include "base/settings.h"
+#include "editor/pattern_editor_table.h"
+#include "editor/pattern_editor_window.h"
 #include "platform/tv/keys.h"
 #include "song/song.h"
 #include "songfile/song_file.h"
@@ -78,6 +80,32 @@ TEST_F(OptionCommandsTest, ChangeVideoSwitchesTo50LinesAndBackAndHexDisplayKeeps
          }});
 }
 
+// Hex Display in the 50-line mode redraws the numbers only: the pattern editors keep their
+// place and size.
+TEST_F(OptionCommandsTest, HexDisplayInThe50LineModeLeavesThePatternEditorsWhereTheyAre) {
+    NewApp(true, 80, 50);
+    tv::Rect before;
+    std::vector<std::string> lines;
+    Run({[&] { screen().PushCommand(cmChangeVideo); }, [&] { screen().PushCommand(tv::cmNew); },
+         [&] { screen().PushCommand(cmOpenPatternEditor); },
+         [&] {
+             ASSERT_NE(PatternEditorTable[0], nullptr);
+             before = PatternEditorTable[0]->GetBounds();
+             ASSERT_GT(before.b.y, 25) << "the editor reaches below line 25";
+             for (int y = 0; y < 50; ++y) lines.push_back(screen().Line(y));
+             screen().PushCommand(cmHexDisplay);
+         },
+         [&] {
+             ASSERT_NE(PatternEditorTable[0], nullptr);
+             EXPECT_EQ(PatternEditorTable[0]->GetBounds(), before);
+             // The frame (desktop line n is screen line n + 1) is where it was, in the new base.
+             EXPECT_EQ(screen().Line(before.a.y + 1), lines[before.a.y + 1]) << screen().Dump();
+             EXPECT_NE(lines[before.b.y].find("Vol: 15"), std::string::npos);
+             EXPECT_NE(screen().Line(before.b.y).find("Vol: 0F"), std::string::npos)
+                 << screen().Dump();
+         }});
+}
+
 TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
     Settings.loop_rippp = 0;
     Settings.hex_display = 1;
@@ -91,6 +119,31 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
     EXPECT_EQ(Settings.loop_rippp, 0);
     EXPECT_EQ(Settings.hex_display, 1);
     EXPECT_EQ(Settings.song_path, "/mods/");
+}
+
+// A configuration saved on a monochrome terminal: a colour terminal starts monochrome, and
+// Change Video brings its colour back.
+TEST_F(OptionCommandsTest, ChangeVideoOnAColourTerminalGivesColourBackAfterAMonochromeConfig) {
+    Settings.screen_mode = tv::smMono;
+    ASSERT_EQ(WriteConfig(), 0);
+    NewApp(true, 80, 50, true);
+    ASSERT_EQ(app().AppPalette(), tv::apMonochrome);
+    uint8_t mono_desktop = 0;
+    Run({[&] {
+             mono_desktop = screen().AttrAt(40, 10);
+             screen().PushCommand(cmChangeVideo);
+         },
+         [&] {
+             EXPECT_EQ(app().AppPalette(), tv::apColor);
+             EXPECT_EQ(app().Size().y, 50);
+             EXPECT_NE(screen().AttrAt(40, 10), mono_desktop);
+             screen().PushCommand(cmChangeVideo);
+         },
+         [&] {
+             EXPECT_EQ(app().AppPalette(), tv::apColor);
+             EXPECT_EQ(app().Size().y, 25);
+             EXPECT_EQ(Settings.screen_mode, tv::smCO80);
+         }});
 }
 
 TEST_F(OptionCommandsTest, SetPathsAndAboutHaveTheirSizesAndPlaces) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
 #include "platform/tv/keys.h"
 #include "song/song.h"
+#include "songfile/song_file.h"
 #include "songwin/song_window.h"
 
 namespace {
@@ -124,6 +128,82 @@ TEST_F(SaveSongAsTest, CancelledOrFailedSavesKeepTheName) {
                        (Notice{NoticeKind::kError, "Can`t save. 669 is incomplete."}));
              EXPECT_FALSE(Exists(Scratch("empty.669")));
              EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);
+         }});
+}
+
+off_t SizeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+TEST_F(SaveSongAsTest, AnotherModuleOrAnotherFileIsReplacedOnlyOnYesWithNoAsTheDefault) {
+    struct Case {
+        const char* name;
+        bool is_module;
+        uint16_t key;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"other.669", true, tv::kbEnter, false}, {"other.669", true, tv::kbEsc, false},
+        {"other.669", true, tv::kbAltY, true},   {"notes.txt", false, tv::kbEnter, false},
+        {"notes.txt", false, tv::kbAltY, true},
+    };
+    for (const Case& c : cases) {
+        NewApp(false);
+        const std::string question =
+            std::string(c.name) + (c.is_module ? " already exists." : " is not a 669 module.");
+        off_t before = -1;
+        Run({[&] { screen().PushCommand(tv::cmNew); },
+             [&] {
+                 MakeSaveable();
+                 if (c.is_module) {
+                     ASSERT_TRUE(SaveSong(Scratch(c.name)));
+                 } else {
+                     ASSERT_TRUE(std::ofstream(Scratch(c.name)) << "notes");
+                 }
+                 before = SizeOf(Scratch(c.name));
+                 // A longer Song than the one in the file.
+                 Song.sequence[1] = 1;
+                 screen().PushCommand(tv::cmSaveAs);
+             },
+             [&] {
+                 screen().PushText(c.name);
+                 screen().PushKey(tv::kbEnter);
+             },
+             [&] {
+                 ASSERT_TRUE(Shows(question)) << screen().Dump();
+                 EXPECT_TRUE(Shows("Replace it?")) << screen().Dump();
+                 screen().PushKey(c.key);
+             },
+             [&] {
+                 EXPECT_FALSE(Shows(question)) << c.name << " " << c.key;
+                 EXPECT_EQ(SizeOf(Scratch(c.name)) != before, c.replaced) << c.name << " " << c.key;
+                 EXPECT_EQ(CurrentSongWindow()->FileName(),
+                           c.replaced ? Scratch(c.name) : std::string(kNewSongName));
+                 SongModified = false;
+             }});
+        ASSERT_EQ(unlink(Scratch(c.name).c_str()), 0);
+    }
+}
+
+TEST_F(SaveSongAsTest, TheSongsOwnFileIsSavedAgainWithoutAQuestion) {
+    NewSaveableSong();
+    off_t before = -1;
+    Run({[&] {
+             MakeSaveable();
+             ASSERT_TRUE(SaveSong(Scratch("own.669")));
+             before = SizeOf(Scratch("own.669"));
+             CurrentSongWindow()->SetFileName(Scratch("own.669"));
+             Song.sequence[1] = 1;
+             screen().PushCommand(tv::cmSaveAs);
+         },
+         [&] {
+             screen().PushText(Scratch("own.669"));
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_TRUE(notices()->Boxes().empty());
+             EXPECT_EQ(SizeOf(Scratch("own.669")), before + 1536) << "one more pattern saved";
          }});
 }
 

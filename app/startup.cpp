@@ -37,11 +37,16 @@ class ComposerSession : public CardSessionHost {
     explicit ComposerSession(StartupHost& host) : host_(host) {}
     void StartClock() override { host_.StartClock(); }
     void StopClock() override { host_.StopClock(); }
-    void Run() override { host_.RunApplication(); }
+    void Run() override { ran_ = host_.RunApplication(); }
+    bool Ran() const { return ran_; }
 
   private:
     StartupHost& host_;
+    bool ran_ = false;
 };
+
+// A refusal to run is a failure, whatever its reason.
+constexpr int kRefused = 1;
 
 }  // namespace
 
@@ -69,21 +74,21 @@ int RunComposer(StartupHost& host) {
     Print("Welcome to ORVO 669 Composer...");
     if (machine.dos().free_memory_bytes() < kMinimumFreeMemory) {
         Print("Not enough memory to run ORVO669.");
-        return 0;
+        return kRefused;
     }
     uint16_t base_port = 0;
     uint8_t irq = 0;
-    if (!CheckEnvironment(&base_port, &irq)) return 0;
+    if (!CheckEnvironment(&base_port, &irq)) return kRefused;
     if (!IrqSupported(irq)) {
         Print("This program needs the card on IRQ 2, 3, 5, 7, 11, 12 or 15.");
-        return 0;
+        return kRefused;
     }
     ComposerSession session(host);
     if (RunCardSession(base_port, irq, {PlayerInterrupt, nullptr}, session) ==
         CardSessionResult::kNoCard) {
         Print("This program will not work without a Gravis Ultrasound Card.");
-        return 0;
+        return kRefused;
     }
     Print("See ya later...");
-    return 0;
+    return session.Ran() ? 0 : kRefused;
 }

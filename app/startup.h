@@ -13,9 +13,11 @@ class StartupHost {
     virtual ~StartupHost() = default;
     virtual void StartClock() = 0;
     virtual void StopClock() = 0;
-    // Creates and runs the application object until the user quits.
-    virtual void RunApplication() = 0;
+    // Creates and runs the application object until the user quits; false (after its console
+    // line) when the application cannot run here.
+    virtual bool RunApplication() = 0;
 };
 
-// The whole run: start-up, the application phase, shutdown. Always returns exit code 0.
+// The whole run: start-up, the application phase, shutdown. Returns the exit code: 0 after a
+// run, 1 when start-up or the application refused to run.
 int RunComposer(StartupHost& host);

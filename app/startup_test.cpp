@@ -69,11 +69,13 @@ class OfflineHost : public StartupHost {
     explicit OfflineHost(OfflineCard& rig) : rig_(rig) {}
     void StartClock() override { ++clock_starts; }
     void StopClock() override { ++clock_stops; }
-    void RunApplication() override {
+    bool RunApplication() override {
         if (application) application();
+        return runs;
     }
 
     std::function<void()> application;
+    bool runs = true;  // false: the application refuses to run here
     int clock_starts = 0;
     int clock_stops = 0;
 
@@ -124,14 +126,14 @@ TEST_F(StartupTest, NeedsThreeHundredThousandFreeBytes) {
     EXPECT_EQ(rig.dos.console.back(), "See ya later...");
     rig.dos.console.clear();
     rig.dos.free_memory = 299999;
-    RunComposer(host);
+    EXPECT_EQ(RunComposer(host), 1);
     EXPECT_EQ(rig.dos.console,
               (Lines{"Welcome to ORVO 669 Composer...", "Not enough memory to run ORVO669."}));
 }
 
 TEST_F(StartupTest, APortWithoutACardEndsAfterTheEnvironmentLines) {
     rig.dos.variables["ULTRASND"] = "240,1,1,11,7";
-    RunComposer(host);
+    EXPECT_EQ(RunComposer(host), 1);
     EXPECT_EQ(rig.dos.console, (Lines{
                                    "Welcome to ORVO 669 Composer...",
                                    "Checking environment for GUS settings...",
@@ -145,11 +147,20 @@ TEST_F(StartupTest, APortWithoutACardEndsAfterTheEnvironmentLines) {
 
 TEST_F(StartupTest, AnIrqTheCardCannotUseIsRefusedBeforeAnythingIsHooked) {
     rig.dos.variables["ULTRASND"] = "220,1,1,9,7";
-    RunComposer(host);
+    EXPECT_EQ(RunComposer(host), 1);
     ASSERT_EQ(rig.dos.console.size(), 5u);
     EXPECT_EQ(rig.dos.console[3], "IRQ : 9");
     EXPECT_EQ(rig.dos.console[4], "This program needs the card on IRQ 2, 3, 5, 7, 11, 12 or 15.");
     EXPECT_EQ(host.clock_starts, 0);
+}
+
+TEST_F(StartupTest, AnApplicationThatCannotRunHereOrAMissingSettingEndsWithExitCodeOne) {
+    host.runs = false;
+    EXPECT_EQ(RunComposer(host), 1);
+    EXPECT_EQ(rig.dos.console.back(), "See ya later...");
+    EXPECT_EQ(host.clock_stops, 1);
+    rig.dos.variables.erase("ULTRASND");
+    EXPECT_EQ(RunComposer(host), 1);
 }
 
 TEST_F(StartupTest, SetsTheDefaultsAndMeasuresTheCard) {

@@ -129,6 +129,27 @@ TEST_F(TrackingTest, PlayAllTrackHighlightsRowZeroBeforeTheFirstRowIsHeard) {
     EXPECT_EQ(HighlightedRows(*Editor(0)), (std::vector<int>{1}));
 }
 
+// The VoxScope is drawn again whenever the play row moves: a sample started on channel 2 at
+// row 1 shows there once row 1 is the play row.
+TEST_F(TrackingTest, TheVoxScopeFollowsThePlayRow) {
+    Song.samples[1] = Song.samples[0];
+    Song.samples[1].SetName("second");
+    Song.sequence[0] = 4;
+    Note(4, 0, 0, 24);
+    Note(4, 1, 1, 24, 1);
+    ASSERT_TRUE(PlaySequenceTracked(true, 0));
+    IdleCycle();
+    ASSERT_TRUE(VoxScopeShown()) << screen_.Dump();
+    const tv::Point names = song_window_->VoxScope()->Scope().MakeGlobal({0, 0});
+    const auto name_on = [&](int channel) { return screen_.Text(names.x, names.y + channel, 6); };
+    EXPECT_EQ(name_on(0), "s     ") << screen_.Dump();
+    EXPECT_EQ(name_on(1), "      ");
+    UntilThePlayerMoves();  // row 1 is next
+    IdleCycle();
+    EXPECT_EQ(name_on(1), "second") << screen_.Dump();
+    EXPECT_EQ(name_on(0), "s     ");
+}
+
 TEST_F(TrackingTest, PatternTrackingHighlightsTheRowAfterTheStartRowOnceItIsRead) {
     Song.sequence[0] = 2;
     for (const uint8_t cursor_row : {0, 5}) {

@@ -23,7 +23,15 @@ void WarningBox(std::string_view text) {
 }
 
 bool ConfirmBox(std::string_view text) {
-    return installed_notices->AskConfirm(text);
+    return AskBox(text) == Answer::kYes;
+}
+
+bool ReplaceBox(std::string_view text) {
+    return installed_notices->AskConfirm(text, true) == Answer::kYes;
+}
+
+Answer AskBox(std::string_view text) {
+    return installed_notices->AskConfirm(text, false);
 }
 
 WaitText::WaitText(std::string_view text) : text_(text), outer_(innermost_wait_text) {

@@ -5,16 +5,20 @@
 //
 // A text of more than one line has its lines separated by '\n'. Notices are shown from the event
 // loop only, never from the interrupt handler.
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// The answer to a confirmation: Esc and the box's close icon give kCancel.
+enum class Answer : uint8_t { kYes, kNo, kCancel };
 
 class Notices {
   public:
     virtual ~Notices() = default;
     virtual void ShowError(std::string_view text) = 0;
     virtual void ShowWarning(std::string_view text) = 0;
-    // True for Yes.
-    virtual bool AskConfirm(std::string_view text) = 0;
+    // Yes, No or Cancel; with `default_no` Enter answers No.
+    virtual Answer AskConfirm(std::string_view text, bool default_no) = 0;
     // Covers the status line with text until the next ShowWaitText or RemoveWaitText.
     virtual void ShowWaitText(std::string_view text) = 0;
     virtual void RemoveWaitText() = 0;
@@ -24,10 +28,15 @@ class Notices {
 // caller keeps the object alive while it is installed.
 void InstallNotices(Notices* notices);
 
-// An error box (error icon, OK), a warning box (warning icon, OK), a confirmation (Yes, No).
+// An error box (error icon, OK), a warning box (warning icon, OK), a confirmation (Yes, No):
+// true for Yes only.
 void ErrorBox(std::string_view text);
 void WarningBox(std::string_view text);
 bool ConfirmBox(std::string_view text);
+// A confirmation whose Yes destroys a file: No is the default button.
+bool ReplaceBox(std::string_view text);
+// A confirmation for a step that may be called off: Esc and the close icon cancel it.
+Answer AskBox(std::string_view text);
 
 // Shows a wait text for the lifetime of the object. Nested wait texts stack: when an inner one
 // ends, the outer one is shown again.

@@ -55,8 +55,9 @@ TEST(StderrNoticesTest, PrintsOneLinePerTextLine) {
               "error: File is not a 669 module.\n");
     EXPECT_EQ(PrintedBy([](StderrNotices& n) { n.ShowWarning("first\nsecond"); }),
               "warning: first\n  second\n");
-    EXPECT_EQ(PrintedBy([](StderrNotices& n) { EXPECT_TRUE(n.AskConfirm("Save?")); }),
-              "confirm (yes): Save?\n");
+    EXPECT_EQ(
+        PrintedBy([](StderrNotices& n) { EXPECT_EQ(n.AskConfirm("Save?", false), Answer::kYes); }),
+        "confirm (yes): Save?\n");
 }
 
 }  // namespace

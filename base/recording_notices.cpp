@@ -8,9 +8,9 @@ void RecordingNotices::ShowWarning(std::string_view text) {
     log.push_back({NoticeKind::kWarning, std::string(text)});
 }
 
-bool RecordingNotices::AskConfirm(std::string_view text) {
+Answer RecordingNotices::AskConfirm(std::string_view text, bool) {
     log.push_back({NoticeKind::kConfirm, std::string(text)});
-    return confirm_answer;
+    return confirm_answer ? Answer::kYes : Answer::kNo;
 }
 
 void RecordingNotices::ShowWaitText(std::string_view text) {

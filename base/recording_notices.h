@@ -25,7 +25,7 @@ class RecordingNotices : public Notices {
 
     void ShowError(std::string_view text) override;
     void ShowWarning(std::string_view text) override;
-    bool AskConfirm(std::string_view text) override;
+    Answer AskConfirm(std::string_view text, bool default_no) override;
     void ShowWaitText(std::string_view text) override;
     void RemoveWaitText() override;
 

@@ -10,9 +10,9 @@ void StderrNotices::ShowWarning(std::string_view text) {
     Print("warning: ", text);
 }
 
-bool StderrNotices::AskConfirm(std::string_view text) {
+Answer StderrNotices::AskConfirm(std::string_view text, bool) {
     Print(confirm_answer_ ? "confirm (yes): " : "confirm (no): ", text);
-    return confirm_answer_;
+    return confirm_answer_ ? Answer::kYes : Answer::kNo;
 }
 
 void StderrNotices::Print(std::string_view prefix, std::string_view text) {

@@ -34,3 +34,23 @@ function(orvo_test name)
     orvo_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# ORVO_FUZZ: the readers' libFuzzer targets (clang only; scripts/fuzz builds and runs them).
+option(ORVO_FUZZ "Build the readers' fuzz targets (needs clang)" OFF)
+
+# orvo_fuzzer(name SOURCES ... [LIBS ...] [INSTRUMENT ...]): a libFuzzer target when ORVO_FUZZ
+# is on; the INSTRUMENT libraries are built with the fuzzer's coverage.
+function(orvo_fuzzer name)
+    if(NOT ORVO_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INSTRUMENT" ${ARGN})
+    foreach(library IN LISTS ARG_INSTRUMENT)
+        target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    orvo_warnings(${name})
+endfunction()

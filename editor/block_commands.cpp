@@ -111,14 +111,18 @@ void ExtendSelection(PatternGridView& grid, uint8_t scan_code) {
                 scroll_bar.SetValue(top + 1);
             }
             break;
-        case kScanPgUp:
-            if (top <= 0) return;
-            grid.cursor_row = 0;
-            // The end row never goes above the start row.
-            grid.selection_end_row = static_cast<int16_t>(
-                std::max<int>(grid.selection_start_row, std::max(0, top - visible)));
-            scroll_bar.SetValue(top - visible);
+        case kScanPgUp: {
+            // A page up that stops at the start row, as Shift+Up does: the cursor stays the end
+            // corner, and the view scrolls up a page or less, as far as keeps the cursor on it.
+            if (top <= 0 || row <= grid.selection_start_row) return;
+            const int page_top = std::max(0, top - visible);
+            const int end_row = std::max<int>(grid.selection_start_row, page_top);
+            const int new_top = std::max(page_top, end_row - (visible - 1));
+            grid.cursor_row = static_cast<uint8_t>(end_row - new_top);
+            grid.selection_end_row = static_cast<int16_t>(end_row);
+            scroll_bar.SetValue(new_top);
             break;
+        }
         case kScanPgDn:
             if (top >= kRowCount - visible) return;
             grid.cursor_row = static_cast<uint8_t>(visible - 1);

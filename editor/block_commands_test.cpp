@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "editor/pattern_editor_testing.h"
 #include "editor/slot_clipboard.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/keys.h"
+#include "platform/tv/scroll_bar.h"
 #include "ui/commands.h"
 
 namespace {
@@ -20,6 +23,10 @@ Slot NoteSlot(uint8_t note, uint8_t sample = 1, uint8_t volume = 9) {
     Slot slot;
     SetSlotNote(slot, note, sample, volume);
     return slot;
+}
+
+bool IsCleared(const Slot& slot) {
+    return slot.byte0 == 0xFF && slot.byte1 == 0xFF && slot.byte2 == 0xFF;
 }
 
 struct Block {
@@ -99,18 +106,92 @@ TEST_F(BlockCommandsTest, ShiftSelectionStopsAtItsStartAndFollowsTheCursor) {
     EXPECT_EQ(KindOf(At(0, 5, 3)), SlotKind::kNull);
 }
 
-TEST_F(BlockCommandsTest, ShiftPageUpNeverTakesTheEndAboveTheStart) {
+// Keys by letter: D Down, U Up, N PgDn, P PgUp; lower case with Shift.
+uint16_t KeyForLetter(char letter) {
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+        case 'D':
+            return tv::kbDown;
+        case 'U':
+            return tv::kbUp;
+        case 'N':
+            return tv::kbPgDn;
+        default:
+            return tv::kbPgUp;
+    }
+}
+
+// The selection's rows after plain keys from the top, then Shift keys; then Copy, Paste and
+// Invert Paste into another pattern write exactly the selected rows. Ten rows are visible.
+TEST_F(BlockCommandsTest, ShiftKeysKeepTheSelectionOrderedAndPastesWriteExactlyItsRows) {
+    struct Case {
+        const char* keys;  // plain keys, then Shift keys
+        int first_row, last_row;
+        int top_row;  // after the keys
+    };
+    const Case cases[] = {
+        {"pd", 0, 1, 0},                   // at the top: Shift+PgUp does nothing
+        {"DDDDDpd", 5, 6, 0},              // inside the first page
+        {"DDDDDDDDDpd", 9, 10, 1},         // the last line: Shift+Down scrolls
+        {"Npd", 19, 20, 11},               // Shift+PgUp at the start row does nothing
+        {"NUUUUUUUUUpd", 10, 11, 10},      // the start on the first line
+        {"NNNNNNpd", 63, 63, 54},          // row 63: nothing below
+        {"DDDnnpd", 3, 11, 10},            // a page up from row 29 goes to row 10
+        {"NUUUUdddpd", 15, 16, 7},         // a page up stops at the start row, on the last line
+        {"DDDDDnnnnnnpppppppd", 5, 6, 4},  // pages down and up back to the start row
+        {"DDDn", 3, 19, 10},               // a page down ends at 2V - 1 + T
+        {"NNNNNDn", 60, 63, 54},           // ... and at row 63 at most
+    };
+    for (int row = 0; row < kRowCount; ++row) {
+        Slot slot = NoteSlot(static_cast<uint8_t>(row % 60));
+        slot.byte2 = static_cast<uint8_t>(row);  // every row its own slot
+        At(1, row, 0) = slot;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (int row = 0; row < kRowCount; ++row)
+            for (int channel = 0; channel < kChannelCount; ++channel) At(2, row, channel) = Slot{};
+        PatternEditorWindow& source = Open(1);
+        for (const char* key = c.keys; *key; ++key) {
+            Key(KeyForLetter(*key),
+                std::islower(static_cast<unsigned char>(*key)) ? tv::kbLeftShift : uint8_t{0});
+        }
+        EXPECT_EQ(Selection(source), (Block{0, c.first_row, 0, c.last_row}));
+        EXPECT_EQ(source.grid->CursorPatternRow(), c.last_row) << "the cursor is the end corner";
+        EXPECT_EQ(source.scroll_bar->Value(), c.top_row);
+        Command(tv::cmCopy);
+
+        PatternEditorWindow& target = Open(2);
+        Command(tv::cmPaste);
+        Key(tv::kbRight);
+        Command(cmInvertPaste);
+        const int height = c.last_row - c.first_row + 1;
+        for (int row = 0; row < kRowCount; ++row) {
+            const Slot& pasted = At(2, row, 0);
+            const Slot& inverted = At(2, row, 1);
+            if (row < height) {
+                EXPECT_EQ(int{pasted.byte2}, c.first_row + row) << row;
+                EXPECT_EQ(int{inverted.byte2}, c.last_row - row) << row;
+            } else {
+                EXPECT_TRUE(IsCleared(pasted)) << row;
+                EXPECT_TRUE(IsCleared(inverted)) << row;
+            }
+        }
+        target.Close();
+        source.Close();
+        tv::FlushDestroyed();
+    }
+}
+
+TEST_F(BlockCommandsTest, AShiftKeyAfterAMousePressSelectsFromThePressedSlot) {
     PatternEditorWindow& window = Open();
-    const int visible = window.grid->VisibleRows();
-    Key(tv::kbPgDn);  // top row = visible rows, cursor on the last line
-    Key(tv::kbUp);
-    const int start = window.grid->CursorPatternRow();
-    ShiftKey(tv::kbPgUp);
-    const Block selection = Selection(window);
-    EXPECT_EQ(selection.first_row, start);
-    EXPECT_GE(selection.last_row, selection.first_row);
-    EXPECT_EQ(window.grid->TopRow(), 0);
-    EXPECT_LT(start, 2 * visible);
+    MoveTo(5, 0);
+    ShiftKey(tv::kbDown);
+    Click(window, {1 + SlotColumn(1), 1 + 1});  // row 1, channel 1
+    ShiftKey(tv::kbDown);
+    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_EQ(Selection(window), (Block{1, 1, 1, 2}));
+    EXPECT_EQ(SlotAttr(window, 1, 1), 0x7A) << "inside the selection";
+    EXPECT_EQ(SlotAttr(window, 2, 1), 0x3A) << "the cursor inside the selection";
 }
 
 TEST_F(BlockCommandsTest, SelectBeginningAndEndMakeARectangleOnlyInOrder) {
@@ -147,6 +228,53 @@ TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {
     Command(cmGroupOctDecrement);  // C-1 cannot go down either
     EXPECT_EQ(notices.Boxes().size(), 2u);
     EXPECT_EQ(SlotNote(At(0, 1, 0)), 59);
+}
+
+TEST_F(BlockCommandsTest, OctaveShiftsOfAShownSelectionWithTheCursorOnANullSlot) {
+    At(0, 0, 0) = NoteSlot(0);   // C-1
+    At(0, 1, 0) = NoteSlot(47);  // B-4
+    PatternEditorWindow& window = Open();
+    ShiftKey(tv::kbDown);
+    ShiftKey(tv::kbDown);  // the cursor on the null slot of row 2
+    Command(cmGroupOctIncrement);
+    EXPECT_EQ(SlotText(window, 0, 0), "01C-29--");
+    EXPECT_EQ(SlotText(window, 1, 0), "01B-59--");
+    EXPECT_EQ(SlotText(window, 2, 0), "      --");
+    Command(cmGroupOctDecrement);
+    EXPECT_EQ(SlotText(window, 0, 0), "01C-19--");
+    EXPECT_EQ(SlotText(window, 1, 0), "01B-49--");
+    EXPECT_TRUE(notices.Boxes().empty());
+}
+
+TEST_F(BlockCommandsTest, SlotClearOfASelectionClearsItAndMarksTheSongModified) {
+    for (int row = 0; row < 4; ++row)
+        for (int channel = 0; channel < 3; ++channel) At(0, row, channel) = NoteSlot(20);
+    PatternEditorWindow& window = Open();
+    MoveTo(1, 1);
+    ShiftKey(tv::kbDown);
+    ShiftKey(tv::kbRight);  // rows 1..2, channels 1..2
+    ASSERT_FALSE(SongModified);
+    Command(tv::cmClear);
+    EXPECT_TRUE(SongModified);
+    EXPECT_FALSE(window.grid->selection_shown);
+    for (int row = 0; row < 4; ++row) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const bool inside = row >= 1 && row <= 2 && channel >= 1;
+            EXPECT_EQ(IsCleared(At(0, row, channel)), inside) << row << "," << channel;
+        }
+    }
+    EXPECT_EQ(SlotAttr(window, 2, 2), 0x7A) << "the cursor stays";
+}
+
+TEST_F(BlockCommandsTest, PastesWithoutACopyChangeNothing) {
+    At(0, 0, 0) = NoteSlot(20);
+    PatternEditorWindow& window = Open();
+    for (uint16_t command : {tv::cmPaste, cmInvertPaste}) {
+        Command(command);
+        EXPECT_EQ(SlotText(window, 0, 0), "01G#29--") << command;
+        EXPECT_FALSE(SongModified) << command;
+        EXPECT_FALSE(window.grid->selection_shown) << command;
+    }
 }
 
 TEST_F(BlockCommandsTest, GroupEditWithOnlyNullSlotsAndSamplesChangesNothingButMarksModified) {

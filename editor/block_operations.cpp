@@ -22,6 +22,16 @@ void ForEachSlot(Pattern& pattern, const SlotBlock& block, Visit visit) {
             visit(pattern.At(row, channel));
 }
 
+// The block whose opposite corners are those of `corners`, first <= last, cut to the pattern.
+SlotBlock OrderedBlock(const SlotBlock& corners) {
+    const auto channel = [](int value) { return std::clamp(value, 0, kChannelCount - 1); };
+    const auto row = [](int value) { return std::clamp(value, 0, kRowCount - 1); };
+    return {channel(std::min(corners.first_channel, corners.last_channel)),
+            row(std::min(corners.first_row, corners.last_row)),
+            channel(std::max(corners.first_channel, corners.last_channel)),
+            row(std::max(corners.first_row, corners.last_row))};
+}
+
 }  // namespace
 
 bool KindChosen(const Slot& slot, uint8_t kinds) {
@@ -36,7 +46,8 @@ bool KindChosen(const Slot& slot, uint8_t kinds) {
     return false;
 }
 
-void CopyBlock(const Pattern& pattern, const SlotBlock& block) {
+void CopyBlock(const Pattern& pattern, const SlotBlock& corners) {
+    const SlotBlock block = OrderedBlock(corners);
     SlotClipboard.source_channel = static_cast<int16_t>(block.first_channel);
     SlotClipboard.source_row = static_cast<int16_t>(block.first_row);
     SlotClipboard.width_minus_1 = static_cast<uint8_t>(block.last_channel - block.first_channel);

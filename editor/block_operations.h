@@ -21,7 +21,8 @@ constexpr uint8_t kChooseVolumeOnlySlots = 1 << 1;
 constexpr uint8_t kChooseNullSlots = 1 << 2;
 bool KindChosen(const Slot& slot, uint8_t kinds);
 
-// The clipboard rectangle := `block`, its pattern copy := `pattern`; valid from then on.
+// The clipboard rectangle := `block`, ordered and cut to the pattern, so that every paste reads
+// inside the copy; its pattern copy := `pattern`; valid from then on.
 void CopyBlock(const Pattern& pattern, const SlotBlock& block);
 
 // The pasted cells of a paste at (row, channel) of the clipboard's size, cut at channel 7 and

@@ -60,6 +60,50 @@ TEST_F(BlockOperations, APasteNearTheCornerWritesOnlyTheCellsInsideThePattern) {
     EXPECT_EQ(PastedBlock(62, 6), (SlotBlock{6, 62, 7, 63}));
 }
 
+// Corners given upside down or past the pattern are copied as the block they span inside it,
+// and every paste then reads only that block of the copy.
+TEST_F(BlockOperations, EveryPasteWritesExactlyTheRowsOfTheCopiedBlock) {
+    struct Case {
+        SlotBlock corners;
+        int first_row, last_row;
+    };
+    const Case cases[] = {
+        {{0, 19, 0, 1}, 1, 19},
+        {{0, 60, 0, 70}, 60, 63},
+        {{0, 3, 0, 3}, 3, 3},
+    };
+    Pattern source{};
+    for (int row = 0; row < 64; ++row) {
+        source.At(row, 0) = Note(static_cast<uint8_t>(row % 60));
+        source.At(row, 0).byte2 = static_cast<uint8_t>(row);  // every row its own slot
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_row);
+        CopyBlock(source, c.corners);
+        EXPECT_EQ(PastedBlock(0, 0), (SlotBlock{0, 0, 0, c.last_row - c.first_row}));
+        Pattern target{};
+        PasteClipboard(target, 0, 0, false);
+        PasteClipboard(target, 0, 1, true);
+        ComponentPaste(target, 0, 2, kPasteSamples | kPasteNotes | kPasteVolumes | kPasteCommands);
+        PolymorphicPaste(target, 0, 3, 0, 0, 0);
+        const int height = c.last_row - c.first_row + 1;
+        for (int row = 0; row < 64; ++row) {
+            for (int channel = 0; channel < 4; ++channel) {
+                const int copied = channel == 1 ? c.last_row - row : c.first_row + row;
+                if (row < height) {
+                    EXPECT_TRUE(SameSlot(target.At(row, channel), source.At(copied, 0)))
+                        << row << "," << channel;
+                } else {
+                    EXPECT_TRUE(IsNull(target.At(row, channel))) << row << "," << channel;
+                }
+            }
+        }
+    }
+    // Channels too: the copy spans channels 2..5.
+    CopyBlock(source, {5, 0, 2, 0});
+    EXPECT_EQ(PastedBlock(0, 0), (SlotBlock{0, 0, 3, 0}));
+}
+
 TEST_F(BlockOperations, APastePutsTheSlotsAsTheyWereAtCopyTime) {
     Pattern source{};
     source.At(5, 3) = Note(7);
@@ -198,6 +242,15 @@ TEST_F(BlockOperations, ComponentPasteTakesTheChosenParts) {
 
     ComponentPaste(pattern, 3, 0, kPasteSamples | kPasteNotes | kPasteVolumes | kPasteCommands);
     EXPECT_TRUE(SameSlot(pattern.At(3, 0), full));
+
+    // A volume-only source gives its volume: a null slot becomes volume only, a note keeps its
+    // note and sample.
+    CopyColumn({VolumeOnly(5)});
+    pattern.At(5, 0) = Note(20, 9, 7);
+    ComponentPaste(pattern, 4, 0, kPasteVolumes);
+    EXPECT_TRUE(SameSlot(pattern.At(4, 0), Slot{kVolumeOnlySlot, 0xF5, kNoCommand}));
+    ComponentPaste(pattern, 5, 0, kPasteVolumes);
+    EXPECT_TRUE(SameSlot(pattern.At(5, 0), Note(20, 9, 5)));
 }
 
 }  // namespace

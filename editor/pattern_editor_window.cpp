@@ -186,6 +186,9 @@ void PatternEditorWindow::HandleMouseDown(tv::Event& event) {
     int channel = (at.x - (kGridLabelWidth - 1)) / kChannelStride;
     grid->cursor_channel = static_cast<uint8_t>(std::clamp(channel, 0, kChannelCount - 1));
     grid->cursor_row = static_cast<uint8_t>(std::clamp(at.y, 0, grid->VisibleRows() - 1));
+    // As a key without Shift, a press ends the extension: the next Shift key starts a new one
+    // at the pressed slot.
+    grid->extending = false;
     if (grid->selection_shown) {
         grid->selection_shown = false;
         grid->DrawView();

@@ -202,6 +202,11 @@ TEST_F(PlayControlTest, PlayPatternPlaysFromRowZeroThroughItsFirstEntry) {
     EXPECT_EQ(Player.order.load(), 1) << "pattern mode stays on its entry";
     EXPECT_EQ(card_.voice(0).voice_control, gus_reg::kVoiceLoop) << "row 0 was played";
     EXPECT_FALSE(PlayPattern(2)) << "refused while playing";
+    // The last entry searched is 126, also past the end mark.
+    StopPlay();
+    Song.sequence[126] = 3;
+    ASSERT_TRUE(PlayPattern(3));
+    EXPECT_EQ(Player.order.load(), 126);
     EXPECT_TRUE(display_.calls.empty());
     EXPECT_TRUE(notices_.Boxes().empty());
 }

@@ -311,6 +311,57 @@ TEST_F(PlayerRowTest, RowsThatStartEightNotesKeepTheTempo) {
     EXPECT_NEAR(measured, expected, kFramesPerTick);
 }
 
+// The timer interrupt's handler, counting the rows it steps.
+struct RowStepCounter {
+    int steps = 0;
+    static void Handler(void* context) {
+        const uint8_t row = Player.row.load();
+        const uint8_t order = Player.order.load();
+        PlayerInterrupt(nullptr);
+        if (Player.row.load() != row || Player.order.load() != order)
+            ++static_cast<RowStepCounter*>(context)->steps;
+    }
+};
+
+// At tempo 0 every tick reads a row; eight note starts a row need more card time than a tick.
+// Each tick then comes late, after the clock has had its turn: the handler never runs back to
+// back with itself, no rendered frame is lost, and the song plays all its rows.
+TEST_F(PlayerRowTest, TicksLongerThanTheTimerPeriodComeLateAndThePlayGoesOn) {
+    constexpr int kRows = 4 * 64;  // sequence 0, 0, 0, 0
+    for (const uint8_t loop : {0, 1}) {
+        SetPlayerDefaults();
+        drained_.clear();
+        Settings.loop_rippp = loop;
+        for (int e = 0; e < 4; ++e) Song.sequence[e] = 0;
+        Song.sequence[4] = kEndOfSequence;
+        Song.tempo[0] = 0;
+        Song.break_row[0] = 63;
+        for (int row = 0; row < 64; ++row)
+            for (int channel = 0; channel < kChannelCount; ++channel) Note(0, row, channel, 24);
+        RowStepCounter counter;
+        machine_.vectors().set(IrqVectorTable[kIrq], {&RowStepCounter::Handler, &counter});
+        const uint64_t start = card_.frames_elapsed();
+        StartSequence();
+        const int ticks = loop ? kRows + 10 : 2 * kRows;
+        int delivered = 0;
+        while (delivered < ticks && Player.stopped.load() == 0) {
+            const int before = counter.steps;
+            ASSERT_TRUE(Tick()) << "loop " << int{loop};
+            ++delivered;
+            ASSERT_EQ(counter.steps, before + 1) << "one row a tick; loop " << int{loop};
+        }
+        EXPECT_EQ(counter.steps, loop ? kRows + 10 : kRows) << "loop " << int{loop};
+        EXPECT_EQ(Player.stopped.load(), loop ? 0 : 1);
+        // The ticks came late: more card time than 256 timer periods of 10.56 ms.
+        const uint64_t elapsed = card_.frames_elapsed() - start;
+        EXPECT_GT(elapsed, static_cast<uint64_t>(kRows * 465.696)) << "loop " << int{loop};
+        // Every frame of that card time reached the output.
+        EXPECT_EQ(drained_.size(), elapsed) << "loop " << int{loop};
+        StopPlay();
+    }
+    machine_.vectors().set(IrqVectorTable[kIrq], {&PlayerInterrupt, nullptr});
+}
+
 // The rate at which a note plays its sample, measured from the rendered sound: the sample is a
 // sine with a 64-byte period, so the rate is 64 x the tone's frequency.
 class PlayerPitchTest : public PlayerMachineTest {

@@ -276,6 +276,39 @@ TEST_F(RenderTest, TheFileFadesToSilenceOverItsLast20Ms) {
     }
 }
 
+// At tempo 0 with a note on all eight channels of every row, a row's ramp waits take more card
+// time than a tick: the ticks come late, and the file still holds every row. Channel 0 plays a
+// constant level, which every note start fades and raises again; the other channels play
+// silence.
+TEST_F(RenderTest, RowsThatTakeLongerThanATickAreAllRendered) {
+    constexpr int kRows = 4 * 64;
+    TestModule module;
+    module.samples.push_back({"level", std::vector<uint8_t>(4000, 200), 0, 4000});
+    module.samples.push_back({"silence", std::vector<uint8_t>(4000, 128), 0, 4000});
+    module.sequence = {0, 0, 0, 0};
+    module.tempo[0] = 0;
+    Pattern& pattern = module.AddPattern();
+    for (int row = 0; row < 64; ++row)
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            SetSlotNote(pattern.At(row, channel), kC3, channel == 0 ? 0 : 1, 15);
+    ASSERT_TRUE(WriteTestModule(Path("busy.669"), module));
+    const RunResult run = Run(Path("busy.669") + " " + Path("busy.wav"));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    Wav wav;
+    ASSERT_TRUE(ReadWav(Path("busy.wav"), &wav));
+    const int full = PeakLeft(wav, 0, wav.frames());
+    ASSERT_GT(full, 1000);
+    int rises = 0;
+    bool high = false;
+    for (size_t f = 0; f < wav.frames(); ++f) {
+        const bool now = std::abs(int{wav.samples[f * 2]}) > full / 2;
+        if (now && !high) ++rises;
+        high = now;
+    }
+    EXPECT_EQ(rises, kRows);
+    EXPECT_GT(static_cast<double>(wav.frames()) / kRateHz, kRows * kTickSeconds + kTailSeconds);
+}
+
 std::string ContentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

@@ -1,5 +1,6 @@
-// Every file of the fuzz corpus loads without a crash, with the result stated for it, and
-// leaves the Song in a state the player and the writer can use.
+// Every file of the fuzz corpora of the module and the sample loads is read without a crash,
+// with the result stated for it, and leaves the Song in a state the player and the writer can
+// use.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "base/settings.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
+#include "gus/sample_commands.h"
 #include "gus/testing/offline_card.h"
 #include "song/song.h"
 #include "songfile/song_file.h"
@@ -32,13 +34,26 @@ const std::map<std::string, LoadResult> kExpected = {
     {"zero_bytes.669", LoadResult::kNotA669},
 };
 
-TEST(FuzzCorpus, EveryFileLoadsWithItsResultAndKeepsTheLayout) {
-    OfflineCard rig({.base_port = 0x220, .memory_kb = 256});  // as the fuzzer runs
+// The card and the Song as the fuzzers run them.
+class FuzzCorpus : public ::testing::Test {
+  protected:
+    FuzzCorpus() : card_({.base_port = 0x220, .memory_kb = 256}) {
+        GusSizeMemory();
+        SetStartupDefaults();
+        AllocatePatterns();
+        AllocateTransferBuffer();
+    }
+    ~FuzzCorpus() override {
+        FreeTransferBuffer();
+        FreePatterns();
+        SetStartupDefaults();
+    }
+
+    OfflineCard card_;
     const RecordingNotices notices;
-    GusSizeMemory();
-    SetStartupDefaults();
-    AllocatePatterns();
-    AllocateTransferBuffer();
+};
+
+TEST_F(FuzzCorpus, EveryFileLoadsWithItsResultAndKeepsTheLayout) {
     size_t files = 0;
     for (const auto& file : std::filesystem::directory_iterator(ORVO_FUZZ_CORPUS)) {
         const std::string name = file.path().filename().string();
@@ -52,9 +67,31 @@ TEST(FuzzCorpus, EveryFileLoadsWithItsResultAndKeepsTheLayout) {
         EXPECT_EQ(notices.CurrentWaitText(), "") << name;
     }
     EXPECT_EQ(files, kExpected.size()) << "a listed file is missing";
-    FreeTransferBuffer();
-    FreePatterns();
-    SetStartupDefaults();
+}
+
+// Every file of the sample decoder's corpus, audio or raw, loads as a sample or is refused as
+// stated for it, and leaves the layout.
+TEST_F(FuzzCorpus, EverySampleFileLoadsOrIsRefusedAndKeepsTheLayout) {
+    // Loaded, or refused as shorter than 64 bytes once converted. A new file needs its line here.
+    const std::map<std::string, bool> loads = {
+        {"float.au", true},        {"huge_claim.wav", true}, {"long_at_low_rate.wav", true},
+        {"mono16.flac", true},     {"mono8.aiff", true},     {"raw.smp", true},
+        {"riff_only.wav", false},  {"stereo16.wav", true},   {"truncated.wav", false},
+        {"zero_bytes.smp", false},
+    };
+    size_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(ORVO_SAMPLE_FUZZ_CORPUS)) {
+        const std::string name = file.path().filename().string();
+        ++files;
+        ClearSong();
+        const auto expected = loads.find(name);
+        ASSERT_NE(expected, loads.end()) << name << " has no expected result";
+        EXPECT_EQ(LoadSampleFile(0, file.path().string(), [] {}), expected->second) << name;
+        EXPECT_EQ(Song.samples[0].HoldsSample(), expected->second) << name;
+        EXPECT_EQ(SongLayoutFault(), "") << name;
+        EXPECT_EQ(notices.CurrentWaitText(), "") << name;
+    }
+    EXPECT_EQ(files, loads.size()) << "a listed file is missing";
 }
 
 }  // namespace

@@ -239,10 +239,8 @@ LoadResult LoadSongFrom(std::FILE* file) {
     return ReportLoadResult(ReadSongFrom(file));
 }
 
-namespace {
-
-// True for a file that exists and does not begin with a 669 signature: a save over it would
-// destroy something that is not a module (a file opened by mistake keeps its name).
+// A save over such a file would destroy something that is not a module (a file opened by
+// mistake keeps its name).
 bool HoldsSomethingElse(const std::string& file_name) {
     const OpenedFile file = OpenRegularFile(file_name);
     if (!file.stream) return false;
@@ -250,8 +248,6 @@ bool HoldsSomethingElse(const std::string& file_name) {
     const size_t got = std::fread(signature.data(), 1, signature.size(), file.stream.get());
     return got < signature.size() || !IsModuleSignature(signature);
 }
-
-}  // namespace
 
 bool SaveSong(const std::string& file_name) {
     const SanityCheckingOn sanity_checking;
@@ -266,7 +262,7 @@ bool SaveSong(const std::string& file_name) {
         return false;
     }
     if (HoldsSomethingElse(file_name) &&
-        !ConfirmBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
+        !ReplaceBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
         return false;
     }
     Song.sample_count = static_cast<uint8_t>(CountSamples());

@@ -38,6 +38,9 @@ LoadResult LoadSong(const std::string& file_name);
 // The same for a file its caller has opened (and reported itself when it could not).
 LoadResult LoadSongFrom(std::FILE* file);
 
+// True for a file that exists and does not begin with a 669 signature.
+bool HoldsSomethingElse(const std::string& file_name);
+
 // Writes the Song and the card's sample area to the file; true only when all of it was
 // written. Refused while the samples need more card memory than the card has, since the card
 // holds only part of them. A file that was there before stays intact unless the new one was written

@@ -205,10 +205,17 @@ bool SongWindow::HandleCommand(uint16_t command) {
 
 void SongWindow::Close() {
     StopPlay();
-    // A save that fails keeps the window open, so the Song is not lost.
-    if (SongModified && ConfirmBox("Do you want to save your 669 first before you close?.") &&
-        !SaveSong(file_name_)) {
-        return;
+    if (SongModified) {
+        switch (AskBox("Do you want to save your 669 first before you close?.")) {
+            case Answer::kYes:
+                // A save that fails keeps the window open, so the Song is not lost.
+                if (!SaveSong(file_name_)) return;
+                break;
+            case Answer::kNo:
+                break;
+            case Answer::kCancel:
+                return;
+        }
     }
     for (PatternEditorWindow*& editor : PatternEditorTable) {
         if (editor) editor->Close();

@@ -37,7 +37,7 @@ class SongWindow : public tv::Dialog {
 
     void HandleEvent(tv::Event& event) override;
     // Stops play, asks about saving when the Song is modified, closes every pattern editor,
-    // clears SongOpen and destroys the window. There is no way to cancel.
+    // clears SongOpen and destroys the window. Esc at the question, or a failed save, keeps it.
     void Close() override;
     // The file name without its directory.
     std::string GetTitle(int max_length) override;

@@ -455,7 +455,7 @@ TEST_F(SongWindowTest, SampleButtonsReachTheirCommandsOnlyWhileStopped) {
          }});
 }
 
-TEST_F(SongWindowTest, PlaySampleSoundsChannelZeroOnlyWhenItIsSwitchedOnAndHoldsASample) {
+TEST_F(SongWindowTest, PlaySampleSoundsG3OnChannelZeroOnlyWhenItIsSwitchedOnAndHoldsASample) {
     SongWindow& w = Open();
     LoopingSample(1, 1000, 5000);
     auto voice_writes = [&] {
@@ -492,6 +492,9 @@ TEST_F(SongWindowTest, PlaySampleSoundsChannelZeroOnlyWhenItIsSwitchedOnAndHolds
              const uint32_t address = card.card.voice(0).address();
              EXPECT_GE(address, 1000u);
              EXPECT_LT(address, 1010u);
+             // G-3 (pitch 12995 / 46) at volume 15 (ramp target 0xDE).
+             EXPECT_EQ(card.card.voice(0).frequency, 282);
+             EXPECT_EQ(card.card.voice(0).ramp_end, 0xDE);
          }});
 }
 

@@ -10,6 +10,15 @@ void FrameworkNotices::ShowWarning(std::string_view text) {
     tv::MessageBox(text, tv::mfWarning | tv::mfOKButton);
 }
 
-bool FrameworkNotices::AskConfirm(std::string_view text) {
-    return tv::MessageBox(text, tv::mfConfirmation | tv::mfYesButton | tv::mfNoButton) == tv::cmYes;
+Answer FrameworkNotices::AskConfirm(std::string_view text, bool default_no) {
+    const uint16_t options =
+        tv::mfConfirmation | tv::mfYesButton | tv::mfNoButton | (default_no ? tv::mfNoDefault : 0);
+    switch (tv::MessageBox(text, options)) {
+        case tv::cmYes:
+            return Answer::kYes;
+        case tv::cmNo:
+            return Answer::kNo;
+        default:
+            return Answer::kCancel;
+    }
 }

@@ -12,7 +12,7 @@ class FrameworkNotices : public Notices {
 
     void ShowError(std::string_view text) override;
     void ShowWarning(std::string_view text) override;
-    bool AskConfirm(std::string_view text) override;
+    Answer AskConfirm(std::string_view text, bool default_no) override;
     void ShowWaitText(std::string_view text) override { wait_text_.Show(text); }
     void RemoveWaitText() override { wait_text_.Remove(); }
 

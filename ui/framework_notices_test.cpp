@@ -52,6 +52,29 @@ TEST(FrameworkNoticesTest, BoxesAreTheFrameworksWithTheirKindAndButtons) {
     EXPECT_FALSE(answer);
 }
 
+TEST(FrameworkNoticesTest, EscCancelsAQuestionAndAReplaceQuestionDefaultsToNo) {
+    struct Case {
+        uint16_t key;
+        Answer asked;   // AskBox
+        bool replaced;  // ReplaceBox
+    };
+    const Case cases[] = {
+        {tv::kbEnter, Answer::kYes, false},
+        {tv::kbEsc, Answer::kCancel, false},
+        {tv::kbAltY, Answer::kYes, true},
+        {tv::kbAltN, Answer::kNo, false},
+    };
+    for (const Case& c : cases) {
+        Answer asked = Answer::kNo;
+        WhileShown([&] { asked = AskBox("Save?"); }, [](tv::HeadlessScreen&) {}, c.key);
+        EXPECT_EQ(asked, c.asked) << c.key;
+        bool replaced = !c.replaced;
+        WhileShown([&] { replaced = ReplaceBox("SONG.669 already exists. Replace it?"); },
+                   [](tv::HeadlessScreen&) {}, c.key);
+        EXPECT_EQ(replaced, c.replaced) << c.key;
+    }
+}
+
 TEST(FrameworkNoticesTest, WaitTextsCoverTheStatusLineAndNest) {
     tv::HeadlessScreen screen;
     tv::testing::RecordingApp app(screen);

@@ -194,8 +194,6 @@ void Card::write_global_locked(uint8_t number, uint16_t data) {
             break;
         case reg::kTimerControl:
             chip_.irq_status &= static_cast<uint8_t>(~chip_.timers.write_control(byte));
-            if (const uint8_t held = chip_.timers.raise_held(chip_.irq_status))
-                set_status_locked(held);
             break;
         case reg::kTimer1Count:
             chip_.timers.write_count(1, byte);

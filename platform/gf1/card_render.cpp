@@ -81,7 +81,12 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
     const MixTables& tables = MixTables::Get();
     raised_ = false;
     size_t done = 0;
-    while (done < max_frames && !(stop_at_irq && raised_)) {
+    while (done < max_frames) {
+        // A held expiry comes back at the card time of its acknowledge, but only when card time
+        // next moves on: the handler that acknowledged it returns to the clock first, which
+        // paces itself against the output before it delivers the next one.
+        if (const uint8_t held = chip_.timers.raise_held(chip_.irq_status)) set_status_locked(held);
+        if (stop_at_irq && raised_) break;
         const int active = active_voices_locked();
         const MilliCycles frame = FrameMilliCycles(active);
         const bool running = running_locked();

@@ -5,9 +5,10 @@
 // card time in milli-cycles.
 //
 // An expiry that falls while its timer's interrupt status is still pending is held (up to
-// kMaxHeldExpiries) and raised again as soon as the status has been acknowledged and the
-// interrupt is enabled again, so a handler that runs past the next expiry delays that tick but
-// does not lose it. (The hardware drops such an expiry.)
+// kMaxHeldExpiries) and raised again once the status has been acknowledged and the interrupt
+// is enabled again, when card time next moves on (before its next frame), so a handler that
+// runs past the next expiry delays that tick but does not lose it. (The hardware drops such an
+// expiry.)
 #include <cstdint>
 
 #include "platform/gf1/card_time.h"

@@ -73,16 +73,21 @@ TEST(CardTimers, PeriodsFollowTheCountRegisters) {
         pc::outb(f.at(port::kTimerData), timer_port::kClearFlags);
         EXPECT_EQ(pc::inb(f.at(port::kTimerControl)), 0);
         // Clearing the enable bit clears the pending status; an expiry that came while it was
-        // pending was held and is raised as soon as the interrupt is enabled again.
+        // pending was held and is raised once the interrupt is enabled again and card time
+        // moves on, before the next frame.
         const uint8_t enable = one ? timer_control::kTimer1Irq : timer_control::kTimer2Irq;
         f.write8(reg::kTimerControl, 0);
         EXPECT_EQ(f.card.globals().irq_status, 0);
         f.write8(reg::kTimerControl, enable);
+        const uint64_t acknowledged = f.card.frames_elapsed();
+        f.card.render(1);
         EXPECT_EQ(f.card.globals().irq_status, status) << "a held expiry";
+        EXPECT_EQ(f.card.frames_elapsed(), acknowledged) << "raised before the next frame";
         // Stopping the timer drops what it held.
         pc::outb(f.at(port::kTimerData), 0x00);
         f.write8(reg::kTimerControl, 0);
         f.write8(reg::kTimerControl, enable);
+        f.card.render(1);
         EXPECT_EQ(f.card.globals().irq_status, 0);
         pc::outb(f.at(port::kTimerData), one ? timer_port::kStartTimer1 : timer_port::kStartTimer2);
         // The period, measured by card frames between status changes.
@@ -121,9 +126,9 @@ TEST(CardTimers, AMaskedRequestWaitsUntilTheLineIsUnmasked) {
     EXPECT_TRUE(f.interrupt_frames.empty());
     EXPECT_EQ(f.machine.pic().requests(), 1 << kTestIrqLine);
     pc::outb(pc::InterruptController::kMasterMask, 0x00);
-    f.machine.service_interrupts();
+    f.clock.step(1);
     // The expiries at 932, 1397 and 1863 came while the first was pending: held, they follow
-    // it one per acknowledge.
+    // it one per acknowledge, each when the clock next runs, before any frame passes.
     EXPECT_EQ(f.interrupt_frames, (std::vector<uint64_t>{2000, 2000, 2000, 2000}));
 }
 

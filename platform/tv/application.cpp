@@ -93,6 +93,8 @@ void Application::GetEvent(Event& event) {
     if (!pending_.empty()) {
         event = pending_.front();
         pending_.pop_front();
+    } else if (leaving_) {
+        event = EndingEvent();
     } else {
         if (display_.TakeResized()) ApplyScreenMode();
         if (UpdateScreen()) brief_waits_left_ = kBriefWaits;
@@ -104,12 +106,16 @@ void Application::GetEvent(Event& event) {
             event = Event{};
             if (input_.Closed()) {
                 // No more input: cancel whatever runs modally, then quit.
-                event = TopView() == this ? Event::Command(cmQuit) : Event::Key(kbEsc);
+                event = EndingEvent();
             } else {
                 Idle();
             }
         } else if (DisplayTooSmall() && (event.what & (evKeyDown | evMouse))) {
-            event = Event{};  // nobody can see what a key would do
+            // Nobody can see what a key would do; but the user can always leave when nothing
+            // would be lost.
+            leaving_ =
+                event.what == evKeyDown && event.key_down.key_code == kbAltX && !UnsavedWork();
+            event = leaving_ ? EndingEvent() : Event{};
         }
     }
     if (status_line_ &&
@@ -117,6 +123,12 @@ void Application::GetEvent(Event& event) {
          (event.what == evMouseDown && status_line_->MouseInView(event.mouse.where)))) {
         status_line_->HandleEvent(event);
     }
+}
+
+Event Application::EndingEvent() {
+    if (TopView() != this) return Event::Key(kbEsc);
+    leaving_ = false;
+    return Event::Command(cmQuit);
 }
 
 void Application::PutEvent(const Event& event) {
@@ -216,7 +228,8 @@ bool Application::ShowTooSmall() {
         "This terminal is " + std::to_string(device.x) + " x " + std::to_string(device.y) + ".",
         "It must be at least " + std::to_string(kMinColumns) + " x " + std::to_string(kMinLines) +
             ".",
-        "Make it larger to go on.",
+        UnsavedWork() ? "Make it larger to go on and to save your work."
+                      : "Make it larger to go on, or press Alt+X to leave.",
     };
     constexpr uint8_t kAttr = 0x07;
     int top = std::max((device.y - 3) / 2, 0);

@@ -54,6 +54,9 @@ class Application : public Group {
     void HandleEvent(Event& event) override;
     // Called whenever no event is waiting; the place to poll shared state.
     virtual void Idle();
+    // True while quitting would lose work the user has not saved. While the display is too
+    // small, Alt+X quits only when this is false.
+    virtual bool UnsavedWork() const { return false; }
     const Palette& GetPalette() const override;
     PaletteChoice AppPalette() const { return palette_choice_; }
 
@@ -72,6 +75,7 @@ class Application : public Group {
     // application and redraws everything.
     void SetScreenMode(uint16_t mode);
     uint16_t ScreenMode() const { return screen_mode_; }
+    bool DisplayHasColour() const { return display_.HasColour(); }
     void Redraw();
 
     MenuBar* GetMenuBar() const { return menu_bar_; }
@@ -82,7 +86,8 @@ class Application : public Group {
     void ChangeBounds(const Rect& bounds) override;
     // Sends the buffer and the cursor to the display; a display smaller than the screen (80 x
     // 25 at least) shows instead how large it must be, and keys and clicks are dropped until
-    // it has grown. True when the display showed something new.
+    // it has grown, except Alt+X without unsaved work, which cancels every modal view and
+    // quits. True when the display showed something new.
     bool UpdateScreen();
     bool DisplayTooSmall() const;
     bool InputClosed() const { return input_.Closed(); }
@@ -101,12 +106,15 @@ class Application : public Group {
     }
     void InsertWindowView(std::unique_ptr<View> window);
     bool ShowTooSmall();
+    // Cancels the modal view on top (Esc), or quits when there is none.
+    Event EndingEvent();
     void ApplyScreenMode();
 
     Display& display_;
     InputSource& input_;
     ScreenBuffer buffer_;
     int brief_waits_left_ = 0;
+    bool leaving_ = false;  // Alt+X on a display too small: ending the run
     std::deque<Event> pending_;
     uint16_t screen_mode_ = smCO80;
     PaletteChoice palette_choice_ = apColor;

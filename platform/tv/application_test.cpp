@@ -70,7 +70,7 @@ TEST(ApplicationTest, TooSmallTerminalSaysHowLargeItMustBe) {
                           Case{{30, 5}, "This terminal is 30 x 5."}}) {
         HeadlessScreen screen(c.device.x, c.device.y);
         testing::RecordingApp app(screen);
-        screen.PushKey(kbAltX, kbAltShift);  // unseen, so not acted on
+        screen.PushKey(kbF10);  // unseen, so the menu does not open
         bool grown = false;
         screen.OnQueueEmpty([&] {
             EXPECT_EQ(screen.Screen().Size(), c.device);
@@ -89,7 +89,7 @@ TEST(ApplicationTest, TooSmallTerminalSaysHowLargeItMustBe) {
             });
         });
         app.Run();
-        EXPECT_TRUE(grown) << "the unseen Alt+X quit";
+        EXPECT_TRUE(grown);
     }
 }
 

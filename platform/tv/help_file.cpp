@@ -1,8 +1,12 @@
 #include "platform/tv/help_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace tv {
 namespace {
@@ -49,6 +53,7 @@ class Reader {
         return s;
     }
     bool Failed() const { return failed_; }
+    size_t Position() const { return pos_; }
 
   private:
     bool Need(size_t n) {
@@ -66,6 +71,52 @@ class Reader {
 
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kIndexEntrySize = 6;
+
+// One topic from the reader's position; a count beyond the bytes fails at the first field missing.
+bool DecodeTopic(Reader& in, HelpTopic& t) {
+    t.title = in.Text();
+    uint16_t lines = in.U16();
+    for (uint16_t l = 0; l < lines && !in.Failed(); ++l) t.lines.push_back(in.Text());
+    uint16_t refs = in.U16();
+    for (uint16_t r = 0; r < refs && !in.Failed(); ++r) {
+        HelpCrossRef ref;
+        ref.line = in.U16();
+        ref.column = in.U16();
+        ref.length = in.U16();
+        ref.target = in.U16();
+        if (ref.line >= static_cast<int>(t.lines.size()) ||
+            ref.column + ref.length > static_cast<int>(t.lines[ref.line].size())) {
+            return false;
+        }
+        t.refs.push_back(ref);
+    }
+    return !in.Failed();
+}
+
+// The whole file, opened without waiting (a FIFO would block) and read only when it is a
+// regular file.
+bool ReadRegularFile(const std::string& path, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    close(fd);
+    return ok;
+}
 
 }  // namespace
 
@@ -103,53 +154,43 @@ bool DecodeHelp(std::string_view bytes, std::vector<HelpTopic>& topics) {
     in.Seek(4);
     if (in.U16() != kHelpVersion) return false;
     uint16_t count = in.U16();
-    if (kHeaderSize + kIndexEntrySize * count > bytes.size()) return false;
-    std::vector<std::pair<uint16_t, uint32_t>> index;
+    const size_t index_end = kHeaderSize + kIndexEntrySize * count;
+    if (index_end > bytes.size()) return false;
+    struct Entry {
+        uint16_t number;
+        uint32_t offset;
+        size_t position;  // in the index
+    };
+    std::vector<Entry> index;
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t number = in.U16();
-        index.emplace_back(number, in.U32());
+        index.push_back({number, in.U32(), i});
     }
-    for (const auto& [number, offset] : index) {
-        in.Seek(offset);
-        HelpTopic t;
-        t.number = number;
-        t.title = in.Text();
-        uint16_t lines = in.U16();
-        for (uint16_t l = 0; l < lines && !in.Failed(); ++l) t.lines.push_back(in.Text());
-        uint16_t refs = in.U16();
-        for (uint16_t r = 0; r < refs && !in.Failed(); ++r) {
-            HelpCrossRef ref;
-            ref.line = in.U16();
-            ref.column = in.U16();
-            ref.length = in.U16();
-            ref.target = in.U16();
-            if (ref.line >= static_cast<int>(t.lines.size()) ||
-                ref.column + ref.length > static_cast<int>(t.lines[ref.line].size())) {
-                return false;
-            }
-            t.refs.push_back(ref);
-        }
-        if (in.Failed()) return false;
-        topics.push_back(std::move(t));
+    // Topics lie one after another behind the index and share no bytes, so no file decodes
+    // into more text than it holds.
+    std::vector<Entry> by_offset = index;
+    std::sort(by_offset.begin(), by_offset.end(),
+              [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+    std::vector<HelpTopic> decoded(count);
+    size_t free_from = index_end;
+    for (const Entry& entry : by_offset) {
+        if (entry.offset < free_from) return false;
+        in.Seek(entry.offset);
+        if (!DecodeTopic(in, decoded[entry.position])) return false;
+        decoded[entry.position].number = entry.number;
+        free_from = in.Position();
     }
+    topics = std::move(decoded);
     return true;
 }
 
 HelpFile::HelpFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    if (!ReadRegularFile(path, bytes)) {
         status_ = Status::kOpenFailed;
         return;
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        status_ = Status::kOpenFailed;
-        return;
-    }
-    if (!DecodeHelp(bytes, topics_)) {
-        topics_.clear();
-        status_ = Status::kBadFormat;
-    }
+    if (!DecodeHelp(bytes, topics_)) status_ = Status::kBadFormat;
 }
 
 const HelpTopic* HelpFile::Topic(uint16_t number) const {

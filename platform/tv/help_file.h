@@ -7,6 +7,7 @@
 //   topic    title length (u16) and bytes; line count (u16); per line: length (u16) and
 //            bytes (CP437); cross-reference count (u16); per reference: line (u16), column
 //            (u16), length (u16), target topic number (u16)
+// Topics lie behind the index, in any order, and no two share a byte.
 #pragma once
 
 #include <cstdint>
@@ -34,14 +35,15 @@ inline constexpr char kHelpMagic[4] = {'O', 'H', 'L', 'P'};
 inline constexpr uint16_t kHelpVersion = 1;
 
 std::string EncodeHelp(const std::vector<HelpTopic>& topics);
-// False when the bytes are not a well-formed help file.
+// False, with no topics, when the bytes are not a well-formed help file.
 bool DecodeHelp(std::string_view bytes, std::vector<HelpTopic>& topics);
 
 class HelpFile {
   public:
     enum class Status : uint8_t { kOk, kOpenFailed, kBadFormat };
 
-    // Reads the whole file; a missing, unreadable or malformed file is a stream error.
+    // Reads the whole file; a missing or unreadable file, one that is not a regular file (it is
+    // opened without waiting) and a malformed one are stream errors.
     explicit HelpFile(const std::string& path);
 
     Status GetStatus() const { return status_; }

@@ -170,8 +170,13 @@ void InputLine::HandleEvent(Event& event) {
 
 void InputLine::SetState(uint16_t flag, bool enable) {
     View::SetState(flag, enable);
-    if (flag & sfFocused) SelectAll(enable);
-    if (flag & sfCursorIns) DrawView();
+    // Moving into the line selects its text; the focus leaving for a modal view (help, a
+    // message box) and coming back keeps the text, the cursor and the selection as they were.
+    if (flag & sfSelected) {
+        SelectAll(enable);
+    } else if (flag & (sfFocused | sfCursorIns)) {
+        DrawView();
+    }
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 // A one-line text entry: maximum length, cursor, insert mode (Ins switches to overwrite),
-// Backspace, Del, Home, End and arrows, horizontal scrolling, all text selected on entry.
+// Backspace, Del, Home, End and arrows, horizontal scrolling, all text selected on moving into
+// the line (not when its window regains the focus).
 // In insert mode a full line takes no more characters.
 #pragma once
 

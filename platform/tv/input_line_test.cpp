@@ -171,6 +171,23 @@ TEST(InputLineTest, ScrollsOnlyWhenTheCursorWouldLeaveTheField) {
     }
 }
 
+TEST(InputLineTest, MovingBackIntoALineSelectsItsText) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    Dialog dialog(Rect(0, 0, 30, 6), "Two");
+    auto* first = dialog.Insert(std::make_unique<InputLine>(Rect(2, 1, 14, 2), 10));
+    auto* second = dialog.Insert(std::make_unique<InputLine>(Rect(2, 3, 14, 4), 10));
+    screen.PushText("ab");
+    screen.PushKey(kbTab);
+    screen.PushText("x");
+    screen.PushKey(kbShiftTab);
+    screen.PushText("c");  // replaces the selected "ab"
+    screen.PushKey(kbEsc);
+    app.ExecuteDialog(dialog);
+    EXPECT_EQ(first->GetText(), "c");
+    EXPECT_EQ(second->GetText(), "x");
+}
+
 TEST(InputLineTest, ZeroBytesShowAsBlanks) {
     HeadlessScreen screen;
     testing::RecordingApp app(screen);

@@ -238,6 +238,42 @@ TEST(MenuBarTest, OpeningRedrawsTheBarSoChangedItemTextsShow) {
     app.Run();
 }
 
+// On a monochrome terminal the hot letters of the bar, of a menu's items (the selected one
+// too) and of the status line stand out: bright, which such a terminal shows as bold.
+TEST(MenuBarTest, HotLettersStandOutInMonochrome) {
+    HeadlessScreen screen(80, 25, false);
+    MenuApp app(screen);
+    ASSERT_EQ(app.AppPalette(), apMonochrome);
+    // The hot letter at (x, y) against a plain letter `plain_after` columns on.
+    auto expect_hot = [&](int x, int y, const char* what, int plain_after = 1) {
+        const uint8_t hot = screen.AttrAt(x, y);
+        const uint8_t plain = screen.AttrAt(x + plain_after, y);
+        EXPECT_NE(hot, plain) << what << "\n" << screen.Dump();
+        EXPECT_EQ(hot & 0x08, 0x08) << what;
+        EXPECT_EQ(hot & 0x70, plain & 0x70) << what << ": on the same background";
+    };
+    screen.PushIdle();
+    int step = 0;
+    screen.OnQueueEmpty([&] {
+        if (step == 0) {
+            const int file = static_cast<int>(screen.Line(0).find("File"));
+            expect_hot(file, 0, "bar");
+            expect_hot(static_cast<int>(screen.Line(24).find("F4")), 24, "status line", 3);
+            screen.PushKey(kbAltF, kbAltShift);
+        } else if (step == 1) {
+            const int file = static_cast<int>(screen.Line(0).find("File"));
+            expect_hot(file, 0, "selected title");
+            expect_hot(static_cast<int>(screen.Line(2).find("New")), 2, "selected item");
+            expect_hot(static_cast<int>(screen.Line(3).find("Open")), 3, "item");
+            screen.PushKey(kbEsc);
+            screen.OnQueueEmpty(nullptr);
+        }
+        ++step;
+    });
+    app.Run();
+    EXPECT_EQ(step, 2);
+}
+
 TEST(MenuBarTest, StatusLineItemsByKeyAndByClick) {
     class StatusApp : public testing::RecordingApp {
       public:

@@ -95,11 +95,14 @@ uint16_t MessageBox(std::string_view text, uint16_t options) {
     }
     int n = static_cast<int>(lines.size());
     dialog.Insert(std::make_unique<StaticText>(Rect(2, 1, width - 2, 1 + n), body));
+    const bool no_default = (options & mfNoDefault) && (options & mfNoButton);
     int x = (width - buttons_width) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        dialog.Insert(std::make_unique<Button>(Rect(x, n + 2, x + kButtonWidth, n + 4),
-                                               buttons[i].title, buttons[i].command,
-                                               i == 0 ? bfDefault : bfNormal));
+        const bool is_default = no_default ? buttons[i].flag == mfNoButton : i == 0;
+        auto* button = dialog.Insert(
+            std::make_unique<Button>(Rect(x, n + 2, x + kButtonWidth, n + 4), buttons[i].title,
+                                     buttons[i].command, is_default ? bfDefault : bfNormal));
+        if (is_default) button->Select();
         x += kButtonWidth + kButtonGap;
     }
     return app->ExecuteDialog(dialog);

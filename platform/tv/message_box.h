@@ -22,6 +22,8 @@ inline constexpr uint16_t mfYesNoCancel  = mfYesButton | mfNoButton | mfCancelBu
 inline constexpr uint16_t mfOKCancel     = mfOKButton | mfCancelButton;
 // Lines start at the left instead of being centred.
 inline constexpr uint16_t mfLeftAlign    = 0x1000;
+// The No button is the default (focused, answers Enter) instead of the first button.
+inline constexpr uint16_t mfNoDefault    = 0x2000;
 // clang-format on
 
 // Shows `text` (lines separated by '\n', each centred unless mfLeftAlign) in a box sized to

@@ -137,8 +137,21 @@ std::vector<std::pair<int, int>> SelectionPairs() {
     return pairs;
 }
 
+// Entries of hot letters, each with the entry of the text around them: menus and the status
+// line (normal and selected), and in every dialog slice labels, buttons and clusters.
+std::vector<std::pair<int, int>> ShortcutPairs() {
+    std::vector<std::pair<int, int>> pairs = {{2, 4}, {5, 7}};
+    for (int dialog : {32, 64, 96}) {
+        for (auto [text, shortcut] : {std::pair{7, 9}, {10, 14}, {16, 18}}) {
+            pairs.emplace_back(dialog + text - 1, dialog + shortcut - 1);
+        }
+    }
+    return pairs;
+}
+
 // Shades lose hues, so a selection whose shade is that of what it is selected from gets the
-// other background.
+// other background, and a hot letter whose shade is that of its text gets the bright
+// foreground (bold on a monochrome terminal).
 std::vector<uint8_t> Shaded(bool grey_levels) {
     std::vector<uint8_t> entries;
     for (uint8_t attribute : kColorEntries) entries.push_back(InShades(attribute, grey_levels));
@@ -146,6 +159,12 @@ std::vector<uint8_t> Shaded(bool grey_levels) {
         uint8_t& shade = entries[static_cast<size_t>(selected - 1)];
         if (shade == entries[static_cast<size_t>(normal - 1)]) {
             shade = TurnedOver(shade, grey_levels);
+        }
+    }
+    for (auto [text, shortcut] : ShortcutPairs()) {
+        uint8_t& shade = entries[static_cast<size_t>(shortcut - 1)];
+        if (shade == entries[static_cast<size_t>(text - 1)]) {
+            shade = static_cast<uint8_t>((shade & 0xF0) | kWhite);
         }
     }
     return entries;

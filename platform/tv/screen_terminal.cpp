@@ -4,12 +4,15 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
@@ -20,6 +23,7 @@
 #include <utility>
 
 #include "platform/tv/cp437.h"
+#include "platform/tv/terminal_capability.h"
 
 namespace tv {
 namespace {
@@ -29,6 +33,38 @@ struct sigaction g_old_winch = {};
 
 void OnWinch(int) {
     g_resized = 1;
+}
+
+// The signals that end the program while it owns the terminal. Their handler gives the
+// terminal back (ncurses' own handler for SIGINT and SIGTERM knows nothing of the mouse and
+// keyboard modes, and SIGHUP has none) and then passes the signal on.
+constexpr std::array<int, 3> kEndingSignals = {SIGHUP, SIGINT, SIGTERM};
+
+// What the handler writes: the bytes that end the program's modes, and the terminal settings
+// found at the start.
+struct Restore {
+    std::array<char, 512> bytes{};
+    size_t length = 0;
+    int fd = -1;
+    struct termios settings = {};
+    bool have_settings = false;
+    std::array<struct sigaction, kEndingSignals.size()> old{};
+    std::array<bool, kEndingSignals.size()> caught{};
+};
+Restore g_restore;
+
+extern "C" void GiveTerminalBack(int signal_number) {
+    if (g_restore.fd >= 0) {
+        const ssize_t written = write(g_restore.fd, g_restore.bytes.data(), g_restore.length);
+        (void)written;  // a terminal that hung up takes nothing
+        if (g_restore.have_settings) tcsetattr(g_restore.fd, TCSADRAIN, &g_restore.settings);
+    }
+    // Blocked while this handler runs: delivered under the old disposition once it returns.
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (kEndingSignals[i] == signal_number)
+            sigaction(signal_number, &g_restore.old[i], nullptr);
+    }
+    raise(signal_number);
 }
 
 // PC colour number to the terminal's (ANSI) colour number.
@@ -68,29 +104,51 @@ TerminalScreen::~TerminalScreen() {
 
 bool TerminalScreen::Refuse(std::string why) {
     why_not_started_ = std::move(why);
+    CloseTty();
     return false;
+}
+
+void TerminalScreen::CloseTty() {
+    if (tty_ != nullptr) std::fclose(tty_);
+    tty_ = nullptr;
+    out_ = stdout;
 }
 
 bool TerminalScreen::Start() {
     if (started_) return true;
     why_not_started_.clear();
     if (!isatty(STDIN_FILENO)) return Refuse("standard input is not a terminal");
-    if (!isatty(STDOUT_FILENO)) return Refuse("standard output is not a terminal");
+    if (!isatty(STDOUT_FILENO)) {
+        // Standard output goes elsewhere (a pipe, a log): the screen goes to the process's own
+        // terminal, and the console lines stay on standard output.
+        const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Refuse("standard output is not a terminal");
+        tty_ = fdopen(fd, "w");
+        if (tty_ == nullptr) {
+            close(fd);
+            return Refuse("standard output is not a terminal");
+        }
+        out_ = tty_;
+    }
     const char* term = std::getenv("TERM");
     if (!term || !*term) return Refuse("TERM is not set, so the terminal type is unknown");
     // The CP437 glyphs go out as UTF-8; without a UTF-8 locale in the environment use C.UTF-8.
     std::setlocale(LC_ALL, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    struct termios settings = {};
+    const bool have_settings = tcgetattr(fileno(out_), &settings) == 0;
+    SCREEN* screen = newterm(nullptr, out_, stdin);
     if (!screen) return Refuse(std::string("the terminal type \"") + term + "\" is unknown");
-    char* cup = tigetstr("cup");
-    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+    if (!HasCapability("cup")) {
         endwin();
         delscreen(screen);
         return Refuse(std::string("the terminal \"") + term +
                       "\" cannot move the cursor; a full-screen terminal is needed");
     }
+    screen_ = screen;
     started_ = true;
+    // Without an alternate screen the program's last screen would stay below the farewell.
+    clear_ = HasCapability("rmcup") ? std::string() : CapabilityBytes("clear");
     raw();
     noecho();
     nonl();
@@ -101,24 +159,56 @@ bool TerminalScreen::Start() {
     sa.sa_handler = OnWinch;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGWINCH, &sa, &g_old_winch);
-    std::fputs(kMouseOn, stdout);
+    std::fputs(kMouseOn, out_);
     key_reports_ = AsksForKeyReports(term);
-    if (key_reports_) std::fputs(kKeyReportsOn, stdout);
-    std::fflush(stdout);
+    if (key_reports_) std::fputs(kKeyReportsOn, out_);
+    std::fflush(out_);
+    CatchEndingSignals(have_settings ? &settings : nullptr);
     full_redraw_ = true;
     return true;
+}
+
+void TerminalScreen::CatchEndingSignals(const struct termios* settings) {
+    std::string bytes = kMouseOff;
+    if (key_reports_) bytes += kKeyReportsOff;
+    bytes += CapabilityBytes("sgr0") + CapabilityBytes("cnorm") + CapabilityBytes("rmcup") + clear_;
+    g_restore.length = std::min(bytes.size(), g_restore.bytes.size());
+    std::memcpy(g_restore.bytes.data(), bytes.data(), g_restore.length);
+    g_restore.fd = fileno(out_);
+    g_restore.have_settings = settings != nullptr;
+    if (settings != nullptr) g_restore.settings = *settings;
+    struct sigaction sa = {};
+    sa.sa_handler = GiveTerminalBack;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        sigaction(kEndingSignals[i], nullptr, &g_restore.old[i]);
+        // An ignored signal (SIGHUP under nohup) stays ignored: the program goes on.
+        g_restore.caught[i] = g_restore.old[i].sa_handler != SIG_IGN;
+        if (g_restore.caught[i]) sigaction(kEndingSignals[i], &sa, nullptr);
+    }
 }
 
 void TerminalScreen::Stop() {
     if (!started_) return;
     started_ = false;
-    std::fputs(kMouseOff, stdout);
-    if (key_reports_) std::fputs(kKeyReportsOff, stdout);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (g_restore.caught[i]) sigaction(kEndingSignals[i], &g_restore.old[i], nullptr);
+        g_restore.caught[i] = false;
+    }
+    g_restore.fd = -1;
+    std::fputs(kMouseOff, out_);
+    if (key_reports_) std::fputs(kKeyReportsOff, out_);
     key_reports_ = false;
-    std::fflush(stdout);
+    std::fflush(out_);
     sigaction(SIGWINCH, &g_old_winch, nullptr);
     curs_set(1);
     endwin();
+    std::fputs(clear_.c_str(), out_);
+    std::fflush(out_);
+    clear_.clear();
+    delscreen(screen_);
+    screen_ = nullptr;
+    CloseTty();
 }
 
 void TerminalScreen::SetUpColours() {
@@ -151,7 +241,7 @@ Point TerminalScreen::Size() const {
 
 void TerminalScreen::ApplyResize() {
     struct winsize ws = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         resizeterm(ws.ws_row, ws.ws_col);
     }
     full_redraw_ = true;

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/tv/cell.h"
 #include "platform/tv/display.h"
 #include "platform/tv/input_decoder.h"
+
+struct screen;
+struct termios;
 
 namespace tv {
 
@@ -20,13 +24,16 @@ class TerminalScreen : public Display, public InputSource {
     TerminalScreen& operator=(const TerminalScreen&) = delete;
 
     // Takes over the terminal; false (with nothing changed) when there is none or it cannot
-    // show a full screen (no cursor addressing, as TERM=dumb). Where the terminal can, keys
-    // are then reported with all their modifiers (kitty keyboard protocol, xterm's
-    // modifyOtherKeys), so Shift is known for printable keys too.
+    // show a full screen (no cursor addressing, as TERM=dumb). When standard output is not a
+    // terminal, the screen is drawn on the controlling terminal (/dev/tty). Where the terminal
+    // can, keys are then reported with all their modifiers (kitty keyboard protocol, xterm's
+    // modifyOtherKeys), so Shift is known for printable keys too. SIGHUP, SIGINT and SIGTERM
+    // (unless ignored) give the terminal back before they end the program.
     bool Start();
     // Why Start failed, as a phrase for a console line ("standard input is not a terminal").
     const std::string& WhyNotStarted() const { return why_not_started_; }
-    // Gives the terminal back as it was, its keyboard and mouse modes included.
+    // Gives the terminal back as it was, its keyboard and mouse modes included; a terminal
+    // without an alternate screen is cleared.
     void Stop();
 
     Point Size() const override;
@@ -46,8 +53,14 @@ class TerminalScreen : public Display, public InputSource {
     void PutCell(int x, int y, Cell cell);
 
     bool Refuse(std::string why);
+    void CloseTty();
+    void CatchEndingSignals(const struct termios* settings);
 
     bool started_ = false;
+    std::FILE* out_ = stdout;          // where the screen is drawn
+    std::FILE* tty_ = nullptr;         // the controlling terminal, when opened for the screen
+    struct screen* screen_ = nullptr;  // ncurses' SCREEN
+    std::string clear_;         // clears the terminal at the end when it has no alternate screen
     bool key_reports_ = false;  // the keyboard modes were asked for
     std::string why_not_started_;
     bool closed_ = false;

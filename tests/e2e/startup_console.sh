@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The composer's console phase, run as the real binary: ULTRASND unset, naming a port without a
-# card, and right. Every path prints its lines and ends with exit code 0.
+# card, and right but without a terminal. Every path prints its lines; each is a refusal to run,
+# so each ends with exit code 1.
 set -u
 bin="$1"
 fail=0
@@ -11,7 +12,7 @@ expect() {  # expect NAME EXPECTED_OUTPUT -- env assignments...
     local out rc
     out=$(env -u ULTRASND -u ORVO_GUS ORVO_AUDIO=none "$@" "$bin" </dev/null 2>/dev/null)
     rc=$?
-    if [ "$rc" -ne 0 ]; then echo "FAIL $name: exit code $rc"; fail=1; fi
+    if [ "$rc" -ne 1 ]; then echo "FAIL $name: exit code $rc"; fail=1; fi
     if [ "$out" != "$expected" ]; then
         echo "FAIL $name: output differs"
         diff <(echo "$expected") <(echo "$out")
@@ -34,7 +35,7 @@ This program will not work without a Gravis Ultrasound Card." -- ULTRASND=240,1,
 # A bad card setting is one line on stdout naming the setting; nothing else runs.
 out=$(env -u ULTRASND ORVO_GUS=220,300 ORVO_AUDIO=none "$bin" </dev/null 2>/dev/null)
 rc=$?
-if [ "$rc" -ne 0 ] || [ "$(echo "$out" | wc -l)" -ne 1 ] || [[ "$out" != *ORVO_GUS* ]]; then
+if [ "$rc" -ne 1 ] || [ "$(echo "$out" | wc -l)" -ne 1 ] || [[ "$out" != *ORVO_GUS* ]]; then
     echo "FAIL bad-card-setting: rc=$rc output: $out"
     fail=1
 fi
