@@ -72,6 +72,24 @@ TEST_F(SaveSongAsTest, SavesUnderTheChosenNameWhichTheWindowTakes) {
          }});
 }
 
+TEST_F(SaveSongAsTest, ALongNameIsProposedAndSavedWhole) {
+    ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
+    Settings.song_path = Scratch("mods/");
+    const std::string name = std::string(247, 's') + ".669";  // Linux takes 255
+    NewSaveableSong();
+    Run({[&] {
+             MakeSongOfTwoOrders();
+             CurrentSongWindow()->SetFileName("/elsewhere/" + name);
+             screen().PushCommand(tv::cmSaveAs);
+         },
+         [&] { screen().PushKey(tv::kbEnter); },
+         [&] {
+             EXPECT_TRUE(notices()->Boxes().empty());
+             EXPECT_TRUE(Exists(Scratch("mods/" + name)));
+             EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/" + name));
+         }});
+}
+
 TEST_F(SaveSongAsTest, TooLittleFreeSpaceSavesNothingAndKeepsTheName) {
     NewSaveableSong();
     Run({[&] {

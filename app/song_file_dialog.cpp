@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr size_t kStartNameMaxLength = 79;
 constexpr uint8_t kSongHistory = 100;
 
 }  // namespace
@@ -15,7 +14,7 @@ std::optional<std::string> RunSongFileDialog(const std::string& title, uint16_t 
     tv::Application* app = tv::Application::Current();
     if (app == nullptr) return std::nullopt;
     tv::FileDialog dialog("*.669", title, "~N~ame", options, kSongHistory);
-    dialog.SetFileName(start_name.substr(0, kStartNameMaxLength));
+    dialog.SetFileName(start_name);
     if (app->ExecuteDialog(dialog) == tv::cmCancel) return std::nullopt;
     return dialog.GetFileName();
 }

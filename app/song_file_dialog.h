@@ -7,7 +7,7 @@
 
 #include "platform/tv/file_dialog.h"  // fdOKButton, fdOpenButton
 
-// The starting name is cut to 79 characters. The chosen file's full path, or nothing when the
-// dialog was cancelled.
+// The starting name is kept whole (a path the host takes may be far longer than 79 characters).
+// The chosen file's full path, or nothing when the dialog was cancelled.
 std::optional<std::string> RunSongFileDialog(const std::string& title, uint16_t options,
                                              const std::string& start_name);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/regular_file.h"
 #include "base/replacing_file.h"
 #include "base/settings.h"
 
@@ -57,12 +58,10 @@ void GetPath(const ConfigBytes& bytes, size_t read, size_t at, std::string& path
 std::array<uint8_t, kConfigHeaderBytes> ConfigHeader = StandardHeader();
 
 int ReadConfig(const std::string& file_name) {
-    errno = 0;
-    std::FILE* file = std::fopen(file_name.c_str(), "rb");
-    if (file == nullptr) return ErrorNumber();
+    const OpenedFile file = OpenRegularFile(file_name);
+    if (!file.stream) return file.error;
     ConfigBytes bytes{};
-    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.stream.get());
 
     // A field counts only when the file holds all of it.
     auto holds = [read](size_t at, size_t size) { return at + size <= read; };

@@ -23,8 +23,8 @@ inline constexpr size_t kConfigHeaderBytes = 29;
 extern std::array<uint8_t, kConfigHeaderBytes> ConfigHeader;
 
 // Reads the file into Settings. A missing file changes nothing; a short one sets only the
-// fields it holds in full. A path length above 79 is taken as 79. Returns 0, or the host's
-// error number when the file cannot be opened.
+// fields it holds in full. A path length above 79 is taken as 79. Returns 0, or the error of
+// OpenRegularFile when the file cannot be opened or is no regular file.
 int ReadConfig(const std::string& file_name = kConfigFileName);
 // Writes Settings to the file; a file already there is replaced only once the new one has been
 // written in full. Returns 0, or the host's error number (nothing is reported).

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "base/notices.h"
+#include "base/regular_file.h"
 #include "base/replacing_file.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
@@ -37,11 +37,6 @@ constexpr std::string_view kLoadingWait =
     "Organising GUS Memory and loading Sample, please wait...";
 constexpr std::string_view kDeletingWait = "Reorganising GUS Memory, please wait...";
 constexpr std::string_view kSavingWait = "Saving Sample...";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 int32_t StoredBytes(const SampleEntry& entry) {
     return entry.end - entry.start + kMinimumSampleBytes;
@@ -74,11 +69,10 @@ int32_t SampleAreaEnd() {
     return UsedBytes - kSampleMarginBytes;
 }
 
-// The size of a regular file open for reading; -1 for anything else (a folder opens for reading
-// here, and then every read fails).
-int64_t RegularFileSize(std::FILE* file) {
+// The size of a file open for reading; -1 when it cannot be asked.
+int64_t FileSize(std::FILE* file) {
     struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    if (fstat(fileno(file), &status) != 0) return -1;
     return status.st_size;
 }
 
@@ -201,8 +195,9 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
 }  // namespace
 
 bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play) {
-    File file(std::fopen(path.c_str(), "rb"));
-    const int64_t raw_size = file ? RegularFileSize(file.get()) : -1;
+    const OpenedFile opened = OpenRegularFile(path);
+    std::FILE* file = opened.stream.get();
+    const int64_t raw_size = file ? FileSize(file) : -1;
     if (raw_size < 0) {
         ErrorBox(kOpenFailed);
         return false;
@@ -212,7 +207,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
     if (!IsRawSampleName(path)) {
         // Converting a long audio file takes a moment.
         WaitText wait(kLoadingWait);
-        decoded = audio::DecodeSampleFile(path, room);
+        decoded = audio::DecodeSampleFile(fileno(file), room);
     }
     int64_t size = raw_size;
     switch (decoded.status) {
@@ -228,7 +223,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
     }
     if (!SizeAccepted(size)) return false;
     // The converted bytes are read like a raw file's, through the same upload.
-    File converted;
+    Stream converted;
     if (decoded.status == audio::DecodeStatus::kDecoded) {
         converted.reset(fmemopen(decoded.bytes.data(), decoded.bytes.size(), "rb"));
         if (!converted) {
@@ -237,7 +232,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
         }
     }
     SongModified = true;
-    std::FILE* source = converted ? converted.get() : file.get();
+    std::FILE* source = converted ? converted.get() : file;
     return PlaceSample(sel, source, static_cast<int32_t>(size), path, stop_play);
 }
 

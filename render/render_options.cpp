@@ -77,6 +77,11 @@ ParseResult ParseRenderOptions(const std::vector<std::string>& arguments) {
     if (!audio::FileWriter::supported_extension(options.output)) {
         return Bad("the output file must end in .wav or .flac: " + options.output);
     }
+    // ".wav" alone is a hidden file's name, not a name with an extension.
+    const size_t leaf = options.output.rfind('/') + 1;  // 0 without a folder
+    if (options.output.rfind('.') == leaf) {
+        return Bad("the output file needs a name before its extension: " + options.output);
+    }
     result.outcome = ParseOutcome::kRender;
     return result;
 }

@@ -214,7 +214,8 @@ TEST_F(RenderTest, ModulesThatCannotBeLoadedOrPlayedWriteNothing) {
         std::string message;
     };
     for (const Case& c : {
-             Case{Path("missing.669"), "error: Error opening 669 file.\n"},
+             Case{Path("missing.669"),
+                  "error: Cannot open " + Path("missing.669") + ": No such file or directory\n"},
              Case{Path("junk.669"), "error: File is not a 669 module.\n"},
              Case{Path("one.669"), "error: File is not a 669 module.\n"},
              Case{"/proc/self/mem", "error: Error reading 669 file.\n"},
@@ -348,6 +349,28 @@ TEST_F(RenderTest, TheOutputIsReplacedAsASavedModuleIs) {
     EXPECT_TRUE(
         OtherFiles({"once.669", long_name, "real.wav", "link.wav", "locked.wav", "stderr.txt"})
             .empty());
+}
+
+// The name given decides the format, not a link's target; a name that is only an extension is
+// bad usage.
+TEST_F(RenderTest, TheOutputsOwnNameChoosesTheFormat) {
+    ASSERT_TRUE(WriteTestModule(Path("song.669"), SineModule({0}, 0, 0)));
+    std::ofstream(Path("p.txt")) << "old";
+    fs::create_symlink("p.txt", Path("link.wav"));
+    RunResult run = Run(Path("song.669") + " " + Path("link.wav"));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(Path("link.wav")));
+    Wav wav;
+    EXPECT_TRUE(ReadWav(Path("p.txt"), &wav)) << "a WAV file, written through the link";
+
+    for (const std::string& output : {std::string(".wav"), Path(".FLAC")}) {
+        run = Run(Path("song.669") + " " + output);
+        EXPECT_EQ(run.exit_code, 2) << output;
+        const std::string message =
+            "orvo669-render: the output file needs a name before its extension: " + output + "\n";
+        EXPECT_EQ(run.err.substr(0, message.size()), message) << output;
+    }
+    EXPECT_TRUE(OtherFiles({"song.669", "p.txt", "link.wav", "stderr.txt"}).empty());
 }
 
 // Starts orvo669-render with SIGHUP ignored (as nohup does) and sends it `signal_number` once

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/notices.h"
+#include "base/regular_file.h"
 #include "base/replacing_file.h"
 #include "base/settings.h"
 #include "base/stderr_notices.h"
@@ -194,7 +195,12 @@ class Render : public CardSessionHost {
 
     RenderStatus Play() {
         ClearSong();
-        if (LoadSong(options_.input) != LoadResult::kLoaded) return RenderStatus::kFailed;
+        const OpenedFile input = OpenRegularFile(options_.input);
+        if (!input.stream) {
+            ErrorBox("Cannot open " + options_.input + ": " + OpenErrorText(input.error));
+            return RenderStatus::kFailed;
+        }
+        if (LoadSongFrom(input.stream.get()) != LoadResult::kLoaded) return RenderStatus::kFailed;
         Settings.loop_rippp = 0;
         Settings.sanity_checking = options_.sanity_checking ? 1 : 0;
         if (Song.sequence[0] == kEndOfSequence && !options_.sanity_checking) {
@@ -214,7 +220,7 @@ class Render : public CardSessionHost {
         }
         const int descriptor = dup(output_.descriptor());
         if (descriptor < 0) return OutputFailed(std::strerror(errno));
-        if (!writer_.open(descriptor, output_.path(), card_.output_rate_hz())) {
+        if (!writer_.open(descriptor, options_.output, card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
         }
         FramePump pump(machine_, card_, fifo_, writer_,
@@ -256,8 +262,10 @@ class Render : public CardSessionHost {
             {Player.order.load(), Player.last_order, pump.frames(), card_.output_rate_hz(), tail});
     }
 
+    // The replacing file refuses a target that is neither a regular file nor a folder with EINVAL.
     std::string OutputRefusal() const {
-        return output_.refusal() != nullptr ? output_.refusal() : std::strerror(errno);
+        if (output_.refusal() != nullptr) return output_.refusal();
+        return OpenErrorText(errno == EINVAL ? kNotRegularFile : errno);
     }
 
     // The temporary file is gone before the notice is shown.

@@ -1,15 +1,13 @@
 #include "songfile/song_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <memory>
 
 #include "base/notices.h"
+#include "base/regular_file.h"
 #include "base/replacing_file.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
@@ -34,11 +32,6 @@ constexpr int kLoopEndOffset = 21;
 constexpr int32_t kNoLoopEnd = 0xFFFFF;
 
 constexpr char kErrorSaving[] = "Error saving 669 module.";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 int32_t ReadLe32(const uint8_t* bytes) {
     return static_cast<int32_t>(
@@ -99,12 +92,6 @@ bool Place(int32_t length, int32_t loop_start, int32_t loop_end, int64_t a, Samp
     entry.loop_start = loop_start_inside ? start + loop_start : start;
     placement = {kept, length - kept};
     return true;
-}
-
-// A folder opens for reading on this host, but every read from it fails.
-bool IsFolder(std::FILE* file) {
-    struct stat info {};
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Reads up to count bytes; false only on a read error (a short read at the end of the file is
@@ -171,9 +158,9 @@ class SanityCheckingOn {
 }  // namespace
 
 LoadResult ReadSong(const std::string& file_name) {
-    const File file(std::fopen(file_name.c_str(), "rb"));
-    if (!file || IsFolder(file.get())) return LoadResult::kCannotOpen;
-    return ReadSongFrom(file.get());
+    const OpenedFile file = OpenRegularFile(file_name);
+    if (!file.stream) return LoadResult::kCannotOpen;
+    return ReadSongFrom(file.stream.get());
 }
 
 LoadResult ReadSongFrom(std::FILE* file) {
@@ -217,9 +204,10 @@ LoadResult ReadSongFrom(std::FILE* file) {
     return UsedBytes > CardMemorySize ? LoadResult::kBeyondCardMemory : LoadResult::kLoaded;
 }
 
-LoadResult LoadSong(const std::string& file_name) {
-    const WaitText wait("Loading 669...");
-    const LoadResult result = ReadSong(file_name);
+namespace {
+
+// Shows the message box of a read's result, if any.
+LoadResult ReportLoadResult(LoadResult result) {
     switch (result) {
         case LoadResult::kLoaded:
             break;
@@ -239,13 +227,25 @@ LoadResult LoadSong(const std::string& file_name) {
     return result;
 }
 
+}  // namespace
+
+LoadResult LoadSong(const std::string& file_name) {
+    const WaitText wait("Loading 669...");
+    return ReportLoadResult(ReadSong(file_name));
+}
+
+LoadResult LoadSongFrom(std::FILE* file) {
+    const WaitText wait("Loading 669...");
+    return ReportLoadResult(ReadSongFrom(file));
+}
+
 // A save over such a file would destroy something that is not a module (a file opened by
 // mistake keeps its name).
 bool HoldsSomethingElse(const std::string& file_name) {
-    const File file(std::fopen(file_name.c_str(), "rb"));
-    if (!file) return false;
+    const OpenedFile file = OpenRegularFile(file_name);
+    if (!file.stream) return false;
     std::array<uint8_t, kSignatureBytes> signature{};
-    const size_t got = std::fread(signature.data(), 1, signature.size(), file.get());
+    const size_t got = std::fread(signature.data(), 1, signature.size(), file.stream.get());
     return got < signature.size() || !IsModuleSignature(signature);
 }
 

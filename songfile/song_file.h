@@ -18,7 +18,8 @@
 // What a read of a module file came to.
 enum class LoadResult {
     kLoaded,
-    kCannotOpen,        // missing, unreadable or no regular file; the Song as it was
+    kCannotOpen,        // missing, unreadable or no regular file (OpenRegularFile); the Song
+                        // as it was
     kNotA669,           // too short for a signature, a signature or a count that does not fit;
                         // the Song cleared
     kReadError,         // a read failed before the end of the file; the Song cleared
@@ -34,6 +35,8 @@ LoadResult ReadSongFrom(std::FILE* file);
 
 // ReadSong under the wait text "Loading 669...", with the result's message box.
 LoadResult LoadSong(const std::string& file_name);
+// The same for a file its caller has opened (and reported itself when it could not).
+LoadResult LoadSongFrom(std::FILE* file);
 
 // True for a file that exists and does not begin with a 669 signature.
 bool HoldsSomethingElse(const std::string& file_name);

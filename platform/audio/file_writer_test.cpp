@@ -33,10 +33,11 @@ class FileWriterTest : public ::testing::Test {
     fs::path dir_;
 };
 
-// Opens the file at path as the writer's caller does, created or emptied.
-bool Open(FileWriter& writer, const std::string& path, int rate_hz) {
+// Opens the file at path as the writer's caller does, created or emptied, in the format that
+// name's extension gives (by default path's own).
+bool Open(FileWriter& writer, const std::string& path, int rate_hz, const char* name = nullptr) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd >= 0 && writer.open(fd, path, rate_hz);
+    return fd >= 0 && writer.open(fd, name != nullptr ? name : path, rate_hz);
 }
 
 // A ramp through the whole 16-bit range with the sides mirrored, ending on both extremes.
@@ -54,13 +55,16 @@ std::vector<Frame> TestSignal(size_t n) {
 TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
     const struct {
         const char* leaf;
+        const char* type_name;  // whose extension chooses the format
         int major_format;
         int rate_hz;
     } cases[] = {
-        {"song.wav", SF_FORMAT_WAV, 44100},
-        {"SONG.WAV", SF_FORMAT_WAV, 22050},
-        {"song.flac", SF_FORMAT_FLAC, 44100},
-        {"Song.Flac", SF_FORMAT_FLAC, 32000},
+        {"song.wav", "song.wav", SF_FORMAT_WAV, 44100},
+        {"SONG.WAV", "SONG.WAV", SF_FORMAT_WAV, 22050},
+        {"song.flac", "song.flac", SF_FORMAT_FLAC, 44100},
+        {"Song.Flac", "Song.Flac", SF_FORMAT_FLAC, 32000},
+        // A temporary file beside a link's target p.txt, for the link out.flac.
+        {".orvo-Ab12Cd.txt", "/music/out.flac", SF_FORMAT_FLAC, 44100},
     };
     // Several of the writer's and libsndfile's batches, in writes of uneven sizes, one of them
     // longer than a batch.
@@ -68,7 +72,7 @@ TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
     for (const auto& c : cases) {
         const std::string path = Path(c.leaf);
         FileWriter writer;
-        ASSERT_TRUE(Open(writer, path, c.rate_hz)) << c.leaf << ": " << writer.error();
+        ASSERT_TRUE(Open(writer, path, c.rate_hz, c.type_name)) << c.leaf << ": " << writer.error();
         ASSERT_TRUE(writer.write(signal.data(), 1000)) << c.leaf;
         ASSERT_TRUE(writer.write(signal.data() + 1000, 90001)) << c.leaf;
         ASSERT_TRUE(writer.write(signal.data() + 91001, signal.size() - 91001)) << c.leaf;

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <samplerate.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -48,6 +50,50 @@ class StderrSilenced {
   private:
     int saved_ = -1;
 };
+
+// libsndfile reads the file through these, at a position of its own (pread): the descriptor
+// stays open whatever libsndfile does, and its offset is not moved.
+struct DescriptorReader {
+    int fd = -1;
+    sf_count_t position = 0;
+    sf_count_t length = 0;
+};
+
+sf_count_t ReaderLength(void* user) {
+    return static_cast<DescriptorReader*>(user)->length;
+}
+
+sf_count_t ReaderSeek(sf_count_t offset, int whence, void* user) {
+    auto& reader = *static_cast<DescriptorReader*>(user);
+    const sf_count_t base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? reader.position
+                                                 : reader.length;
+    if (base + offset < 0) return -1;
+    reader.position = base + offset;
+    return reader.position;
+}
+
+sf_count_t ReaderRead(void* bytes, sf_count_t count, void* user) {
+    auto& reader = *static_cast<DescriptorReader*>(user);
+    sf_count_t done = 0;
+    while (done < count) {
+        const ssize_t n = pread(reader.fd, static_cast<char*>(bytes) + done,
+                                static_cast<size_t>(count - done), reader.position);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+        reader.position += n;
+    }
+    return done;
+}
+
+sf_count_t ReaderWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t ReaderTell(void* user) {
+    return static_cast<DescriptorReader*>(user)->position;
+}
 
 uint8_t ToUnsigned8(float value) {
     const long scaled = std::lrint(static_cast<double>(value) * 128.0) + 128;
@@ -97,18 +143,18 @@ class Converter {
 
 }  // namespace
 
-DecodedSample DecodeSampleFile(const std::string& path, int64_t max_bytes) {
+DecodedSample DecodeSampleFile(int fd, int64_t max_bytes) {
     const StderrSilenced silenced;
     DecodedSample result;
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return result;
+    DescriptorReader reader{fd, 0, status.st_size};
+    SF_VIRTUAL_IO io{&ReaderLength, &ReaderSeek, &ReaderRead, &ReaderWrite, &ReaderTell};
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
-    if (file == nullptr) {
-        // A file that opens but that libsndfile cannot place is raw; one that does not open at
-        // all is left to the raw path, which reports it.
-        return result;
-    }
-    // For headerless files libsndfile guesses a raw encoding from the extension (".snd" is
-    // taken as u-law): only a file it recognised by its contents is audio.
+    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_virtual(&io, SFM_READ, &info, &reader));
+    // A file that libsndfile cannot place is raw.
+    if (file == nullptr) return result;
+    // Only a file it recognised by its contents is audio, never one it takes as headerless.
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) return result;
     result.status = DecodeStatus::kFailed;
     const double ratio = static_cast<double>(kRateAtC3) / info.samplerate;

@@ -3,7 +3,6 @@
 // sample files hold: mono, 8-bit unsigned, at the rate the card plays note C-3 at, so the sample
 // sounds at its own pitch on C-3.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace audio {
@@ -26,8 +25,10 @@ struct DecodedSample {
     std::vector<uint8_t> bytes;  // 0x80 is silence
 };
 
-// Mixes the file's channels down to mono, resamples to kRateAtC3 and scales to unsigned 8 bits.
-// A file whose converted length would pass max_bytes is not decoded (kTooLong).
-DecodedSample DecodeSampleFile(const std::string& path, int64_t max_bytes);
+// Mixes the channels of the regular file open as fd down to mono, resamples to kRateAtC3 and
+// scales to unsigned 8 bits. A file whose converted length would pass max_bytes is not decoded
+// (kTooLong). The file is read from its start without moving fd's offset; fd stays open. It is
+// recognised by its contents alone: a name's extension plays no part.
+DecodedSample DecodeSampleFile(int fd, int64_t max_bytes);
 
 }  // namespace audio

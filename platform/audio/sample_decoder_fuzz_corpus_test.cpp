@@ -1,6 +1,8 @@
 // Every file of the sample decoder's fuzz corpus, raw or audio, decodes with the result stated
 // for it; a converted sample is as long as its frames last at 8096 samples a second.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -37,7 +39,10 @@ TEST(SampleDecoderFuzzCorpus, EveryFileDecodesWithItsResult) {
         ++files;
         const auto listed = expected.find(name);
         ASSERT_NE(listed, expected.end()) << name << " has no expected result";
-        const audio::DecodedSample sample = audio::DecodeSampleFile(entry.path().string(), 1 << 20);
+        const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << name;
+        const audio::DecodedSample sample = audio::DecodeSampleFile(fd, 1 << 20);
+        close(fd);
         EXPECT_EQ(static_cast<int>(sample.status), static_cast<int>(listed->second.status)) << name;
         const double length = listed->second.frames * 8096.0 / listed->second.rate;
         EXPECT_NEAR(static_cast<double>(sample.length), length, 1.0) << name;

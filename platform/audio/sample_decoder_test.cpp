@@ -1,5 +1,6 @@
 #include "platform/audio/sample_decoder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -38,6 +39,15 @@ class SampleDecoderTest : public ::testing::Test {
     std::string path_;
 };
 
+// Decodes the file at path through a descriptor, as the sample loader does.
+audio::DecodedSample Decode(const std::string& path, int64_t max_bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    audio::DecodedSample sample = audio::DecodeSampleFile(fd, max_bytes);
+    if (fd >= 0) close(fd);
+    return sample;
+}
+
 std::vector<float> Sine(double hz, int rate, int frames, double amplitude) {
     std::vector<float> samples(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
@@ -66,7 +76,7 @@ double MeasuredHz(const std::vector<uint8_t>& bytes, int rate) {
 
 TEST_F(SampleDecoderTest, A440HzWavAt44100HzKeepsItsPitchAt8096PerSecond) {
     WriteWav(Sine(440, 44100, 44100, 0.9), 1, 44100);
-    const audio::DecodedSample sample = audio::DecodeSampleFile(path_, 1 << 20);
+    const audio::DecodedSample sample = Decode(path_, 1 << 20);
     ASSERT_EQ(sample.status, audio::DecodeStatus::kDecoded);
     EXPECT_NEAR(sample.length, 8096, 2) << "one second at 8096 samples per second";
     EXPECT_EQ(sample.length, static_cast<int64_t>(sample.bytes.size()));
@@ -83,7 +93,7 @@ TEST_F(SampleDecoderTest, AStereoFileMixesDownToTheMeanOfItsChannels) {
         frames.push_back(0.2F);
     }
     WriteWav(frames, 2, 8096);
-    const audio::DecodedSample sample = audio::DecodeSampleFile(path_, 1 << 20);
+    const audio::DecodedSample sample = Decode(path_, 1 << 20);
     ASSERT_EQ(sample.status, audio::DecodeStatus::kDecoded);
     ASSERT_NEAR(sample.length, 8096, 2);
     for (size_t i = 1000; i < 7000; i += 500) {
@@ -92,19 +102,15 @@ TEST_F(SampleDecoderTest, AStereoFileMixesDownToTheMeanOfItsChannels) {
 }
 
 TEST_F(SampleDecoderTest, AFileLibsndfileDoesNotRecogniseIsNotAudio) {
-    // Also under the names libsndfile would take for headerless u-law, ADPCM or GSM.
+    // Also under the names libsndfile would take by path for headerless u-law, ADPCM or GSM.
     for (const std::string extension : {"", ".SND", ".snd", ".au", ".vox", ".gsm", ".raw"}) {
         const std::string path = path_ + extension;
         std::FILE* file = std::fopen(path.c_str(), "wb");
         for (int i = 0; i < 3000; ++i) std::fputc((i * 37) & 0x7F, file);
         std::fclose(file);
-        EXPECT_EQ(audio::DecodeSampleFile(path, 1 << 20).status, audio::DecodeStatus::kNotAudio)
-            << extension;
+        EXPECT_EQ(Decode(path, 1 << 20).status, audio::DecodeStatus::kNotAudio) << extension;
         std::remove(path.c_str());
     }
-    EXPECT_EQ(audio::DecodeSampleFile("/tmp/no/such/file.wav", 1 << 20).status,
-              audio::DecodeStatus::kNotAudio)
-        << "left to the raw path, which reports it";
 }
 
 TEST_F(SampleDecoderTest, ARawFileThatStartsLikeMpegLeavesStderrQuiet) {
@@ -116,7 +122,7 @@ TEST_F(SampleDecoderTest, ARawFileThatStartsLikeMpegLeavesStderrQuiet) {
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
     dup2(fileno(captured), STDERR_FILENO);
-    const audio::DecodeStatus status = audio::DecodeSampleFile(path_, 1 << 20).status;
+    const audio::DecodeStatus status = Decode(path_, 1 << 20).status;
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
@@ -127,7 +133,7 @@ TEST_F(SampleDecoderTest, ARawFileThatStartsLikeMpegLeavesStderrQuiet) {
 
 TEST_F(SampleDecoderTest, ALongerResultThanAllowedIsNotDecoded) {
     WriteWav(Sine(440, 44100, 44100 * 2, 0.5), 1, 44100);
-    const audio::DecodedSample sample = audio::DecodeSampleFile(path_, 10000);
+    const audio::DecodedSample sample = Decode(path_, 10000);
     EXPECT_EQ(sample.status, audio::DecodeStatus::kTooLong);
     EXPECT_GT(sample.length, 10000);
     EXPECT_TRUE(sample.bytes.empty());

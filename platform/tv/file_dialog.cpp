@@ -1,5 +1,7 @@
 #include "platform/tv/file_dialog.h"
 
+#include <limits.h>
+
 #include <filesystem>
 
 #include "platform/tv/button.h"
@@ -16,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNameLength = 79;
+// The name line holds any path the host takes (PATH_MAX counts the terminating zero byte).
+constexpr int kNameLength = PATH_MAX - 1;
 
 // Static text in the dialog's info pane colour.
 class InfoPane : public StaticText {

@@ -196,5 +196,40 @@ TEST_F(FileDialogTest, TypedPathWithAWildcardMovesAndFiltersThenARelativePathCho
     EXPECT_EQ(second.GetFileName(), Root() + "sub/x.669");
 }
 
+// Linux names reach 255 bytes and paths 4095: a 200-character folder and a 251-character file
+// in it are entered and chosen from the list, typed whole, and proposed whole.
+TEST_F(FileDialogTest, LongNamesAreEnteredAndChosenWhole) {
+    static const std::string kFolder(200, 'd');
+    static const std::string kFile = std::string(247, 'f') + ".669";
+    fs::create_directories(root_ / kFolder);
+    std::ofstream(root_ / kFolder / kFile) << "x";
+    const std::string chosen = Root() + kFolder + "/" + kFile;
+
+    FileDialog listed("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
+    EXPECT_EQ(Run(listed, Root() + "*.669",
+                  [](HeadlessScreen& s) {
+                      s.PushKey(kbTab);   // to the list: "..", the long folder, "Songs", ...
+                      s.PushKey(kbDown);  // the long folder
+                      s.PushKey(kbEnter);
+                      s.PushKey(kbDown);  // its "..", then the long file
+                      s.PushKey(kbEnter);
+                  }),
+              cmOK);
+    EXPECT_EQ(listed.GetFileName(), chosen);
+
+    FileDialog typed("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
+    EXPECT_EQ(Run(typed, Root() + "*.669",
+                  [](HeadlessScreen& s) {
+                      s.PushText(kFolder + "/" + kFile);
+                      s.PushKey(kbEnter);
+                  }),
+              cmOK);
+    EXPECT_EQ(typed.GetFileName(), chosen);
+
+    FileDialog proposed("*.669", "Save Rippp as...", "~N~ame", fdOKButton, 100);
+    EXPECT_EQ(Run(proposed, chosen, [](HeadlessScreen& s) { s.PushKey(kbEnter); }), cmOK);
+    EXPECT_EQ(proposed.GetFileName(), chosen);
+}
+
 }  // namespace
 }  // namespace tv
