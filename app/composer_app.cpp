@@ -54,12 +54,12 @@ struct ComposerApp::Command {
 
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     : Application(display, input), notices_(*this) {
-    Settings.screen_mode = ScreenMode();
+    Settings().screen_mode = ScreenMode();
     ReadConfig();
-    SetScreenMode(Settings.screen_mode);
+    SetScreenMode(Settings().screen_mode);
     Initialise();
-    SlotClipboard.valid = false;
-    SongOpen = 0;
+    SlotClipboard().valid = false;
+    SongOpen() = 0;
     help_active_ = 0;
     SetSampleMemoryChangedHook(RedrawMenuBar);
     InstallWindowTracking();
@@ -161,7 +161,7 @@ bool ComposerApp::ConfirmExit() {
     if (window == nullptr) return true;
     StopPlay();
     // With the input gone nobody can answer.
-    if (!SongModified || InputClosed()) return true;
+    if (!SongModified() || InputClosed()) return true;
     switch (AskBox(kExitQuestion)) {
         case Answer::kYes:
             // A save that fails keeps the program running, so the Song is not lost.
@@ -175,7 +175,7 @@ bool ComposerApp::ConfirmExit() {
 }
 
 bool ComposerApp::UnsavedWork() const {
-    return CurrentSongWindow() != nullptr && SongModified;
+    return CurrentSongWindow() != nullptr && SongModified();
 }
 
 void ComposerApp::Idle() {
@@ -192,23 +192,23 @@ std::unique_ptr<tv::StatusLine> ComposerApp::InitStatusLine(const tv::Rect& boun
 }
 
 void ComposerApp::NewSong() {
-    if (SongOpen != 0) {
+    if (SongOpen() != 0) {
         ErrorBox(kOneSongOnly);
         return;
     }
-    SongOpen = 1;
+    SongOpen() = 1;
     InsertSongWindow(kNewSongName);
 }
 
 void ComposerApp::OpenSong() {
-    if (SongOpen != 0) {
+    if (SongOpen() != 0) {
         ErrorBox(kOneSongOnly);
         return;
     }
     const std::optional<std::string> chosen =
-        RunSongFileDialog("Open Rippp", tv::fdOpenButton, Settings.song_path + "*.669");
+        RunSongFileDialog("Open Rippp", tv::fdOpenButton, Settings().song_path + "*.669");
     if (!chosen) return;
-    SongOpen = 1;
+    SongOpen() = 1;
     InsertSongWindow(*chosen);
 }
 
@@ -262,15 +262,15 @@ void ComposerApp::ClearAllPatterns() {
 }
 
 void ComposerApp::ToggleLoopRippp() {
-    ToggleFlag(Settings.loop_rippp);
+    ToggleFlag(Settings().loop_rippp);
 }
 
 void ComposerApp::ToggleSanityChecking() {
-    ToggleFlag(Settings.sanity_checking);
+    ToggleFlag(Settings().sanity_checking);
 }
 
 void ComposerApp::ToggleDynamicAdjustment() {
-    ToggleFlag(Settings.dynamic_adjustment);
+    ToggleFlag(Settings().dynamic_adjustment);
 }
 
 void ComposerApp::ToggleHexDisplay() {

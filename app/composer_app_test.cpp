@@ -42,44 +42,44 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
              }
          },
          [&] {
-             EXPECT_EQ(Settings.loop_rippp, 0);
-             EXPECT_EQ(Settings.sanity_checking, 0);
-             EXPECT_EQ(Settings.dynamic_adjustment, 1);
+             EXPECT_EQ(Settings().loop_rippp, 0);
+             EXPECT_EQ(Settings().sanity_checking, 0);
+             EXPECT_EQ(Settings().dynamic_adjustment, 1);
              EXPECT_TRUE(Exists(Scratch("ORVO669.CFG")));
              ASSERT_NE(CurrentSongWindow(), nullptr);
-             EXPECT_EQ(SongOpen, 1);
+             EXPECT_EQ(SongOpen(), 1);
              EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);
              // Building the song window sets Extended Commands off.
-             EXPECT_EQ(Settings.extended_commands, 0);
-             Song.sequence[0] = 3;
-             Song.sequence[1] = 4;
-             UsedBytes = 97 * 1024;
+             EXPECT_EQ(Settings().extended_commands, 0);
+             Song().sequence[0] = 3;
+             Song().sequence[1] = 4;
+             UsedBytes() = 97 * 1024;
              app().GetMenuBar()->DrawView();
              app().UpdateScreen();
              EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
-             Song.patterns[2]->At(5, 1).byte0 = 0x10;
+             Song().patterns[2]->At(5, 1).byte0 = 0x10;
              screen().PushCommand(cmClearSequence);
              screen().PushCommand(cmClearSamples);
              screen().PushCommand(cmClearPatterns);
          },
          [&] {
-             EXPECT_EQ(Song.sequence[0], kEndOfSequence);
-             EXPECT_EQ(Song.sequence[1], kEndOfSequence);
-             EXPECT_EQ(UsedBytes, 160);
+             EXPECT_EQ(Song().sequence[0], kEndOfSequence);
+             EXPECT_EQ(Song().sequence[1], kEndOfSequence);
+             EXPECT_EQ(UsedBytes(), 160);
              EXPECT_EQ(screen().Text(65, 0, 15), "Used:   0k/000%") << screen().Dump();
-             EXPECT_EQ(Song.patterns[2]->At(5, 1).byte0, kNullSlot);
+             EXPECT_EQ(Song().patterns[2]->At(5, 1).byte0, kNullSlot);
              EXPECT_TRUE(Boxes().empty()) << "the clear commands ask nothing";
              MakeSaveable();
              screen().PushCommand(tv::cmSave);
          },
          [&] {
              EXPECT_TRUE(Exists(Scratch(kNewSongName)));
-             EXPECT_FALSE(SongModified);
+             EXPECT_FALSE(SongModified());
              screen().PushCommand(cmCloseSong);
          },
          [&] {
              EXPECT_EQ(CurrentSongWindow(), nullptr);
-             EXPECT_EQ(SongOpen, 0);
+             EXPECT_EQ(SongOpen(), 0);
              screen().PushCommand(cmAbout);
          },
          [&] {
@@ -99,8 +99,8 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
 }
 
 TEST_F(ComposerAppTest, WithoutASongSaveSaveAsCloseClearAndPlayDoNothing) {
-    Song.sequence[0] = 2;
-    UsedBytes = 5000;
+    Song().sequence[0] = 2;
+    UsedBytes() = 5000;
     Run({[&] {
              for (uint16_t c : {tv::cmSave, tv::cmSaveAs, cmCloseSong, cmClearSamples,
                                 cmClearSequence, cmClearPatterns, cmPlayAll, cmPlayFromOrder,
@@ -110,13 +110,13 @@ TEST_F(ComposerAppTest, WithoutASongSaveSaveAsCloseClearAndPlayDoNothing) {
          },
          [&] {
              EXPECT_TRUE(notices()->log.empty());
-             EXPECT_EQ(Song.sequence[0], 2);
-             EXPECT_EQ(UsedBytes, 5000);
-             EXPECT_EQ(Player.stopped.load(), 1);
+             EXPECT_EQ(Song().sequence[0], 2);
+             EXPECT_EQ(UsedBytes(), 5000);
+             EXPECT_EQ(Player().stopped.load(), 1);
              EXPECT_FALSE(Shows("Save Rippp as...")) << screen().Dump();
              EXPECT_FALSE(Exists(Scratch(kNewSongName)));
          }});
-    UsedBytes = kEmptyUsedBytes;
+    UsedBytes() = kEmptyUsedBytes;
 }
 
 TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
@@ -126,7 +126,7 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
              screen().PushKey(tv::kbF5);
          },
          [&] {
-             ASSERT_EQ(Player.stopped.load(), 0) << ::testing::PrintToString(Boxes());
+             ASSERT_EQ(Player().stopped.load(), 0) << ::testing::PrintToString(Boxes());
              for (uint16_t c : {cmLoopRippp, cmHexDisplay, cmExtendedCommands, cmSaveOptions,
                                 tv::cmNew, tv::cmOpen, tv::cmSave, tv::cmSaveAs, cmClearSequence,
                                 cmCloseSong, cmAbout, cmSetPaths, cmChangeVideo}) {
@@ -134,30 +134,30 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
              }
          },
          [&] {
-             EXPECT_EQ(Settings.loop_rippp, 1);
-             EXPECT_EQ(Settings.hex_display, 0);
-             EXPECT_EQ(Settings.extended_commands, 0);
+             EXPECT_EQ(Settings().loop_rippp, 1);
+             EXPECT_EQ(Settings().hex_display, 0);
+             EXPECT_EQ(Settings().extended_commands, 0);
              EXPECT_FALSE(Exists(Scratch("ORVO669.CFG")));
              EXPECT_FALSE(Exists(Scratch(kNewSongName)));
-             EXPECT_EQ(Song.sequence[0], 0);
+             EXPECT_EQ(Song().sequence[0], 0);
              EXPECT_NE(CurrentSongWindow(), nullptr);
              EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
              EXPECT_EQ(app().Size().y, 25);
-             EXPECT_EQ(Player.stopped.load(), 0);
+             EXPECT_EQ(Player().stopped.load(), 0);
              screen().PushKey(tv::kbF8);
          },
          [&] {
-             EXPECT_EQ(Player.stopped.load(), 1);
+             EXPECT_EQ(Player().stopped.load(), 1);
              screen().PushKey(tv::kbF5);
          },
          [&] {
-             ASSERT_EQ(Player.stopped.load(), 0);
-             SongModified = true;
+             ASSERT_EQ(Player().stopped.load(), 0);
+             SongModified() = true;
              notices()->confirm_answer = false;
              screen().PushKey(tv::kbAltX);
          }});
     // Exit stopped the play first and asked about the modified Song.
-    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player().stopped.load(), 1);
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
 }
 
@@ -165,19 +165,19 @@ TEST_F(ComposerAppTest, IdleTimeFollowsATrackedPlayAndEndsItWhenThePlayerStops) 
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             Song.break_row[0] = 0;  // one row: the play ends after a few ticks
-             Settings.loop_rippp = 0;
+             Song().break_row[0] = 0;  // one row: the play ends after a few ticks
+             Settings().loop_rippp = 0;
              screen().PushKey(tv::kbAltF5);
          },
          [&] {
-             ASSERT_EQ(Player.stopped.load(), 0) << ::testing::PrintToString(Boxes());
-             EXPECT_NE(Tracking.tracked_editor, kNoTracking);
+             ASSERT_EQ(Player().stopped.load(), 0) << ::testing::PrintToString(Boxes());
+             EXPECT_NE(Tracking().tracked_editor, kNoTracking);
              card.Step(44100);
-             EXPECT_EQ(Player.stopped.load(), 1) << "the play ended by itself";
-             EXPECT_NE(Tracking.tracked_editor, kNoTracking);
+             EXPECT_EQ(Player().stopped.load(), 1) << "the play ended by itself";
+             EXPECT_NE(Tracking().tracked_editor, kNoTracking);
              screen().PushIdle();
          },
-         [&] { EXPECT_EQ(Tracking.tracked_editor, kNoTracking); }});
+         [&] { EXPECT_EQ(Tracking().tracked_editor, kNoTracking); }});
 }
 
 TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
@@ -189,7 +189,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     NewApp();
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
-             ASSERT_FALSE(SongModified);
+             ASSERT_FALSE(SongModified());
              screen().PushKey(tv::kbAltX);
          }});
     EXPECT_TRUE(Boxes().empty());
@@ -199,7 +199,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified = true;
+             SongModified() = true;
              notices()->confirm_answer = false;
              screen().PushKey(tv::kbAltX);
          }});
@@ -211,7 +211,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified = true;
+             SongModified() = true;
              screen().PushKey(tv::kbAltX);
          }});
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
@@ -222,7 +222,7 @@ TEST_F(ComposerAppTest, ASaveOnExitThatFailsKeepsTheProgramRunning) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              // An empty sequence: the save refuses.
-             SongModified = true;
+             SongModified() = true;
              screen().PushKey(tv::kbAltX);
          },
          [&] {
@@ -279,7 +279,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtExitsQuestionKeepsTheProgramAndTheSon
                                   {[&] { screen().PushCommand(tv::cmNew); },
                                    [&] {
                                        MakeSaveable();
-                                       SongModified = true;
+                                       SongModified() = true;
                                        screen().PushKey(tv::kbAltX);
                                    },
                                    [&] {
@@ -289,7 +289,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtExitsQuestionKeepsTheProgramAndTheSon
                                    [&] {
                                        EXPECT_FALSE(Shows(kExitQuestion)) << answer.name;
                                        EXPECT_NE(CurrentSongWindow(), nullptr) << answer.name;
-                                       EXPECT_TRUE(SongModified) << answer.name;
+                                       EXPECT_TRUE(SongModified()) << answer.name;
                                    }});
         EXPECT_EQ(all_steps_ran, !answer.leaves) << answer.name;
         EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
@@ -303,7 +303,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
         Run({[&] { screen().PushCommand(tv::cmNew); },
              [&] {
                  MakeSaveable();
-                 SongModified = true;
+                 SongModified() = true;
                  screen().PushKey(tv::kbF2);
              },
              [&] {
@@ -313,9 +313,9 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
              [&] {
                  EXPECT_FALSE(Shows(kCloseQuestion)) << answer.name;
                  EXPECT_EQ(CurrentSongWindow() == nullptr, answer.leaves) << answer.name;
-                 EXPECT_EQ(SongOpen, answer.leaves ? 0 : 1) << answer.name;
+                 EXPECT_EQ(SongOpen(), answer.leaves ? 0 : 1) << answer.name;
                  EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
-                 SongModified = false;
+                 SongModified() = false;
              }});
     }
 }
@@ -325,7 +325,7 @@ TEST_F(ComposerAppTest, OnceTheInputHasEndedExitAsksNothing) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified = true;
+             SongModified() = true;
          }});
     // The input ended with the modified Song open: the run ended without a question.
     EXPECT_FALSE(Shows(kExitQuestion));
@@ -341,7 +341,7 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
             app(), screen(),
             {[&] { screen().PushCommand(tv::cmNew); },
              [&] {
-                 SongModified = modified;
+                 SongModified() = modified;
                  screen().PushCommand(cmAbout);
              },
              [&] {
@@ -361,7 +361,7 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
                  EXPECT_TRUE(Shows("Make it larger to go on and to save your work."));
                  EXPECT_NE(CurrentSongWindow(), nullptr);
                  EXPECT_TRUE(Boxes().empty());
-                 SongModified = false;
+                 SongModified() = false;
              }});
         EXPECT_EQ(all_steps_ran, modified);
     }
@@ -385,10 +385,10 @@ TEST_F(ComposerAppTest, NewAndOpenAreRefusedWhileASongIsOpen) {
 TEST_F(ComposerAppTest, OpenStartsAtTheSongPathAndOpensTheChosenFile) {
     ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
     MakeSaveable();
-    Song.samples[0].name[1] = 'y';
+    Song().samples[0].name[1] = 'y';
     ASSERT_TRUE(SaveSong(Scratch("mods/tune.669")));
     ClearSong();
-    Settings.song_path = Scratch("mods/");
+    Settings().song_path = Scratch("mods/");
     Run({[&] { screen().PushKey(tv::kbF3); },
          [&] {
              EXPECT_TRUE(Shows("Open Rippp")) << screen().Dump();
@@ -400,8 +400,8 @@ TEST_F(ComposerAppTest, OpenStartsAtTheSongPathAndOpensTheChosenFile) {
          [&] {
              ASSERT_NE(CurrentSongWindow(), nullptr) << screen().Dump();
              EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/tune.669"));
-             EXPECT_EQ(Song.samples[0].name[1], 'y');
-             EXPECT_EQ(SongOpen, 1);
+             EXPECT_EQ(Song().samples[0].name[1], 'y');
+             EXPECT_EQ(SongOpen(), 1);
          }});
 }
 
@@ -419,7 +419,7 @@ TEST_F(ComposerAppTest, AnItemKeyWorksInTheBarAfterEscFromItsMenu) {
 TEST_F(ComposerAppTest, OpenTakesTheSongPathAsAPlainPrefix) {
     ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
     // Without its closing slash the path's last part becomes part of the file pattern.
-    Settings.song_path = Scratch("mods");
+    Settings().song_path = Scratch("mods");
     Run({[&] { screen().PushKey(tv::kbF3); },
          [&] {
              EXPECT_TRUE(Shows("mods*.669")) << screen().Dump();
@@ -427,9 +427,9 @@ TEST_F(ComposerAppTest, OpenTakesTheSongPathAsAPlainPrefix) {
          },
          [&] {
              EXPECT_EQ(CurrentSongWindow(), nullptr);
-             EXPECT_EQ(SongOpen, 0);
+             EXPECT_EQ(SongOpen(), 0);
              // An empty path starts in the current folder.
-             Settings.song_path.clear();
+             Settings().song_path.clear();
              screen().PushKey(tv::kbF3);
          },
          [&] {

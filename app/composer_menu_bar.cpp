@@ -22,6 +22,6 @@ std::string UsedReadout(int32_t used_bytes, int32_t card_bytes) {
 
 void ComposerMenuBar::Draw() {
     MenuBar::Draw();
-    WriteStr(kReadoutColumn, 0, UsedReadout(UsedBytes, CardMemorySize), 1);
+    WriteStr(kReadoutColumn, 0, UsedReadout(UsedBytes(), CardMemorySize()), 1);
     UpdateOptionTicks(GetMenu());
 }

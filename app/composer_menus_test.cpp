@@ -146,14 +146,14 @@ TEST(UsedReadoutTest, KilobytesAndPercentOfTheCard) {
 class ComposerMenuBarTest : public ComposerAppFixture {};
 
 TEST_F(ComposerMenuBarTest, TheReadoutStandsAtColumn65InTheBarsNormalColour) {
-    UsedBytes = 97 * 1024;
-    CardMemorySize = 1024 * 1024;
+    UsedBytes() = 97 * 1024;
+    CardMemorySize() = 1024 * 1024;
     app().GetMenuBar()->DrawView();
     app().UpdateScreen();
     EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
     EXPECT_EQ(screen().AttrAt(65, 0), app().GetMenuBar()->MapColor(1));
     EXPECT_EQ(screen().AttrAt(79, 0), app().GetMenuBar()->MapColor(1));
-    UsedBytes = kEmptyUsedBytes;
+    UsedBytes() = kEmptyUsedBytes;
 }
 
 TEST_F(ComposerMenuBarTest, AnOpenedOptionsMenuShowsTheTicksOfTheFlags) {
@@ -173,14 +173,14 @@ TEST_F(ComposerMenuBarTest, AnOpenedOptionsMenuShowsTheTicksOfTheFlags) {
              screen().PushKey(tv::kbAltT);
          },
          [&] {
-             EXPECT_EQ(Settings.loop_rippp, 0);
+             EXPECT_EQ(Settings().loop_rippp, 0);
              EXPECT_TRUE(Shows("Loop Rippp")) << screen().Dump();
              EXPECT_FALSE(Shows(loop_ticked));
              screen().PushText("d");
              screen().PushKey(tv::kbAltT);
          },
          [&] {
-             EXPECT_EQ(Settings.dynamic_adjustment, 1);
+             EXPECT_EQ(Settings().dynamic_adjustment, 1);
              EXPECT_TRUE(Shows(dynamic_ticked)) << screen().Dump();
              screen().PushKey(tv::kbEsc);
          }});

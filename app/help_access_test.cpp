@@ -57,7 +57,7 @@ TEST_F(HelpAccessTest, F1AndTheHelpCommandOpenTheContentsOnce) {
 
 TEST_F(HelpAccessTest, AQuestionMarkInAnInputLineOpensHelpAndNeverReachesTheLine) {
     HelpBesideTheProgram();
-    Settings.song_path = "/a/";
+    Settings().song_path = "/a/";
     Run({[&] { screen().PushCommand(cmSetPaths); },
          [&] {
              screen().PushKey(tv::kbEnd);
@@ -72,12 +72,12 @@ TEST_F(HelpAccessTest, AQuestionMarkInAnInputLineOpensHelpAndNeverReachesTheLine
              EXPECT_FALSE(Shows("/a/?"));
              screen().PushKey(tv::kbEnter);
          }});
-    EXPECT_EQ(Settings.song_path, "/a/");
+    EXPECT_EQ(Settings().song_path, "/a/");
 }
 
 TEST_F(HelpAccessTest, WithoutAHelpFileTheErrorShowsAndTheQuestionMarkReachesTheLine) {
     NoHelpAnywhere();
-    Settings.song_path.clear();
+    Settings().song_path.clear();
     Run({[&] { screen().PushCommand(cmSetPaths); }, [&] { screen().PushText("?"); },
          [&] {
              EXPECT_TRUE(Shows(kNoHelpFile)) << screen().Dump();
@@ -90,7 +90,7 @@ TEST_F(HelpAccessTest, WithoutAHelpFileTheErrorShowsAndTheQuestionMarkReachesThe
              screen().PushText("b");
              screen().PushKey(tv::kbEnter);
          }});
-    EXPECT_EQ(Settings.song_path, "?b");
+    EXPECT_EQ(Settings().song_path, "?b");
 }
 
 // What F1 shows with a special ORVOHELP.HLP in the current folder and the good one beside the
@@ -162,7 +162,7 @@ TEST_F(HelpAccessTest, AfterHelpAnInputLineKeepsItsTextAndCursor) {
         } else {
             NoHelpAnywhere();
         }
-        Settings.song_path.clear();
+        Settings().song_path.clear();
         const std::string shown = c.shown;
         Run({[&] { screen().PushCommand(cmSetPaths); },
              [&] {
@@ -188,7 +188,7 @@ TEST_F(HelpAccessTest, AfterHelpAnInputLineKeepsItsTextAndCursor) {
                  screen().PushText("b");
                  screen().PushKey(tv::kbEnter);
              }});
-        EXPECT_EQ(Settings.song_path, shown + "b");
+        EXPECT_EQ(Settings().song_path, shown + "b");
     }
 }
 

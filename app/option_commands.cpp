@@ -17,23 +17,23 @@ constexpr int kPathInputLength = 81;
 constexpr uint16_t kBiosModeMask = 0x00FF;
 
 bool SongIsExtended() {
-    return Song.signature[0] == 'K' && Song.signature[1] == 'Q';
+    return Song().signature[0] == 'K' && Song().signature[1] == 'Q';
 }
 
 }  // namespace
 
 void ChangeVideo(tv::Application& app) {
-    Settings.screen_mode ^= kFont8x8Flag;
+    Settings().screen_mode ^= kFont8x8Flag;
     // A mode saved on a terminal without colour gives way to colour where the terminal has it.
     if (app.DisplayHasColour()) {
-        Settings.screen_mode =
-            static_cast<uint16_t>((Settings.screen_mode & ~kBiosModeMask) | tv::smCO80);
+        Settings().screen_mode =
+            static_cast<uint16_t>((Settings().screen_mode & ~kBiosModeMask) | tv::smCO80);
     }
-    app.SetScreenMode(Settings.screen_mode);
+    app.SetScreenMode(Settings().screen_mode);
 }
 
 void ToggleHexDisplay(tv::Application& app) {
-    ToggleFlag(Settings.hex_display);
+    ToggleFlag(Settings().hex_display);
     // Redrawn in place: a switch to 25 lines and back would move and shrink the windows
     // below line 25.
     app.Redraw();
@@ -41,8 +41,8 @@ void ToggleHexDisplay(tv::Application& app) {
 
 void SwitchExtendedCommands() {
     if (!SongIsExtended()) {
-        ToggleFlag(Settings.extended_commands);
-    } else if (Settings.extended_commands != 0) {
+        ToggleFlag(Settings().extended_commands);
+    } else if (Settings().extended_commands != 0) {
         WarningBox(
             "Sorry, this 669 is an extended 669 now, I can`t let you change it back to a normal "
             "669.");
@@ -58,14 +58,14 @@ void RunSetPathsDialog(tv::Application& app) {
                                                    "Example: /home/user/projects/sound/orvo669/"));
     auto* song_path =
         dialog.Insert(std::make_unique<tv::InputLine>(tv::Rect(14, 1, 48, 2), kPathInputLength));
-    song_path->SetText(Settings.song_path);
+    song_path->SetText(Settings().song_path);
     auto* sample_path =
         dialog.Insert(std::make_unique<tv::InputLine>(tv::Rect(14, 2, 48, 3), kPathInputLength));
-    sample_path->SetText(Settings.sample_path);
+    sample_path->SetText(Settings().sample_path);
     dialog.Insert(
         std::make_unique<tv::Button>(tv::Rect(20, 6, 30, 8), "~D~one", tv::cmOK, tv::bfDefault));
     song_path->Focus();
     app.ExecuteDialog(dialog);
-    Settings.song_path = song_path->GetText().substr(0, kPathMaxLength);
-    Settings.sample_path = sample_path->GetText().substr(0, kPathMaxLength);
+    Settings().song_path = song_path->GetText().substr(0, kPathMaxLength);
+    Settings().sample_path = sample_path->GetText().substr(0, kPathMaxLength);
 }

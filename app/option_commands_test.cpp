@@ -24,34 +24,34 @@ class OptionCommandsTest : public ComposerAppFixture {};
 TEST_F(OptionCommandsTest, ExtendedCommandsSwitchFreelyUntilSavedWithItOn) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
-             ASSERT_EQ(Settings.extended_commands, 0);
+             ASSERT_EQ(Settings().extended_commands, 0);
              screen().PushCommand(cmExtendedCommands);
          },
          [&] {
-             EXPECT_EQ(Settings.extended_commands, 1);
+             EXPECT_EQ(Settings().extended_commands, 1);
              screen().PushCommand(cmExtendedCommands);
          },
          [&] {
-             EXPECT_EQ(Settings.extended_commands, 0);
+             EXPECT_EQ(Settings().extended_commands, 0);
              screen().PushCommand(cmExtendedCommands);
          },
          [&] {
-             EXPECT_EQ(Settings.extended_commands, 1);
+             EXPECT_EQ(Settings().extended_commands, 1);
              MakeSaveable();
              ASSERT_TRUE(SaveSong(Scratch("x.669")));
-             ASSERT_EQ(Song.signature[0], 'K');
+             ASSERT_EQ(Song().signature[0], 'K');
              screen().PushCommand(cmExtendedCommands);
          },
          [&] {
-             EXPECT_EQ(Settings.extended_commands, 1);
+             EXPECT_EQ(Settings().extended_commands, 1);
              EXPECT_EQ(notices()->Boxes(),
                        (std::vector<Notice>{{NoticeKind::kWarning, kStaysExtended}}));
              // With the option off, an extended Song keeps it off, silently.
-             Settings.extended_commands = 0;
+             Settings().extended_commands = 0;
              screen().PushCommand(cmExtendedCommands);
          },
          [&] {
-             EXPECT_EQ(Settings.extended_commands, 0);
+             EXPECT_EQ(Settings().extended_commands, 0);
              EXPECT_EQ(notices()->Boxes().size(), 1u);
          }});
 }
@@ -59,24 +59,24 @@ TEST_F(OptionCommandsTest, ExtendedCommandsSwitchFreelyUntilSavedWithItOn) {
 TEST_F(OptionCommandsTest, ChangeVideoSwitchesTo50LinesAndBackAndHexDisplayKeepsTheMode) {
     NewApp(true, 80, 50);
     ASSERT_EQ(app().Size().y, 25);
-    const uint16_t start_mode = Settings.screen_mode;
+    const uint16_t start_mode = Settings().screen_mode;
     Run({[&] { screen().PushCommand(cmChangeVideo); },
          [&] {
              EXPECT_EQ(app().Size().y, 50);
-             EXPECT_EQ(Settings.screen_mode, start_mode | kFont8x8Flag);
+             EXPECT_EQ(Settings().screen_mode, start_mode | kFont8x8Flag);
              EXPECT_EQ(screen().Text(65, 0, 5), "Used:");
              EXPECT_NE(screen().Line(49).find("F1 Help"), std::string::npos) << screen().Dump();
              screen().PushCommand(cmHexDisplay);
          },
          [&] {
-             EXPECT_EQ(Settings.hex_display, 1);
+             EXPECT_EQ(Settings().hex_display, 1);
              EXPECT_EQ(app().Size().y, 50);
-             EXPECT_EQ(Settings.screen_mode, start_mode | kFont8x8Flag);
+             EXPECT_EQ(Settings().screen_mode, start_mode | kFont8x8Flag);
              screen().PushCommand(cmChangeVideo);
          },
          [&] {
              EXPECT_EQ(app().Size().y, 25);
-             EXPECT_EQ(Settings.screen_mode, start_mode);
+             EXPECT_EQ(Settings().screen_mode, start_mode);
          }});
 }
 
@@ -89,15 +89,15 @@ TEST_F(OptionCommandsTest, HexDisplayInThe50LineModeLeavesThePatternEditorsWhere
     Run({[&] { screen().PushCommand(cmChangeVideo); }, [&] { screen().PushCommand(tv::cmNew); },
          [&] { screen().PushCommand(cmOpenPatternEditor); },
          [&] {
-             ASSERT_NE(PatternEditorTable[0], nullptr);
-             before = PatternEditorTable[0]->GetBounds();
+             ASSERT_NE(PatternEditorTable()[0], nullptr);
+             before = PatternEditorTable()[0]->GetBounds();
              ASSERT_GT(before.b.y, 25) << "the editor reaches below line 25";
              for (int y = 0; y < 50; ++y) lines.push_back(screen().Line(y));
              screen().PushCommand(cmHexDisplay);
          },
          [&] {
-             ASSERT_NE(PatternEditorTable[0], nullptr);
-             EXPECT_EQ(PatternEditorTable[0]->GetBounds(), before);
+             ASSERT_NE(PatternEditorTable()[0], nullptr);
+             EXPECT_EQ(PatternEditorTable()[0]->GetBounds(), before);
              // The frame (desktop line n is screen line n + 1) is where it was, in the new base.
              EXPECT_EQ(screen().Line(before.a.y + 1), lines[before.a.y + 1]) << screen().Dump();
              EXPECT_NE(lines[before.b.y].find("Vol: 15"), std::string::npos);
@@ -107,24 +107,24 @@ TEST_F(OptionCommandsTest, HexDisplayInThe50LineModeLeavesThePatternEditorsWhere
 }
 
 TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
-    Settings.loop_rippp = 0;
-    Settings.hex_display = 1;
-    Settings.screen_mode = tv::smCO80 | kFont8x8Flag;
-    Settings.song_path = "/mods/";
+    Settings().loop_rippp = 0;
+    Settings().hex_display = 1;
+    Settings().screen_mode = tv::smCO80 | kFont8x8Flag;
+    Settings().song_path = "/mods/";
     ASSERT_EQ(WriteConfig(), 0);
     SetStartupDefaults();
-    Settings.screen_mode = tv::smCO80;
+    Settings().screen_mode = tv::smCO80;
     NewApp(true, 80, 50);
     EXPECT_EQ(app().Size().y, 50);
-    EXPECT_EQ(Settings.loop_rippp, 0);
-    EXPECT_EQ(Settings.hex_display, 1);
-    EXPECT_EQ(Settings.song_path, "/mods/");
+    EXPECT_EQ(Settings().loop_rippp, 0);
+    EXPECT_EQ(Settings().hex_display, 1);
+    EXPECT_EQ(Settings().song_path, "/mods/");
 }
 
 // A configuration saved on a monochrome terminal: a colour terminal starts monochrome, and
 // Change Video brings its colour back.
 TEST_F(OptionCommandsTest, ChangeVideoOnAColourTerminalGivesColourBackAfterAMonochromeConfig) {
-    Settings.screen_mode = tv::smMono;
+    Settings().screen_mode = tv::smMono;
     ASSERT_EQ(WriteConfig(), 0);
     NewApp(true, 80, 50, true);
     ASSERT_EQ(app().AppPalette(), tv::apMonochrome);
@@ -142,7 +142,7 @@ TEST_F(OptionCommandsTest, ChangeVideoOnAColourTerminalGivesColourBackAfterAMono
          [&] {
              EXPECT_EQ(app().AppPalette(), tv::apColor);
              EXPECT_EQ(app().Size().y, 25);
-             EXPECT_EQ(Settings.screen_mode, tv::smCO80);
+             EXPECT_EQ(Settings().screen_mode, tv::smCO80);
          }});
 }
 
@@ -173,8 +173,8 @@ TEST_F(OptionCommandsTest, SetPathsAndAboutHaveTheirSizesAndPlaces) {
 }
 
 TEST_F(OptionCommandsTest, SetPathsKeepsWhatWasTypedWhateverEndsItCutTo79) {
-    Settings.song_path = "/old/";
-    Settings.sample_path = "/samples/";
+    Settings().song_path = "/old/";
+    Settings().sample_path = "/samples/";
     const std::string long_path = "/" + std::string(80, 'p');  // 81 characters
     Run({[&] { screen().PushCommand(cmSetPaths); },
          [&] {
@@ -192,8 +192,8 @@ TEST_F(OptionCommandsTest, SetPathsKeepsWhatWasTypedWhateverEndsItCutTo79) {
          },
          [&] {
              EXPECT_FALSE(Shows("Set Paths"));
-             EXPECT_EQ(Settings.song_path, long_path.substr(0, 79));
-             EXPECT_EQ(Settings.sample_path, "/samples/x/");
+             EXPECT_EQ(Settings().song_path, long_path.substr(0, 79));
+             EXPECT_EQ(Settings().sample_path, "/samples/x/");
              screen().PushCommand(cmSetPaths);
          },
          [&] {
@@ -201,7 +201,7 @@ TEST_F(OptionCommandsTest, SetPathsKeepsWhatWasTypedWhateverEndsItCutTo79) {
              screen().PushKey(tv::kbBack);
              screen().PushKey(tv::kbEnter);
          },
-         [&] { EXPECT_EQ(Settings.song_path, long_path.substr(0, 78)); }});
+         [&] { EXPECT_EQ(Settings().song_path, long_path.substr(0, 78)); }});
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ constexpr char kTick = '\xFB';
 
 const std::array<OptionTick, 5>& OptionTicks() {
     static const std::array<OptionTick, 5> kTicks = {{
-        {cmLoopRippp, "~L~oop Rippp         ", &Settings.loop_rippp},
-        {cmSanityChecking, "~S~anity Checking    ", &Settings.sanity_checking},
-        {cmDynamicAdjustment, "~D~ynamic Adjustment ", &Settings.dynamic_adjustment},
-        {cmHexDisplay, "~H~ex Display        ", &Settings.hex_display},
-        {cmExtendedCommands, "~E~xtended Commands  ", &Settings.extended_commands},
+        {cmLoopRippp, "~L~oop Rippp         ", &Settings().loop_rippp},
+        {cmSanityChecking, "~S~anity Checking    ", &Settings().sanity_checking},
+        {cmDynamicAdjustment, "~D~ynamic Adjustment ", &Settings().dynamic_adjustment},
+        {cmHexDisplay, "~H~ex Display        ", &Settings().hex_display},
+        {cmExtendedCommands, "~E~xtended Commands  ", &Settings().extended_commands},
     }};
     return kTicks;
 }

@@ -42,12 +42,13 @@ bool IsAnotherModule(const std::string& chosen, const std::string& own) {
 int32_t EstimatedSongFileBytes() {
     const uint32_t patterns = FindLastOrder();
     return static_cast<int32_t>(uint32_t{kSongHeaderBytes} + kPatternBytes * patterns +
-                                static_cast<uint32_t>(UsedBytes));
+                                static_cast<uint32_t>(UsedBytes()));
 }
 
 bool SaveSongAs(SongWindow& window) {
-    const std::optional<std::string> dialog_result = RunSongFileDialog(
-        "Save Rippp as...", tv::fdOKButton, Settings.song_path + StripDirectory(window.FileName()));
+    const std::optional<std::string> dialog_result =
+        RunSongFileDialog("Save Rippp as...", tv::fdOKButton,
+                          Settings().song_path + StripDirectory(window.FileName()));
     if (!dialog_result) return false;
     const std::string& chosen = *dialog_result;
     if (IsAnotherModule(chosen, window.FileName()) &&

@@ -29,24 +29,24 @@ class SaveSongAsTest : public ComposerAppFixture {
     }
     void MakeSongOfTwoOrders() {
         MakeSaveable();
-        Song.sequence[1] = 1;
+        Song().sequence[1] = 1;
     }
 };
 
 TEST_F(SaveSongAsTest, TheEstimateCountsHeaderPatternsToTheLastOrderAndCardMemory) {
-    Song.sequence[0] = 0;
-    Song.sequence[1] = 1;
-    Song.sequence[2] = kEndOfSequence;
-    UsedBytes = 160;
+    Song().sequence[0] = 0;
+    Song().sequence[1] = 1;
+    Song().sequence[2] = kEndOfSequence;
+    UsedBytes() = 160;
     EXPECT_EQ(EstimatedSongFileBytes(), 497 + 1536 + 160);
-    UsedBytes = 100160;
+    UsedBytes() = 100160;
     EXPECT_EQ(EstimatedSongFileBytes(), 497 + 1536 + 100160);
-    UsedBytes = kEmptyUsedBytes;
+    UsedBytes() = kEmptyUsedBytes;
 }
 
 TEST_F(SaveSongAsTest, SavesUnderTheChosenNameWhichTheWindowTakes) {
     ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
-    Settings.song_path = Scratch("mods/");
+    Settings().song_path = Scratch("mods/");
     NewSaveableSong();
     Run({[&] {
              MakeSongOfTwoOrders();
@@ -74,7 +74,7 @@ TEST_F(SaveSongAsTest, SavesUnderTheChosenNameWhichTheWindowTakes) {
 
 TEST_F(SaveSongAsTest, ALongNameIsProposedAndSavedWhole) {
     ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
-    Settings.song_path = Scratch("mods/");
+    Settings().song_path = Scratch("mods/");
     const std::string name = std::string(247, 's') + ".669";  // Linux takes 255
     NewSaveableSong();
     Run({[&] {
@@ -163,7 +163,7 @@ TEST_F(SaveSongAsTest, AnotherModuleOrAnotherFileIsReplacedOnlyOnYesWithNoAsTheD
                  }
                  before = SizeOf(Scratch(c.name));
                  // A longer Song than the one in the file.
-                 Song.sequence[1] = 1;
+                 Song().sequence[1] = 1;
                  screen().PushCommand(tv::cmSaveAs);
              },
              [&] {
@@ -180,7 +180,7 @@ TEST_F(SaveSongAsTest, AnotherModuleOrAnotherFileIsReplacedOnlyOnYesWithNoAsTheD
                  EXPECT_EQ(SizeOf(Scratch(c.name)) != before, c.replaced) << c.name << " " << c.key;
                  EXPECT_EQ(CurrentSongWindow()->FileName(),
                            c.replaced ? Scratch(c.name) : std::string(kNewSongName));
-                 SongModified = false;
+                 SongModified() = false;
              }});
         ASSERT_EQ(unlink(Scratch(c.name).c_str()), 0);
     }
@@ -194,7 +194,7 @@ TEST_F(SaveSongAsTest, TheSongsOwnFileIsSavedAgainWithoutAQuestion) {
              ASSERT_TRUE(SaveSong(Scratch("own.669")));
              before = SizeOf(Scratch("own.669"));
              CurrentSongWindow()->SetFileName(Scratch("own.669"));
-             Song.sequence[1] = 1;
+             Song().sequence[1] = 1;
              screen().PushCommand(tv::cmSaveAs);
          },
          [&] {

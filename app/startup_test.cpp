@@ -165,16 +165,16 @@ TEST_F(StartupTest, AnApplicationThatCannotRunHereOrAMissingSettingEndsWithExitC
 
 TEST_F(StartupTest, SetsTheDefaultsAndMeasuresTheCard) {
     host.application = [&] {
-        EXPECT_EQ(CardMemorySize, 262144);
-        EXPECT_EQ(Settings.loop_rippp, 1);
-        EXPECT_EQ(Settings.sanity_checking, 1);
-        EXPECT_EQ(Settings.hex_display, 0);
-        EXPECT_EQ(Player.stopped.load(), 1);
+        EXPECT_EQ(CardMemorySize(), 262144);
+        EXPECT_EQ(Settings().loop_rippp, 1);
+        EXPECT_EQ(Settings().sanity_checking, 1);
+        EXPECT_EQ(Settings().hex_display, 0);
+        EXPECT_EQ(Player().stopped.load(), 1);
         EXPECT_EQ(rig.machine.vectors().get(0x73).handler, &PlayerInterrupt);
     };
-    Player.stopped = 0;
-    Settings.loop_rippp = 0;
-    Settings.hex_display = 1;
+    Player().stopped = 0;
+    Settings().loop_rippp = 0;
+    Settings().hex_display = 1;
     RunComposer(host);
 }
 

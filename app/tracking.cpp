@@ -20,7 +20,7 @@ namespace {
 constexpr uint16_t kNoOrderShown = 0x100;
 
 PatternEditorWindow* EditorAt(uint8_t index) {
-    return index < kPatternEditorCount ? PatternEditorTable[index] : nullptr;
+    return index < kPatternEditorCount ? PatternEditorTable()[index] : nullptr;
 }
 
 class WindowTracking final : public TrackingDisplay {
@@ -63,13 +63,12 @@ uint16_t order_shown = kNoOrderShown;
 // Redraws the open editors when their status line should change: at the start and end of a
 // sequence play (the whole window, since the fields differ) and at each new sequence entry.
 void FollowSequenceNumber() {
-    const bool sequence_playing =
-        PlayerPlaying() && Player.play_mode.load() == kSequenceMode;
-    const uint16_t order = sequence_playing ? Player.order.load() : kNoOrderShown;
+    const bool sequence_playing = PlayerPlaying() && Player().play_mode.load() == kSequenceMode;
+    const uint16_t order = sequence_playing ? Player().order.load() : kNoOrderShown;
     if (order == order_shown) return;
     const bool fields_change = (order == kNoOrderShown) != (order_shown == kNoOrderShown);
     order_shown = order;
-    for (PatternEditorWindow* window : PatternEditorTable) {
+    for (PatternEditorWindow* window : PatternEditorTable()) {
         if (window == nullptr) continue;
         if (fields_change) {
             window->DrawView();
@@ -82,10 +81,10 @@ void FollowSequenceNumber() {
 // Opens the tracking editor of a new sequence entry; false when none could be opened, which
 // ends tracking for this play.
 bool FollowOrder() {
-    windows.CloseEditor(Tracking.tracked_editor);
-    Tracking.tracked_editor = OpenPatternEditor(Song.sequence[Tracking.play_order], true);
-    Tracking.shown_order = Tracking.play_order;
-    if (Tracking.tracked_editor != kNoTracking) return true;
+    windows.CloseEditor(Tracking().tracked_editor);
+    Tracking().tracked_editor = OpenPatternEditor(Song().sequence[Tracking().play_order], true);
+    Tracking().shown_order = Tracking().play_order;
+    if (Tracking().tracked_editor != kNoTracking) return true;
     windows.CloseVoxScope();
     return false;
 }
@@ -101,22 +100,22 @@ void RedrawVoxScope() {
 
 void TrackPlayPosition() {
     FollowSequenceNumber();
-    if (Tracking.tracked_editor == kNoTracking) return;
+    if (Tracking().tracked_editor == kNoTracking) return;
     if (!PlayerPlaying()) {
         StopPlay();
         return;
     }
-    const bool sequence = Player.play_mode.load() == kSequenceMode;
-    Tracking.play_row = Player.row.load();
+    const bool sequence = Player().play_mode.load() == kSequenceMode;
+    Tracking().play_row = Player().row.load();
     if (sequence) {
-        Tracking.play_order = Player.order.load();
-        if (Tracking.shown_order != Tracking.play_order && !FollowOrder()) return;
+        Tracking().play_order = Player().order.load();
+        if (Tracking().shown_order != Tracking().play_order && !FollowOrder()) return;
     }
-    if (Tracking.shown_row == Tracking.play_row) return;
-    if (PatternEditorWindow* window = EditorAt(Tracking.tracked_editor)) {
-        window->grid->ShowPlayRow(Tracking.play_row, Tracking.shown_row);
+    if (Tracking().shown_row == Tracking().play_row) return;
+    if (PatternEditorWindow* window = EditorAt(Tracking().tracked_editor)) {
+        window->grid->ShowPlayRow(Tracking().play_row, Tracking().shown_row);
     }
-    Tracking.shown_row = Tracking.play_row;
+    Tracking().shown_row = Tracking().play_row;
     if (sequence) RedrawVoxScope();
 }
 

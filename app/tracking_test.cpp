@@ -38,16 +38,16 @@ class TrackingTest : public PlayerMachineTest {
   protected:
     TrackingTest() {
         InstallWindowTracking();
-        Tracking = {};
+        Tracking() = {};
         song_window_ = app_.InsertWindow(std::make_unique<SongWindow>(kNewSongName));
         // The song window starts an empty Song: give it the fixture's sample back.
-        Song.samples[0].name[0] = 's';
-        Song.samples[0].start = kSampleBlock + 32;
-        Song.samples[0].loop_start = Song.samples[0].start;
-        Song.samples[0].end = kSampleBlock + kSampleBytes - 32;
-        Song.samples[0].no_loop = 0;
-        Song.tempo.fill(0);  // a row on every tick
-        Player.tick_counter = 0;
+        Song().samples[0].name[0] = 's';
+        Song().samples[0].start = kSampleBlock + 32;
+        Song().samples[0].loop_start = Song().samples[0].start;
+        Song().samples[0].end = kSampleBlock + kSampleBytes - 32;
+        Song().samples[0].no_loop = 0;
+        Song().tempo.fill(0);  // a row on every tick
+        Player().tick_counter = 0;
     }
     ~TrackingTest() override {
         StopPlay();
@@ -63,18 +63,19 @@ class TrackingTest : public PlayerMachineTest {
 
     // Runs ticks until the Player's row or order changes.
     void UntilThePlayerMoves() {
-        const uint8_t row = Player.row.load();
-        const uint8_t order = Player.order.load();
-        for (int i = 0; i < 100 && Player.row.load() == row && Player.order.load() == order; ++i) {
+        const uint8_t row = Player().row.load();
+        const uint8_t order = Player().order.load();
+        for (int i = 0; i < 100 && Player().row.load() == row && Player().order.load() == order;
+             ++i) {
             ASSERT_TRUE(Tick());
         }
     }
 
-    PatternEditorWindow* Editor(uint8_t index) { return PatternEditorTable[index]; }
+    PatternEditorWindow* Editor(uint8_t index) { return PatternEditorTable()[index]; }
 
     int OpenEditors() const {
         int n = 0;
-        for (const PatternEditorWindow* window : PatternEditorTable) n += window != nullptr;
+        for (const PatternEditorWindow* window : PatternEditorTable()) n += window != nullptr;
         return n;
     }
 
@@ -115,7 +116,7 @@ class TrackingTest : public PlayerMachineTest {
 };
 
 TEST_F(TrackingTest, PlayAllTrackHighlightsRowZeroBeforeTheFirstRowIsHeard) {
-    Song.sequence[0] = 4;
+    Song().sequence[0] = 4;
     Note(4, 0, 0, 24);
     ASSERT_TRUE(PlaySequenceTracked(true, 0));
     IdleCycle();
@@ -132,9 +133,9 @@ TEST_F(TrackingTest, PlayAllTrackHighlightsRowZeroBeforeTheFirstRowIsHeard) {
 // The VoxScope is drawn again whenever the play row moves: a sample started on channel 2 at
 // row 1 shows there once row 1 is the play row.
 TEST_F(TrackingTest, TheVoxScopeFollowsThePlayRow) {
-    Song.samples[1] = Song.samples[0];
-    Song.samples[1].SetName("second");
-    Song.sequence[0] = 4;
+    Song().samples[1] = Song().samples[0];
+    Song().samples[1].SetName("second");
+    Song().sequence[0] = 4;
     Note(4, 0, 0, 24);
     Note(4, 1, 1, 24, 1);
     ASSERT_TRUE(PlaySequenceTracked(true, 0));
@@ -151,7 +152,7 @@ TEST_F(TrackingTest, TheVoxScopeFollowsThePlayRow) {
 }
 
 TEST_F(TrackingTest, PatternTrackingHighlightsTheRowAfterTheStartRowOnceItIsRead) {
-    Song.sequence[0] = 2;
+    Song().sequence[0] = 2;
     for (const uint8_t cursor_row : {0, 5}) {
         const uint8_t index = OpenPatternEditor(2, false);
         ASSERT_EQ(index, 0);
@@ -179,13 +180,13 @@ TEST_F(TrackingTest, PatternTrackingHighlightsTheRowAfterTheStartRowOnceItIsRead
 
 TEST_F(TrackingTest, EverySequenceEntryGetsANewTrackingEditor) {
     // Entries 0 and 1 hold the same one-row pattern.
-    Song.sequence[0] = 2;
-    Song.sequence[1] = 2;
-    Song.sequence[2] = 3;
-    Song.break_row[2] = 0;
+    Song().sequence[0] = 2;
+    Song().sequence[1] = 2;
+    Song().sequence[2] = 3;
+    Song().break_row[2] = 0;
     const uint8_t other = OpenPatternEditor(9, false);  // an ordinary editor stays as it is
     ASSERT_TRUE(PlaySequenceTracked(true, 0));
-    ASSERT_EQ(Tracking.tracked_editor, 1);
+    ASSERT_EQ(Tracking().tracked_editor, 1);
     Editor(1)->grid->current_volume = 3;  // marks this window
     IdleCycle();
     ASSERT_NE(Editor(1), nullptr);
@@ -194,7 +195,7 @@ TEST_F(TrackingTest, EverySequenceEntryGetsANewTrackingEditor) {
         << StatusLine(*Editor(1));
 
     UntilThePlayerMoves();
-    ASSERT_EQ(Player.order.load(), 1);
+    ASSERT_EQ(Player().order.load(), 1);
     IdleCycle();
     ASSERT_NE(Editor(1), nullptr);
     EXPECT_EQ(Editor(1)->pattern_number, 2);
@@ -222,30 +223,30 @@ TEST_F(TrackingTest, EverySequenceEntryGetsANewTrackingEditor) {
 }
 
 TEST_F(TrackingTest, ATrackedPlayThatEndsByItselfIsStoppedAtTheNextIdleCycle) {
-    Settings.loop_rippp = 0;
-    Song.sequence[0] = 1;
-    Song.break_row[1] = 2;
+    Settings().loop_rippp = 0;
+    Song().sequence[0] = 1;
+    Song().break_row[1] = 2;
     ASSERT_TRUE(PlaySequenceTracked(true, 0));
     IdleCycle();
-    for (int i = 0; i < 10 && Player.stopped.load() == 0; ++i) ASSERT_TRUE(Tick());
-    ASSERT_EQ(Player.stopped.load(), 1);
+    for (int i = 0; i < 10 && Player().stopped.load() == 0; ++i) ASSERT_TRUE(Tick());
+    ASSERT_EQ(Player().stopped.load(), 1);
     EXPECT_NE(Editor(0), nullptr);
     IdleCycle();
-    EXPECT_EQ(Tracking.tracked_editor, kNoTracking);
+    EXPECT_EQ(Tracking().tracked_editor, kNoTracking);
     EXPECT_EQ(OpenEditors(), 0);
     EXPECT_FALSE(VoxScopeShown());
     EXPECT_TRUE(PlaySequence(true, 0)) << "play can start again";
 }
 
 TEST_F(TrackingTest, AllSixEditorsInUseRefuseATrackedSequencePlay) {
-    Song.sequence[0] = 1;
+    Song().sequence[0] = 1;
     for (uint8_t p = 0; p < 6; ++p) ASSERT_EQ(OpenPatternEditor(p, false), p);
     EXPECT_FALSE(PlaySequenceTracked(true, 0));
     EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kWarning,
                                                       "Sorry, You can`t open up more pattern "
                                                       "editors."}}));
     IdleCycle();
-    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player().stopped.load(), 1);
     EXPECT_EQ(song_window_->VoxScope(), nullptr);
     EXPECT_FALSE(VoxScopeShown());
     // A pattern play follows in one of the open editors.
@@ -253,9 +254,9 @@ TEST_F(TrackingTest, AllSixEditorsInUseRefuseATrackedSequencePlay) {
 }
 
 TEST_F(TrackingTest, OpenEditorsShowTheSequenceNumberWhileTheSequencePlays) {
-    Song.sequence[0] = 1;
-    Song.sequence[1] = 2;
-    Song.break_row[1] = 0;
+    Song().sequence[0] = 1;
+    Song().sequence[1] = 2;
+    Song().break_row[1] = 0;
     const uint8_t index = OpenPatternEditor(2, false);
     IdleCycle();
     PatternEditorWindow& window = *Editor(index);

@@ -53,9 +53,13 @@ void GetPath(const ConfigBytes& bytes, size_t read, size_t at, std::string& path
     path.assign(first, first + static_cast<std::ptrdiff_t>(length));
 }
 
+std::array<uint8_t, kConfigHeaderBytes> config_header_storage = StandardHeader();
+
 }  // namespace
 
-std::array<uint8_t, kConfigHeaderBytes> ConfigHeader = StandardHeader();
+std::array<uint8_t, kConfigHeaderBytes>& ConfigHeader() {
+    return config_header_storage;
+}
 
 int ReadConfig(const std::string& file_name) {
     const OpenedFile file = OpenRegularFile(file_name);
@@ -65,33 +69,33 @@ int ReadConfig(const std::string& file_name) {
 
     // A field counts only when the file holds all of it.
     auto holds = [read](size_t at, size_t size) { return at + size <= read; };
-    std::copy_n(bytes.begin(), std::min(read, kConfigHeaderBytes), ConfigHeader.begin());
-    if (holds(kLoopRipppAt, 1)) Settings.loop_rippp = bytes[kLoopRipppAt];
-    if (holds(kSanityCheckingAt, 1)) Settings.sanity_checking = bytes[kSanityCheckingAt];
-    if (holds(kDynamicAdjustmentAt, 1)) Settings.dynamic_adjustment = bytes[kDynamicAdjustmentAt];
+    std::copy_n(bytes.begin(), std::min(read, kConfigHeaderBytes), ConfigHeader().begin());
+    if (holds(kLoopRipppAt, 1)) Settings().loop_rippp = bytes[kLoopRipppAt];
+    if (holds(kSanityCheckingAt, 1)) Settings().sanity_checking = bytes[kSanityCheckingAt];
+    if (holds(kDynamicAdjustmentAt, 1)) Settings().dynamic_adjustment = bytes[kDynamicAdjustmentAt];
     if (holds(kScreenModeAt, 2)) {
-        Settings.screen_mode =
+        Settings().screen_mode =
             static_cast<uint16_t>(bytes[kScreenModeAt] | bytes[kScreenModeAt + 1] << 8);
     }
-    if (holds(kHexDisplayAt, 1)) Settings.hex_display = bytes[kHexDisplayAt];
-    if (holds(kExtendedCommandsAt, 1)) Settings.extended_commands = bytes[kExtendedCommandsAt];
-    GetPath(bytes, read, kSongPathAt, Settings.song_path);
-    GetPath(bytes, read, kSamplePathAt, Settings.sample_path);
+    if (holds(kHexDisplayAt, 1)) Settings().hex_display = bytes[kHexDisplayAt];
+    if (holds(kExtendedCommandsAt, 1)) Settings().extended_commands = bytes[kExtendedCommandsAt];
+    GetPath(bytes, read, kSongPathAt, Settings().song_path);
+    GetPath(bytes, read, kSamplePathAt, Settings().sample_path);
     return 0;
 }
 
 int WriteConfig(const std::string& file_name) {
     ConfigBytes bytes{};
-    std::copy(ConfigHeader.begin(), ConfigHeader.end(), bytes.begin());
-    bytes[kLoopRipppAt] = Settings.loop_rippp;
-    bytes[kSanityCheckingAt] = Settings.sanity_checking;
-    bytes[kDynamicAdjustmentAt] = Settings.dynamic_adjustment;
-    bytes[kScreenModeAt] = static_cast<uint8_t>(Settings.screen_mode & 0xFF);
-    bytes[kScreenModeAt + 1] = static_cast<uint8_t>(Settings.screen_mode >> 8);
-    bytes[kHexDisplayAt] = Settings.hex_display;
-    bytes[kExtendedCommandsAt] = Settings.extended_commands;
-    PutPath(bytes, kSongPathAt, Settings.song_path);
-    PutPath(bytes, kSamplePathAt, Settings.sample_path);
+    std::copy(ConfigHeader().begin(), ConfigHeader().end(), bytes.begin());
+    bytes[kLoopRipppAt] = Settings().loop_rippp;
+    bytes[kSanityCheckingAt] = Settings().sanity_checking;
+    bytes[kDynamicAdjustmentAt] = Settings().dynamic_adjustment;
+    bytes[kScreenModeAt] = static_cast<uint8_t>(Settings().screen_mode & 0xFF);
+    bytes[kScreenModeAt + 1] = static_cast<uint8_t>(Settings().screen_mode >> 8);
+    bytes[kHexDisplayAt] = Settings().hex_display;
+    bytes[kExtendedCommandsAt] = Settings().extended_commands;
+    PutPath(bytes, kSongPathAt, Settings().song_path);
+    PutPath(bytes, kSamplePathAt, Settings().sample_path);
 
     errno = 0;
     ReplacingFile file;

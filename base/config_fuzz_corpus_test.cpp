@@ -30,25 +30,25 @@ TEST(ConfigFuzzCorpus, EveryFileReadsWithItsSettings) {
         {"short_in_song_path.cfg", {0, 0x0103, songs, samples}},
         {"zero_bytes.cfg", {1, 0x0003, songs, samples}},
     };
-    const auto header = ConfigHeader;
+    const auto header = ConfigHeader();
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ORVO_CONFIG_FUZZ_CORPUS)) {
         const std::string name = entry.path().filename().string();
         ++files;
         const auto listed = expected.find(name);
         ASSERT_NE(listed, expected.end()) << name << " has no expected result";
-        Settings = SettingValues{};
-        Settings.song_path = songs;
-        Settings.sample_path = samples;
+        Settings() = SettingValues{};
+        Settings().song_path = songs;
+        Settings().sample_path = samples;
         EXPECT_EQ(ReadConfig(entry.path().string()), 0) << name;
-        EXPECT_EQ(Settings.loop_rippp, listed->second.loop_rippp) << name;
-        EXPECT_EQ(Settings.screen_mode, listed->second.screen_mode) << name;
-        EXPECT_EQ(Settings.song_path, listed->second.song_path) << name;
-        EXPECT_EQ(Settings.sample_path, listed->second.sample_path) << name;
+        EXPECT_EQ(Settings().loop_rippp, listed->second.loop_rippp) << name;
+        EXPECT_EQ(Settings().screen_mode, listed->second.screen_mode) << name;
+        EXPECT_EQ(Settings().song_path, listed->second.song_path) << name;
+        EXPECT_EQ(Settings().sample_path, listed->second.sample_path) << name;
     }
     EXPECT_EQ(files, expected.size()) << "a listed file is missing";
-    Settings = SettingValues{};
-    ConfigHeader = header;
+    Settings() = SettingValues{};
+    ConfigHeader() = header;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct SettingValues {
     std::string sample_path;  // at most kPathMaxLength characters
 };
 
-extern SettingValues Settings;
+SettingValues& Settings();
 
 // The start-up values of the five options and both paths; the screen mode is left to the
 // framework.

@@ -15,7 +15,7 @@ std::string HexPair(uint8_t value) {
 }  // namespace
 
 std::string FormatByte2(uint8_t value) {
-    if (Settings.hex_display) return HexPair(value);
+    if (Settings().hex_display) return HexPair(value);
     std::string text = std::to_string(value);
     if (text.size() < 2) text.insert(0, 1, '0');
     text.resize(2);
@@ -23,7 +23,7 @@ std::string FormatByte2(uint8_t value) {
 }
 
 std::string FormatByte3(uint8_t value) {
-    if (Settings.hex_display) return HexPair(value).insert(0, 1, '0');
+    if (Settings().hex_display) return HexPair(value).insert(0, 1, '0');
     return FormatDecimal3(value);
 }
 
@@ -56,7 +56,7 @@ int32_t ParseHex(std::string_view text) {
 }
 
 int32_t ParseNumber(std::string_view text) {
-    return Settings.hex_display ? ParseHex(text) : ParseDecimal(text);
+    return Settings().hex_display ? ParseHex(text) : ParseDecimal(text);
 }
 
 std::string StripDirectory(std::string_view name) {

@@ -14,7 +14,7 @@ struct FormatCase {
 
 class FormatTest : public ::testing::Test {
   protected:
-    ~FormatTest() override { Settings.hex_display = 0; }
+    ~FormatTest() override { Settings().hex_display = 0; }
 };
 
 TEST_F(FormatTest, FormatByte2) {
@@ -24,7 +24,7 @@ TEST_F(FormatTest, FormatByte2) {
         {0, 1, "00"},   {200, 1, "C8"}, {255, 1, "FF"},
     };
     for (const FormatCase& c : cases) {
-        Settings.hex_display = c.hex_display;
+        Settings().hex_display = c.hex_display;
         EXPECT_EQ(FormatByte2(c.value), c.expected)
             << "value " << int(c.value) << " hex " << int(c.hex_display);
     }
@@ -36,7 +36,7 @@ TEST_F(FormatTest, FormatByte3) {
         {0, 1, "000"}, {10, 1, "00A"}, {200, 1, "0C8"}, {255, 1, "0FF"},
     };
     for (const FormatCase& c : cases) {
-        Settings.hex_display = c.hex_display;
+        Settings().hex_display = c.hex_display;
         EXPECT_EQ(FormatByte3(c.value), c.expected)
             << "value " << int(c.value) << " hex " << int(c.hex_display);
     }
@@ -47,7 +47,7 @@ TEST_F(FormatTest, FormatDecimal3IgnoresHexDisplay) {
         {0, 0, "000"}, {7, 1, "007"}, {99, 1, "099"}, {100, 1, "100"}, {255, 1, "255"},
     };
     for (const FormatCase& c : cases) {
-        Settings.hex_display = c.hex_display;
+        Settings().hex_display = c.hex_display;
         EXPECT_EQ(FormatDecimal3(c.value), c.expected) << "value " << int(c.value);
     }
 }

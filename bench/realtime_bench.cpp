@@ -123,7 +123,7 @@ class BenchSession : public CardSessionHost {
             return;
         }
         while (Clock::now() - t0 < std::chrono::seconds(play_seconds_) &&
-               Player.stopped.load() == 0) {
+               Player().stopped.load() == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();

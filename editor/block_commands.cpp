@@ -66,7 +66,7 @@ void BeginExtension(PatternGridView& grid) {
 
 // The last step of every paste: the pasted cells become the shown selection.
 void MarkPasted(PatternGridView& grid, int row) {
-    SongModified = true;
+    SongModified() = true;
     SetSelection(grid, PastedBlock(row, grid.cursor_channel));
     grid.extending = false;
     grid.selection_shown = true;
@@ -171,7 +171,7 @@ void SlotCopy(PatternEditorWindow& window) {
 }
 
 void Paste(PatternEditorWindow& window, bool inverted) {
-    if (!SlotClipboard.valid) return;
+    if (!SlotClipboard().valid) return;
     const int row = window.grid->CursorPatternRow();
     PasteClipboard(window.ShownPattern(), row, window.grid->cursor_channel, inverted);
     MarkPasted(*window.grid, row);
@@ -179,7 +179,7 @@ void Paste(PatternEditorWindow& window, bool inverted) {
 
 void SlotClear(PatternEditorWindow& window) {
     PatternGridView& grid = *window.grid;
-    SongModified = true;
+    SongModified() = true;
     ClearBlock(window.ShownPattern(), TargetBlock(grid));
     if (grid.selection_shown) {
         grid.extending = false;
@@ -189,9 +189,9 @@ void SlotClear(PatternEditorWindow& window) {
 }
 
 void ClearCurrentPattern(PatternEditorWindow& window) {
-    SongModified = true;
+    SongModified() = true;
     ClearBlock(window.ShownPattern(), {0, 0, kLastChannel, kLastPatternRow});
-    Song.break_row[window.pattern_number] = kLastRow;
+    Song().break_row[window.pattern_number] = kLastRow;
     window.grid->DrawView();
 }
 
@@ -215,7 +215,7 @@ void SelectCurrentPattern(PatternGridView& grid) {
 
 void ShiftOctaves(PatternEditorWindow& window, int octaves) {
     PatternGridView& grid = *window.grid;
-    SongModified = true;
+    SongModified() = true;
     const bool applies = grid.selection_shown || KindOf(grid.CursorSlot()) == SlotKind::kNote;
     if (applies && !ShiftOctave(window.ShownPattern(), TargetBlock(grid), octaves)) {
         ErrorBox("Sorry, but it`s as far as I can go.");
@@ -232,7 +232,7 @@ void GroupEditCommand(PatternEditorWindow& window) {
         !ValidateCommandText(choice.value, grid.CursorSlot())) {
         return;
     }
-    SongModified = true;
+    SongModified() = true;
     uint8_t value = 0;
     switch (choice.what) {
         case GroupPaste::kSamples:
@@ -250,8 +250,8 @@ void GroupEditCommand(PatternEditorWindow& window) {
 }
 
 void PolymorphicPasteCommand(PatternEditorWindow& window) {
-    if (!SlotClipboard.valid) return;
-    if (SlotClipboard.width_minus_1 > 0) {
+    if (!SlotClipboard().valid) return;
+    if (SlotClipboard().width_minus_1 > 0) {
         WarningBox("Copied area is too complex to do Polymorphic Paste.");
         return;
     }
@@ -265,7 +265,7 @@ void PolymorphicPasteCommand(PatternEditorWindow& window) {
 }
 
 void ComponentPasteCommand(PatternEditorWindow& window) {
-    if (!SlotClipboard.valid) return;
+    if (!SlotClipboard().valid) return;
     const uint8_t parts = RunComponentPasteDialog();
     if (parts == 0) return;
     PatternGridView& grid = *window.grid;

@@ -41,7 +41,7 @@ std::ostream& operator<<(std::ostream& out, const Block& b) {
 
 class BlockCommandsTest : public PatternEditorTest {
   protected:
-    void SetUp() override { SlotClipboard = SlotClipboardRecord{}; }
+    void SetUp() override { SlotClipboard() = SlotClipboardRecord{}; }
 
     void Command(uint16_t command) { Send(tv::Event::Command(command)); }
     void ShiftKey(uint16_t key_code) { Key(key_code, tv::kbLeftShift); }
@@ -72,7 +72,7 @@ TEST_F(BlockCommandsTest, CopyWithoutASelectionCopiesAndHighlightsTheCursorSlot)
     Command(tv::cmPaste);
     EXPECT_EQ(SlotNote(At(0, 3, 3)), 20);
     EXPECT_EQ(KindOf(At(0, 4, 3)), SlotKind::kNull);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_EQ(Selection(window), (Block{3, 3, 3, 3}));
 }
 
@@ -222,7 +222,7 @@ TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {
     EXPECT_EQ(notices.Boxes(),
               (std::vector<Notice>{{NoticeKind::kError, "Sorry, but it`s as far as I can go."}}));
     EXPECT_EQ(SlotNote(At(0, 0, 0)), 0);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_TRUE(window.grid->selection_shown);
 
     Command(cmGroupOctDecrement);  // C-1 cannot go down either
@@ -253,9 +253,9 @@ TEST_F(BlockCommandsTest, SlotClearOfASelectionClearsItAndMarksTheSongModified) 
     MoveTo(1, 1);
     ShiftKey(tv::kbDown);
     ShiftKey(tv::kbRight);  // rows 1..2, channels 1..2
-    ASSERT_FALSE(SongModified);
+    ASSERT_FALSE(SongModified());
     Command(tv::cmClear);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_FALSE(window.grid->selection_shown);
     for (int row = 0; row < 4; ++row) {
         for (int channel = 0; channel < 3; ++channel) {
@@ -272,7 +272,7 @@ TEST_F(BlockCommandsTest, PastesWithoutACopyChangeNothing) {
     for (uint16_t command : {tv::cmPaste, cmInvertPaste}) {
         Command(command);
         EXPECT_EQ(SlotText(window, 0, 0), "01G#29--") << command;
-        EXPECT_FALSE(SongModified) << command;
+        EXPECT_FALSE(SongModified()) << command;
         EXPECT_FALSE(window.grid->selection_shown) << command;
     }
 }
@@ -284,7 +284,7 @@ TEST_F(BlockCommandsTest, GroupEditWithOnlyNullSlotsAndSamplesChangesNothingButM
     screen.PushText("9");
     screen.PushKey(tv::kbEsc);
     Command(cmGroupEdit);
-    EXPECT_FALSE(SongModified);
+    EXPECT_FALSE(SongModified());
     // Value "9", Tab to the kinds, down to "Set Null slots", mark it, then Ok.
     screen.PushText("9");
     screen.PushKey(tv::kbTab);
@@ -294,7 +294,7 @@ TEST_F(BlockCommandsTest, GroupEditWithOnlyNullSlotsAndSamplesChangesNothingButM
     screen.PushKey(kbSpace);
     screen.PushKey(kbAltO);
     Command(cmGroupEdit);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_EQ(SlotSample(At(0, 0, 0)), 2);
     EXPECT_EQ(KindOf(At(0, 0, 0)), SlotKind::kNote);
 }
@@ -342,7 +342,7 @@ TEST_F(BlockCommandsTest, PolymorphicPasteClampsSpanAndAspect) {
     Command(cmSelectBegin);
     for (int row = 0; row < 39; ++row) ShiftKey(tv::kbDown);
     Command(tv::cmCopy);
-    ASSERT_EQ(SlotClipboard.Height(), 40);
+    ASSERT_EQ(SlotClipboard().Height(), 40);
     Open(0);
     // A full field in insert mode takes no more characters: each is emptied first.
     auto run = [&](std::string_view span, std::string_view aspect) {
@@ -390,7 +390,7 @@ TEST_F(BlockCommandsTest, GotoPatternClampsToTheLastPattern) {
     Key(tv::kbAltJ);
     EXPECT_EQ(window.pattern_number, 127);
 
-    Settings.hex_display = 1;
+    Settings().hex_display = 1;
     screen.PushText("7");
     screen.PushKey(tv::kbEnter);
     Key(tv::kbAltJ);
@@ -407,12 +407,12 @@ TEST_F(BlockCommandsTest, GotoPatternClampsToTheLastPattern) {
 }
 
 TEST_F(BlockCommandsTest, ClearCurrentPatternMovesTheBreakRowToTheEnd) {
-    Song.break_row[0] = 5;
+    Song().break_row[0] = 5;
     At(0, 10, 4) = NoteSlot(1);
     PatternEditorWindow& window = Open();
     EXPECT_EQ(RowLabel(window, 5).substr(0, 2), "EP");
     Command(cmClearCurrentPattern);
-    EXPECT_EQ(Song.break_row[0], 63);
+    EXPECT_EQ(Song().break_row[0], 63);
     EXPECT_EQ(KindOf(At(0, 10, 4)), SlotKind::kNull);
     EXPECT_NE(RowLabel(window, 5).substr(0, 2), "EP");
 }

@@ -48,25 +48,26 @@ bool KindChosen(const Slot& slot, uint8_t kinds) {
 
 void CopyBlock(const Pattern& pattern, const SlotBlock& corners) {
     const SlotBlock block = OrderedBlock(corners);
-    SlotClipboard.source_channel = static_cast<int16_t>(block.first_channel);
-    SlotClipboard.source_row = static_cast<int16_t>(block.first_row);
-    SlotClipboard.width_minus_1 = static_cast<uint8_t>(block.last_channel - block.first_channel);
-    SlotClipboard.height_minus_1 = static_cast<uint8_t>(block.last_row - block.first_row);
-    SlotClipboard.copy = pattern;
-    SlotClipboard.valid = true;
+    SlotClipboard().source_channel = static_cast<int16_t>(block.first_channel);
+    SlotClipboard().source_row = static_cast<int16_t>(block.first_row);
+    SlotClipboard().width_minus_1 = static_cast<uint8_t>(block.last_channel - block.first_channel);
+    SlotClipboard().height_minus_1 = static_cast<uint8_t>(block.last_row - block.first_row);
+    SlotClipboard().copy = pattern;
+    SlotClipboard().valid = true;
 }
 
 SlotBlock PastedBlock(int row, int channel) {
-    return {channel, row, std::min(channel + SlotClipboard.width_minus_1, kChannelCount - 1),
-            std::min(row + SlotClipboard.height_minus_1, kRowCount - 1)};
+    return {channel, row, std::min(channel + SlotClipboard().width_minus_1, kChannelCount - 1),
+            std::min(row + SlotClipboard().height_minus_1, kRowCount - 1)};
 }
 
 void PasteClipboard(Pattern& pattern, int row, int channel, bool inverted) {
-    const int height = SlotClipboard.Height();
+    const int height = SlotClipboard().Height();
     for (int i = 0; i < height; ++i) {
-        for (int j = 0; j < SlotClipboard.Width(); ++j) {
+        for (int j = 0; j < SlotClipboard().Width(); ++j) {
             if (!InsidePattern(row + i, channel + j)) continue;
-            pattern.At(row + i, channel + j) = SlotClipboard.Cell(inverted ? height - 1 - i : i, j);
+            pattern.At(row + i, channel + j) =
+                SlotClipboard().Cell(inverted ? height - 1 - i : i, j);
         }
     }
 }
@@ -115,11 +116,11 @@ void PolymorphicPaste(Pattern& pattern, int row, int channel, int span_index, in
                       uint8_t kinds) {
     int offset = 0;
     int counter = 0;
-    for (int i = 0; i < SlotClipboard.Height(); ++i) {
+    for (int i = 0; i < SlotClipboard().Height(); ++i) {
         for (int k = 0; k <= span_index; ++k)
             if (InsidePattern(row + i, channel + k))
                 pattern.At(row + i, channel + k) = kClearedSlot;
-        const Slot& copied = SlotClipboard.Cell(i, 0);
+        const Slot& copied = SlotClipboard().Cell(i, 0);
         if (KindChosen(copied, kinds)) {
             if (counter == aspect_index) {
                 counter = 0;
@@ -134,10 +135,10 @@ void PolymorphicPaste(Pattern& pattern, int row, int channel, int span_index, in
 }
 
 void ComponentPaste(Pattern& pattern, int row, int channel, uint8_t parts) {
-    for (int i = 0; i < SlotClipboard.Height(); ++i) {
-        for (int j = 0; j < SlotClipboard.Width(); ++j) {
+    for (int i = 0; i < SlotClipboard().Height(); ++i) {
+        for (int j = 0; j < SlotClipboard().Width(); ++j) {
             if (!InsidePattern(row + i, channel + j)) continue;
-            const Slot& source = SlotClipboard.Cell(i, j);
+            const Slot& source = SlotClipboard().Cell(i, j);
             Slot& destination = pattern.At(row + i, channel + j);
             const SlotKind kind = KindOf(source);
             if (kind == SlotKind::kNote) {

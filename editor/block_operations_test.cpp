@@ -28,7 +28,7 @@ bool IsNull(const Slot& slot) {
 
 class BlockOperations : public ::testing::Test {
   protected:
-    void SetUp() override { SlotClipboard = SlotClipboardRecord{}; }
+    void SetUp() override { SlotClipboard() = SlotClipboardRecord{}; }
 
     // Copies `column` (top to bottom) from channel 0, rows 0.. of a scratch pattern.
     void CopyColumn(const std::vector<Slot>& column) {
@@ -45,7 +45,7 @@ TEST_F(BlockOperations, APasteNearTheCornerWritesOnlyTheCellsInsideThePattern) {
     for (int row = 10; row < 14; ++row)
         for (int channel = 2; channel < 6; ++channel) source.At(row, channel) = Note(24);
     CopyBlock(source, {2, 10, 5, 13});
-    ASSERT_TRUE(SlotClipboard.valid);
+    ASSERT_TRUE(SlotClipboard().valid);
 
     PasteClipboard(pattern, 62, 6, false);
 

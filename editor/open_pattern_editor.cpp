@@ -27,7 +27,7 @@ void SetSelectedSampleSource(SelectedSampleSource source) {
 
 uint8_t OpenPatternEditor(uint8_t pattern, bool tracking) {
     int index = 0;
-    while (index < kPatternEditorCount && PatternEditorTable[index]) ++index;
+    while (index < kPatternEditorCount && PatternEditorTable()[index]) ++index;
     if (index == kPatternEditorCount) {
         WarningBox("Sorry, You can`t open up more pattern editors.");
         return kNoPatternEditor;
@@ -36,7 +36,7 @@ uint8_t OpenPatternEditor(uint8_t pattern, bool tracking) {
     if (!app || !app->GetDesktop()) return kNoPatternEditor;
     int top = kOrdinaryTopLine + index;
     if (tracking) {
-        top = (Settings.screen_mode & kFont8x8Flag) ? kTrackingTopLine8x8 : kTrackingTopLine;
+        top = (Settings().screen_mode & kFont8x8Flag) ? kTrackingTopLine8x8 : kTrackingTopLine;
     }
     const int bottom = app->GetDesktop()->Size().y;
     const uint8_t sample = sample_source ? sample_source() : 0;
@@ -44,6 +44,6 @@ uint8_t OpenPatternEditor(uint8_t pattern, bool tracking) {
                                                         pattern, sample);
     PatternEditorWindow* inserted = app->InsertWindow(std::move(window));
     if (!inserted) return kNoPatternEditor;
-    PatternEditorTable[index] = inserted;
+    PatternEditorTable()[index] = inserted;
     return static_cast<uint8_t>(index);
 }

@@ -17,9 +17,9 @@ TEST_F(OpenPatternEditorTest, OrdinaryEditorsStepDownAndASeventhIsRefused) {
     ASSERT_EQ(app.GetDesktop()->Size().y, 23);
     for (uint8_t i = 0; i < 6; ++i) {
         EXPECT_EQ(OpenPatternEditor(i, false), i);
-        ASSERT_NE(PatternEditorTable[i], nullptr);
-        EXPECT_EQ(PatternEditorTable[i]->GetBounds(), tv::Rect(0, 11 + i, 80, 23)) << int(i);
-        EXPECT_EQ(PatternEditorTable[i]->pattern_number, i);
+        ASSERT_NE(PatternEditorTable()[i], nullptr);
+        EXPECT_EQ(PatternEditorTable()[i]->GetBounds(), tv::Rect(0, 11 + i, 80, 23)) << int(i);
+        EXPECT_EQ(PatternEditorTable()[i]->pattern_number, i);
     }
     size_t windows = app.GetDesktop()->Children().size();
     EXPECT_TRUE(notices.Boxes().empty());
@@ -30,23 +30,23 @@ TEST_F(OpenPatternEditorTest, OrdinaryEditorsStepDownAndASeventhIsRefused) {
                                                      "editors."}}));
     EXPECT_EQ(app.GetDesktop()->Children().size(), windows);
 
-    PatternEditorTable[2]->Close();
+    PatternEditorTable()[2]->Close();
     tv::FlushDestroyed();
-    EXPECT_EQ(PatternEditorTable[2], nullptr);
+    EXPECT_EQ(PatternEditorTable()[2], nullptr);
     EXPECT_EQ(OpenPatternEditor(9, false), 2) << "the freed entry is taken again";
-    EXPECT_EQ(PatternEditorTable[2]->GetBounds(), tv::Rect(0, 13, 80, 23));
-    EXPECT_EQ(PatternEditorTable[2]->pattern_number, 9);
+    EXPECT_EQ(PatternEditorTable()[2]->GetBounds(), tv::Rect(0, 13, 80, 23));
+    EXPECT_EQ(PatternEditorTable()[2]->pattern_number, 9);
 }
 
 TEST_F(OpenPatternEditorTest, TrackingEditorsStartAtLine13Or14) {
     uint8_t index = OpenPatternEditor(4, true);
     ASSERT_EQ(index, 0);
-    EXPECT_EQ(PatternEditorTable[0]->GetBounds(), tv::Rect(0, 13, 80, 23));
+    EXPECT_EQ(PatternEditorTable()[0]->GetBounds(), tv::Rect(0, 13, 80, 23));
 
-    Settings.screen_mode |= kFont8x8Flag;
+    Settings().screen_mode |= kFont8x8Flag;
     index = OpenPatternEditor(4, true);
     ASSERT_EQ(index, 1);
-    EXPECT_EQ(PatternEditorTable[1]->GetBounds(), tv::Rect(0, 14, 80, 23));
+    EXPECT_EQ(PatternEditorTable()[1]->GetBounds(), tv::Rect(0, 14, 80, 23));
 }
 
 TEST_F(OpenPatternEditorTest, NewEditorsTakeTheSelectedSample) {

@@ -8,17 +8,17 @@
 
 PatternEditorTest::PatternEditorTest() {
     pc::UseMachine(&machine);
-    Settings = SettingValues{};
+    Settings() = SettingValues{};
     SetPlayerDefaults();
     AllocatePatterns();
     ClearSong();
-    SongModified = false;
-    for (PatternEditorWindow*& entry : PatternEditorTable) entry = nullptr;
+    SongModified() = false;
+    for (PatternEditorWindow*& entry : PatternEditorTable()) entry = nullptr;
     app.UpdateScreen();
 }
 
 PatternEditorTest::~PatternEditorTest() {
-    Player.stopped = 1;
+    Player().stopped = 1;
     while (!app.GetDesktop()->Children().empty() &&
            dynamic_cast<tv::Window*>(app.GetDesktop()->Children().back())) {
         tv::Destroy(app.GetDesktop()->Children().back());
@@ -32,7 +32,7 @@ PatternEditorWindow& PatternEditorTest::Open(uint8_t pattern) {
     uint8_t index = OpenPatternEditor(pattern, false);
     EXPECT_NE(index, kNoPatternEditor);
     app.UpdateScreen();
-    return *PatternEditorTable[index];
+    return *PatternEditorTable()[index];
 }
 
 PatternEditorWindow& PatternEditorTest::OpenAt(const tv::Rect& bounds, uint8_t pattern) {

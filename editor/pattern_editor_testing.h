@@ -44,7 +44,9 @@ class PatternEditorTest : public ::testing::Test {
     // The bottom frame line of the window.
     std::string StatusLine(const PatternEditorWindow& window) const;
 
-    Slot& At(int pattern, int row, int channel) { return Song.patterns[pattern]->At(row, channel); }
+    Slot& At(int pattern, int row, int channel) {
+        return Song().patterns[pattern]->At(row, channel);
+    }
 
     pc::TestDos dos;
     pc::Machine machine{dos};

@@ -63,7 +63,7 @@ PatternEditorWindow::PatternEditorWindow(const tv::Rect& bounds, uint8_t pattern
     scroll_bar = tv::StandardScrollBar(*this, true);
     scroll_bar->SetParams(0, 0, kScrollRangeBase - height, height - kFrameLines, 1);
     auto view = std::make_unique<PatternGridView>(tv::Rect(1, 1, Size().x - 1, height - 1),
-                                                  Song.patterns[pattern], *scroll_bar);
+                                                  Song().patterns[pattern], *scroll_bar);
     view->SetGrowMode(tv::gfGrowHiX | tv::gfGrowHiY);
     view->current_sample = current_sample;
     grid = Insert(std::move(view));
@@ -74,7 +74,7 @@ PatternEditorWindow::~PatternEditorWindow() {
 }
 
 void PatternEditorWindow::FreeTableEntry() {
-    for (PatternEditorWindow*& entry : PatternEditorTable) {
+    for (PatternEditorWindow*& entry : PatternEditorTable()) {
         if (entry == this) entry = nullptr;
     }
 }
@@ -118,9 +118,9 @@ void PatternEditorWindow::LayoutInterior() {
 // Status line.
 
 void PatternEditorWindow::DrawStatusLine() {
-    if (PlayerPlaying() && Player.play_mode.load() == kSequenceMode) {
-        WriteStr(kSequenceColumn, Size().y - 1, "Sequence No: " + FormatByte2(Player.order.load()),
-                 kStatusColour);
+    if (PlayerPlaying() && Player().play_mode.load() == kSequenceMode) {
+        WriteStr(kSequenceColumn, Size().y - 1,
+                 "Sequence No: " + FormatByte2(Player().order.load()), kStatusColour);
     } else {
         DrawOctaveField();
         DrawSampleField();
@@ -136,7 +136,7 @@ void PatternEditorWindow::DrawOctaveField() {
 void PatternEditorWindow::DrawSampleField() {
     const int line = Size().y - 1;
     WriteStr(kSampleColumn, line, "Sam: " + FormatByte2(grid->current_sample), kStatusColour);
-    WriteStr(kSampleNameColumn, line, Song.samples[grid->current_sample].NameText(),
+    WriteStr(kSampleNameColumn, line, Song().samples[grid->current_sample].NameText(),
              kSampleNameColour);
 }
 
@@ -146,7 +146,7 @@ void PatternEditorWindow::DrawVolumeField() {
 }
 
 void PatternEditorWindow::DrawTempoField() {
-    WriteStr(kTempoColumn, Size().y - 1, "Temp: " + FormatByte2(Song.tempo[pattern_number]),
+    WriteStr(kTempoColumn, Size().y - 1, "Temp: " + FormatByte2(Song().tempo[pattern_number]),
              kStatusColour);
 }
 
@@ -237,7 +237,7 @@ void PatternEditorWindow::HandleCommand(tv::Event& event) {
 
 uint8_t PatternEditorWindow::TableIndex() const {
     for (int i = 0; i < kPatternEditorCount; ++i) {
-        if (PatternEditorTable[i] == this) return static_cast<uint8_t>(i);
+        if (PatternEditorTable()[i] == this) return static_cast<uint8_t>(i);
     }
     return kNoPatternEditor;
 }
@@ -303,8 +303,8 @@ void PatternEditorWindow::ChangeVolume(int step) {
 }
 
 void PatternEditorWindow::ChangeTempo(int step) {
-    if (!StepWithin(Song.tempo[pattern_number], step, kFastestTempo)) return;
-    SongModified = true;
+    if (!StepWithin(Song().tempo[pattern_number], step, kFastestTempo)) return;
+    SongModified() = true;
     DrawTempoField();
 }
 
@@ -312,7 +312,7 @@ void PatternEditorWindow::ChangeTempo(int step) {
 
 void PatternEditorWindow::EnterNote(uint8_t offset) {
     grid->note = static_cast<uint8_t>(grid->octave * kNotesPerOctave + offset);
-    SongModified = true;
+    SongModified() = true;
     PreviewNote(grid->cursor_channel, grid->current_sample, grid->current_volume, grid->note);
     Slot& slot = grid->CursorSlot();
     SetSlotNote(slot, grid->note, grid->current_sample, grid->current_volume);
@@ -321,7 +321,7 @@ void PatternEditorWindow::EnterNote(uint8_t offset) {
 }
 
 void PatternEditorWindow::ClearSlot() {
-    SongModified = true;
+    SongModified() = true;
     grid->CursorSlot() = kEmptySlot;
     grid->AdvanceCursor();
 }
@@ -342,7 +342,7 @@ void PatternEditorWindow::EditSampleField() {
     }
     std::string text = RunEntryField(SlotColumn(grid->cursor_channel), 2);
     if (text.empty() || EntryCancelled(text)) return;
-    SongModified = true;
+    SongModified() = true;
     uint8_t sample = ParseSampleText(text);
     Slot& slot = grid->CursorSlot();
     SetSlotNote(slot, SlotNote(slot), sample, SlotVolume(slot));
@@ -352,7 +352,7 @@ void PatternEditorWindow::EditSampleField() {
 void PatternEditorWindow::EditVolumeField() {
     std::string text = RunEntryField(SlotColumn(grid->cursor_channel) + 5, 1);
     if (text.empty() || EntryCancelled(text)) return;
-    SongModified = true;
+    SongModified() = true;
     Slot& slot = grid->CursorSlot();
     SetSlotVolume(slot, ParseVolumeText(text));
     MakeVolumeOnly(slot);
@@ -364,18 +364,18 @@ void PatternEditorWindow::EditCommandField() {
     if (EntryCancelled(text)) return;
     Slot& slot = grid->CursorSlot();
     if (text.empty()) {
-        SongModified = true;
+        SongModified() = true;
         slot.byte2 = kNoCommand;
     } else {
         if (!ValidateCommandText(text, slot)) return;
-        SongModified = true;
+        SongModified() = true;
         slot.byte2 = ParseCommandText(text);
     }
     grid->AdvanceCursor();
 }
 
 void PatternEditorWindow::InsertSlot() {
-    SongModified = true;
+    SongModified() = true;
     Pattern& pattern = ShownPattern();
     const int channel = grid->cursor_channel;
     const int row = grid->CursorPatternRow();
@@ -385,7 +385,7 @@ void PatternEditorWindow::InsertSlot() {
 }
 
 void PatternEditorWindow::DeleteSlot() {
-    SongModified = true;
+    SongModified() = true;
     Pattern& pattern = ShownPattern();
     const int channel = grid->cursor_channel;
     for (int r = grid->CursorPatternRow(); r < kRowCount - 1; ++r) {
@@ -396,13 +396,13 @@ void PatternEditorWindow::DeleteSlot() {
 }
 
 void PatternEditorWindow::SetBreakRow() {
-    SongModified = true;
-    Song.break_row[pattern_number] = static_cast<uint8_t>(grid->CursorPatternRow());
+    SongModified() = true;
+    Song().break_row[pattern_number] = static_cast<uint8_t>(grid->CursorPatternRow());
     grid->DrawView();
 }
 
 void PatternEditorWindow::SwitchPattern(uint8_t pattern) {
     pattern_number = pattern;
-    grid->pattern = Song.patterns[pattern];
+    grid->pattern = Song().patterns[pattern];
     DrawView();
 }

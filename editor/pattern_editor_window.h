@@ -68,7 +68,7 @@ class PatternEditorWindow : public tv::Window {
     void DrawVolumeField();
     void DrawTempoField();
 
-    Pattern& ShownPattern() const { return *Song.patterns[pattern_number]; }
+    Pattern& ShownPattern() const { return *Song().patterns[pattern_number]; }
     // The window's PatternEditorTable index, or 255 when it holds none.
     uint8_t TableIndex() const;
 

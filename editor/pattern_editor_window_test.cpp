@@ -38,8 +38,8 @@ std::array<uint8_t, 3> Bytes(const Slot& slot) {
 }
 
 TEST_F(PatternEditorWindowTest, TitleAndStatusLine) {
-    Song.tempo[5] = 6;
-    Song.samples[0].name = {'K', 'i', 'c', 'k'};
+    Song().tempo[5] = 6;
+    Song().samples[0].name = {'K', 'i', 'c', 'k'};
     PatternEditorWindow& window = Open(5);
     EXPECT_NE(Title(window).find(" Pattern: 005 "), std::string::npos) << screen.Dump();
     EXPECT_EQ(StatusField(window, 2, 7), "Oct: 02");
@@ -48,7 +48,7 @@ TEST_F(PatternEditorWindowTest, TitleAndStatusLine) {
     EXPECT_EQ(StatusField(window, 36, 7), "Vol: 15");
     EXPECT_EQ(StatusField(window, 46, 8), "Temp: 06");
 
-    Settings.hex_display = 1;
+    Settings().hex_display = 1;
     window.SwitchPattern(10);
     app.UpdateScreen();
     EXPECT_NE(Title(window).find(" Pattern: 00A "), std::string::npos) << screen.Dump();
@@ -74,27 +74,27 @@ TEST_F(PatternEditorWindowTest, EditingStateKeysStopAtTheirLimits) {
     EXPECT_EQ(StatusField(window, 36, 7), "Vol: 15");
     Type("==");
     EXPECT_EQ(StatusField(window, 36, 7), "Vol: 13");
-    EXPECT_FALSE(SongModified) << "the editing state is not part of the Song";
+    EXPECT_FALSE(SongModified()) << "the editing state is not part of the Song";
 }
 
 TEST_F(PatternEditorWindowTest, HomeAndEndChangeTheTempoWithinItsLimits) {
-    Song.tempo[0] = 15;
+    Song().tempo[0] = 15;
     PatternEditorWindow& window = Open();
     Key(tv::kbHome);
-    EXPECT_EQ(Song.tempo[0], 15);
-    EXPECT_FALSE(SongModified);
+    EXPECT_EQ(Song().tempo[0], 15);
+    EXPECT_FALSE(SongModified());
     Key(tv::kbEnd);
-    EXPECT_EQ(Song.tempo[0], 14);
-    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(Song().tempo[0], 14);
+    EXPECT_TRUE(SongModified());
     EXPECT_EQ(StatusField(window, 46, 8), "Temp: 14");
 
-    Song.tempo[0] = 0;
-    SongModified = false;
+    Song().tempo[0] = 0;
+    SongModified() = false;
     Key(tv::kbEnd);
-    EXPECT_EQ(Song.tempo[0], 0);
-    EXPECT_FALSE(SongModified);
+    EXPECT_EQ(Song().tempo[0], 0);
+    EXPECT_FALSE(SongModified());
     Key(tv::kbHome);
-    EXPECT_EQ(Song.tempo[0], 1);
+    EXPECT_EQ(Song().tempo[0], 1);
     EXPECT_EQ(StatusField(window, 46, 8), "Temp: 01");
 }
 
@@ -107,11 +107,11 @@ TEST_F(PatternEditorWindowTest, NoteKeysFollowTheOctave) {
     EXPECT_EQ(At(0, 0, 0).byte0, 12 * 4);
     EXPECT_EQ(At(0, 0, 0).byte1, 0x3F);
     EXPECT_EQ(At(0, 0, 0).byte2, 0xFF);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     // The note sounds at once on the cursor's channel.
-    EXPECT_EQ(Player.channels[0].pitch, NotePitch[12]);
-    EXPECT_EQ(Player.channels[0].sample, 3);
-    EXPECT_EQ(Player.channels[0].volume, 15);
+    EXPECT_EQ(Player().channels[0].pitch, NotePitch[12]);
+    EXPECT_EQ(Player().channels[0].sample, 3);
+    EXPECT_EQ(Player().channels[0].volume, 15);
     // The cursor moved down.
     EXPECT_EQ(SlotAttr(window, 1, 0), 0x7A);
     EXPECT_EQ(SlotAttr(window, 0, 0), 0x1A);
@@ -168,15 +168,15 @@ TEST_F(PatternEditorWindowTest, SpaceClearsTheSlotAndMovesOn) {
     EXPECT_EQ(Bytes(At(0, 0, 2)), Bytes(kNull));
     EXPECT_EQ(SlotText(window, 0, 2), "      --");
     EXPECT_EQ(SlotAttr(window, 1, 2), 0x7A);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
 }
 
 TEST_F(PatternEditorWindowTest, EnterMovesTheBreakRowMark) {
     PatternEditorWindow& window = OpenAt({0, 0, 80, 23});  // rows 0..20 visible
     Down(20);
     Key(tv::kbEnter);
-    EXPECT_EQ(Song.break_row[0], 20);
-    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(Song().break_row[0], 20);
+    EXPECT_TRUE(SongModified());
     EXPECT_EQ(RowLabel(window, 20), "EP20 \xB3");
 }
 
@@ -221,7 +221,7 @@ TEST_F(PatternEditorWindowTest, KeypadPlusAndMinusSwitchPatterns) {
     EXPECT_EQ(window.pattern_number, 6);
     EXPECT_NE(Title(window).find(" Pattern: 006 "), std::string::npos);
     EXPECT_EQ(SlotText(window, 0, 1), "20C-2Fb1");
-    EXPECT_FALSE(SongModified);
+    EXPECT_FALSE(SongModified());
 
     window.SwitchPattern(127);
     Key(tv::kbGrayPlus);
@@ -269,8 +269,8 @@ TEST_F(PatternEditorWindowTest, CommandField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         At(0, 0, 0) = c.slot;
-        Settings.extended_commands = c.extended;
-        SongModified = false;
+        Settings().extended_commands = c.extended;
+        SongModified() = false;
         notices.log.clear();
         PatternEditorWindow& window = Open();
         QueueText(c.typed);
@@ -278,7 +278,7 @@ TEST_F(PatternEditorWindowTest, CommandField) {
         EXPECT_EQ(At(0, 0, 0).byte2, c.stored);
         EXPECT_EQ(At(0, 0, 0).byte0, c.slot.byte0);
         EXPECT_EQ(SlotAttr(window, 1, 0) == 0x7A, c.advanced);
-        EXPECT_EQ(SongModified, c.advanced);
+        EXPECT_EQ(SongModified(), c.advanced);
         EXPECT_EQ(notices.Boxes(), c.boxes);
         window.Close();
         tv::FlushDestroyed();
@@ -292,7 +292,7 @@ TEST_F(PatternEditorWindowTest, SampleField) {
               (std::vector<Notice>{{NoticeKind::kError,
                                     "You can not allocate a sample number to a NULL or VOLUME "
                                     "ONLY slot."}}));
-    EXPECT_FALSE(SongModified);
+    EXPECT_FALSE(SongModified());
 
     struct Case {
         uint8_t hex;
@@ -302,7 +302,7 @@ TEST_F(PatternEditorWindowTest, SampleField) {
     for (const Case& c : {Case{0, "12", 12}, Case{0, "99", 63}, Case{1, "1f", 31},
                           Case{1, "FF", 63}, Case{0, "7\r", 7}}) {
         SCOPED_TRACE(c.typed);
-        Settings.hex_display = c.hex;
+        Settings().hex_display = c.hex;
         At(0, 0, 0) = {0xEF, 0x9A, 0x22};  // B-5, sample 57, volume A
         window.grid->cursor_row = 0;
         window.grid->DrawView();
@@ -383,7 +383,7 @@ TEST_F(PatternEditorWindowTest, InsertAndDeleteShiftTheChannel) {
     EXPECT_EQ(Bytes(At(0, 63, 3)), Bytes(kNull));
     EXPECT_EQ(Bytes(At(0, 5, 4)), Bytes(Slot{0x31, 0x4F, 0x11})) << "other channels stay";
     EXPECT_EQ(SlotText(window, 0, 3), "00C#1F--");
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
 
     Key(tv::kbIns);  // row 0 again: back down, row 0 cleared, the null row 63 dropped
     EXPECT_EQ(Bytes(At(0, 0, 3)), Bytes(kNull));
@@ -475,9 +475,9 @@ TEST_F(PatternEditorWindowTest, GrowingAtTheLastPageShowsRowsUpTo63) {
 
 TEST_F(PatternEditorWindowTest, WhilePlayingOnlyTheScrollBarNotificationIsHandled) {
     PatternEditorWindow& window = Open();
-    Player.stopped = 0;
-    Player.play_mode = kSequenceMode;
-    Player.order = 3;
+    Player().stopped = 0;
+    Player().play_mode = kSequenceMode;
+    Player().order = 3;
     window.DrawView();
     app.UpdateScreen();
     EXPECT_EQ(StatusField(window, 2, 15), "Sequence No: 03");
@@ -489,9 +489,9 @@ TEST_F(PatternEditorWindowTest, WhilePlayingOnlyTheScrollBarNotificationIsHandle
     Key(tv::kbHome);
     Click(window, {30, 5});
     EXPECT_EQ(Bytes(At(0, 0, 0)), Bytes(kNull));
-    EXPECT_EQ(Song.break_row[0], 63);
-    EXPECT_EQ(Song.tempo[0], 4);
-    EXPECT_FALSE(SongModified);
+    EXPECT_EQ(Song().break_row[0], 63);
+    EXPECT_EQ(Song().tempo[0], 4);
+    EXPECT_FALSE(SongModified());
     EXPECT_EQ(SlotAttr(window, 0, 0), 0x7A);
 
     At(0, 20, 0) = {0x31, 0x4F, 0x11};
@@ -502,7 +502,7 @@ TEST_F(PatternEditorWindowTest, WhilePlayingOnlyTheScrollBarNotificationIsHandle
     EXPECT_EQ(window.scroll_bar->Value(), 0);
     EXPECT_EQ(RowLabel(window, 0), "  00 \xB3") << screen.Dump();
 
-    Player.play_mode = kPatternMode;
+    Player().play_mode = kPatternMode;
     window.DrawView();
     app.UpdateScreen();
     EXPECT_EQ(StatusField(window, 2, 7), "Oct: 02");
@@ -523,30 +523,30 @@ class RecordingTrackingDisplay : public TrackingDisplay {
 };
 
 TEST_F(PatternEditorWindowTest, PlayCommandsPlayTheShownPattern) {
-    Settings.sanity_checking = 0;
-    Song.sequence[0] = 7;
-    Song.sequence[1] = 2;
+    Settings().sanity_checking = 0;
+    Song().sequence[0] = 7;
+    Song().sequence[1] = 2;
     RecordingTrackingDisplay display;
     Open(0);
     PatternEditorWindow& window = Open(2);
     Down(5);
 
     Send(tv::Event::Command(cmPlayPattern));
-    EXPECT_EQ(Player.stopped, 0);
-    EXPECT_EQ(Player.play_mode, kPatternMode);
-    EXPECT_EQ(Player.order, 1);
-    EXPECT_EQ(Player.row, 0);
+    EXPECT_EQ(Player().stopped, 0);
+    EXPECT_EQ(Player().play_mode, kPatternMode);
+    EXPECT_EQ(Player().order, 1);
+    EXPECT_EQ(Player().row, 0);
     StopPlay();
 
     Send(tv::Event::Command(cmTrackFromCursor));
-    EXPECT_EQ(Player.stopped, 0);
-    EXPECT_EQ(Player.row, 5);
-    EXPECT_EQ(Tracking.tracked_editor, 1) << "this window's table index";
+    EXPECT_EQ(Player().stopped, 0);
+    EXPECT_EQ(Player().row, 5);
+    EXPECT_EQ(Tracking().tracked_editor, 1) << "this window's table index";
     StopPlay();
 
     Send(tv::Event::Command(cmPlayPatternTrack));
-    EXPECT_EQ(Player.stopped, 0);
-    EXPECT_EQ(Player.row, 0);
+    EXPECT_EQ(Player().stopped, 0);
+    EXPECT_EQ(Player().row, 0);
     EXPECT_EQ(display.scrolled_to_top, std::vector<uint8_t>{1});
     StopPlay();
     EXPECT_EQ(window.pattern_number, 2);
@@ -555,11 +555,11 @@ TEST_F(PatternEditorWindowTest, PlayCommandsPlayTheShownPattern) {
 TEST_F(PatternEditorWindowTest, CloseFreesTheTableEntry) {
     PatternEditorWindow& first = Open();
     PatternEditorWindow& second = Open(1);
-    EXPECT_EQ(PatternEditorTable[1], &second);
+    EXPECT_EQ(PatternEditorTable()[1], &second);
     second.Close();
     tv::FlushDestroyed();
-    EXPECT_EQ(PatternEditorTable[0], &first);
-    EXPECT_EQ(PatternEditorTable[1], nullptr);
+    EXPECT_EQ(PatternEditorTable()[0], &first);
+    EXPECT_EQ(PatternEditorTable()[1], nullptr);
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ int PatternGridView::TopRow() const {
 }
 
 int PatternGridView::PatternNumber() const {
-    auto it = std::find(Song.patterns.begin(), Song.patterns.end(), pattern);
-    return static_cast<int>(it - Song.patterns.begin());
+    auto it = std::find(Song().patterns.begin(), Song().patterns.end(), pattern);
+    return static_cast<int>(it - Song().patterns.begin());
 }
 
 bool PatternGridView::InSelection(int pattern_row, int channel) const {
@@ -128,7 +128,7 @@ void PatternGridView::DrawRow(int visible_row, int level) {
 
 void PatternGridView::DrawRows() {
     int top = TopRow();
-    int break_row = Song.break_row[PatternNumber()];
+    int break_row = Song().break_row[PatternNumber()];
     uint8_t label = MapColor(kLabelColour);
     uint8_t separator = MapColor(kSeparatorColour);
     uint8_t break_mark = MapColor(kBreakRowColour);

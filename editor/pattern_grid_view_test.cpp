@@ -74,7 +74,7 @@ TEST_F(PatternGridViewTest, RowLabelsAndSeparators) {
         EXPECT_EQ(screen.AttrAt(at.x, at.y), WindowColour(2)) << channel;
     }
 
-    Settings.hex_display = 1;
+    Settings().hex_display = 1;
     window.grid->DrawView();
     app.UpdateScreen();
     EXPECT_EQ(RowLabel(window, 10), "  0A \xB3");
@@ -82,14 +82,14 @@ TEST_F(PatternGridViewTest, RowLabelsAndSeparators) {
 }
 
 TEST_F(PatternGridViewTest, BreakRowMarkFollowsTheBreakRow) {
-    Song.break_row[0] = 5;
+    Song().break_row[0] = 5;
     PatternEditorWindow& window = Open();
     EXPECT_EQ(RowLabel(window, 5), "EP05 \xB3");
     tv::Point mark = window.grid->MakeGlobal({0, 5});
     EXPECT_EQ(screen.AttrAt(mark.x, mark.y), WindowColour(3));
     EXPECT_EQ(RowLabel(window, 4), "  04 \xB3");
 
-    Song.break_row[0] = 30;  // below the ten visible rows
+    Song().break_row[0] = 30;  // below the ten visible rows
     window.grid->DrawView();
     app.UpdateScreen();
     for (int row = 0; row < window.grid->VisibleRows(); ++row) {

@@ -1,3 +1,9 @@
 #include "editor/slot_clipboard.h"
 
-SlotClipboardRecord SlotClipboard;
+namespace {
+SlotClipboardRecord slot_clipboard_storage;
+}  // namespace
+
+SlotClipboardRecord& SlotClipboard() {
+    return slot_clipboard_storage;
+}

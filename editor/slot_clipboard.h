@@ -19,4 +19,4 @@ struct SlotClipboardRecord {
     const Slot& Cell(int i, int j) const { return copy.At(source_row + i, source_channel + j); }
 };
 
-extern SlotClipboardRecord SlotClipboard;
+SlotClipboardRecord& SlotClipboard();

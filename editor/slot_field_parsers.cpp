@@ -27,11 +27,11 @@ int HexValue(char ch) {
 bool ValidateCommandText(std::string& text, const Slot& slot) {
     if (text.empty()) return false;
     if (text.size() == 1) text.push_back('0');
-    const char highest = Settings.extended_commands ? 'H' : 'F';
+    const char highest = Settings().extended_commands ? 'H' : 'F';
     const char letter = Upper(text[0]);
     if (letter < 'A' || letter > highest) return false;
     if (HexValue(text[1]) < 0) return false;
-    if (letter == 'F' && text[1] == '0' && !Settings.extended_commands) {
+    if (letter == 'F' && text[1] == '0' && !Settings().extended_commands) {
         WarningBox(
             "This is an extended tempo setting. I can`t let you use it unless you have "
             "\"Extended commands\" set to ON.");

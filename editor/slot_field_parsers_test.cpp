@@ -9,8 +9,8 @@ namespace {
 
 class SlotFieldParsersTest : public ::testing::Test {
   protected:
-    SlotFieldParsersTest() { Settings = SettingValues{}; }
-    ~SlotFieldParsersTest() override { Settings = SettingValues{}; }
+    SlotFieldParsersTest() { Settings() = SettingValues{}; }
+    ~SlotFieldParsersTest() override { Settings() = SettingValues{}; }
     RecordingNotices notices;
 };
 
@@ -23,7 +23,7 @@ TEST_F(SlotFieldParsersTest, SampleTextFollowsHexDisplayAndStopsAt63) {
     for (const Case& c : {Case{0, "12", 12}, Case{0, "7", 7}, Case{0, "64", 63}, Case{0, "1a", 1},
                           Case{1, "3f", 63}, Case{1, "40", 63}, Case{1, "0A", 10}, Case{1, "g", 15},
                           Case{0, "300", 44}}) {
-        Settings.hex_display = c.hex;
+        Settings().hex_display = c.hex;
         EXPECT_EQ(ParseSampleText(c.text), c.sample) << c.text << " hex " << int(c.hex);
     }
 }
@@ -75,13 +75,13 @@ TEST_F(SlotFieldParsersTest, ValidateCommandText) {
     };
     for (const Case& c : cases) {
         notices.log.clear();
-        Settings.extended_commands = c.extended;
+        Settings().extended_commands = c.extended;
         std::string text = c.text;
         EXPECT_EQ(ValidateCommandText(text, *c.slot), c.valid) << c.text;
         EXPECT_EQ(text, c.after) << c.text;
         EXPECT_EQ(static_cast<int>(notices.Boxes().size()), c.boxes) << c.text;
     }
-    Settings.extended_commands = 0;
+    Settings().extended_commands = 0;
     // A key without a character (an arrow) leaves a zero byte in the text.
     std::string arrow("a\0", 2);
     EXPECT_FALSE(ValidateCommandText(arrow, note));

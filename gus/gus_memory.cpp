@@ -5,7 +5,13 @@
 #include "gus/gus_ports.h"
 #include "song/song.h"
 
-uint8_t* TransferBuffer = nullptr;
+namespace {
+uint8_t* transfer_buffer_storage = nullptr;
+}  // namespace
+
+uint8_t*& TransferBuffer() {
+    return transfer_buffer_storage;
+}
 
 namespace {
 
@@ -15,18 +21,18 @@ void (*memory_changed_hook)() = nullptr;
 // file or on a read error.
 int32_t ReadBlock(std::FILE* file, int32_t count) {
     const auto wanted = static_cast<size_t>(std::min(count, kTransferBufferBytes));
-    return static_cast<int32_t>(std::fread(TransferBuffer, 1, wanted, file));
+    return static_cast<int32_t>(std::fread(TransferBuffer(), 1, wanted, file));
 }
 
 }  // namespace
 
 void AllocateTransferBuffer() {
-    TransferBuffer = new uint8_t[kTransferBufferBytes]{};
+    TransferBuffer() = new uint8_t[kTransferBufferBytes]{};
 }
 
 void FreeTransferBuffer() {
-    delete[] TransferBuffer;
-    TransferBuffer = nullptr;
+    delete[] TransferBuffer();
+    TransferBuffer() = nullptr;
 }
 
 void SetSampleMemoryChangedHook(void (*hook)()) {
@@ -39,9 +45,9 @@ void UploadFromFile(std::FILE* file, int32_t count, int32_t card_address) {
     while (remaining > 0) {
         const int32_t got = ReadBlock(file, remaining);
         if (got == 0) break;
-        const int32_t room = std::max(CardMemorySize - address, 0);
+        const int32_t room = std::max(CardMemorySize() - address, 0);
         const int32_t sent = std::min(got, room);
-        if (sent > 0) GusUpload(TransferBuffer, address, static_cast<uint16_t>(sent));
+        if (sent > 0) GusUpload(TransferBuffer(), address, static_cast<uint16_t>(sent));
         address += got;
         remaining -= got;
     }
@@ -60,8 +66,8 @@ void SkipInFile(std::FILE* file, int32_t count) {
 bool WriteCardBytes(std::FILE* file, int32_t from, int32_t to) {
     for (int32_t address = from; address < to;) {
         const int32_t n = std::min(to - address, kTransferBufferBytes);
-        GusDownload(address, TransferBuffer, static_cast<uint16_t>(n));
-        if (std::fwrite(TransferBuffer, 1, static_cast<size_t>(n), file) !=
+        GusDownload(address, TransferBuffer(), static_cast<uint16_t>(n));
+        if (std::fwrite(TransferBuffer(), 1, static_cast<size_t>(n), file) !=
             static_cast<size_t>(n)) {
             return false;
         }
@@ -71,5 +77,5 @@ bool WriteCardBytes(std::FILE* file, int32_t from, int32_t to) {
 }
 
 bool WriteSampleArea(std::FILE* file) {
-    return WriteCardBytes(file, kSampleAreaStart, UsedBytes);
+    return WriteCardBytes(file, kSampleAreaStart, UsedBytes());
 }

@@ -16,7 +16,7 @@ constexpr int32_t kTransferBufferBytes = 20000;
 
 // Every transfer between a file and card memory passes through this buffer, in blocks of at
 // most kTransferBufferBytes, so interrupts are never held off for more than one block.
-extern uint8_t* TransferBuffer;
+uint8_t*& TransferBuffer();
 // Allocated once at start-up, freed at shutdown.
 void AllocateTransferBuffer();
 void FreeTransferBuffer();

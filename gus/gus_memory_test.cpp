@@ -37,7 +37,7 @@ class GusMemoryTest : public ::testing::Test {
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
         GusSizeMemory();
         AllocateTransferBuffer();
-        UsedBytes = kEmptyUsedBytes;
+        UsedBytes() = kEmptyUsedBytes;
     }
     ~GusMemoryTest() override {
         FreeTransferBuffer();
@@ -118,7 +118,7 @@ TEST_F(GusMemoryTest, WriteSampleAreaWritesFrom128UpToUsedBytes) {
     std::FILE* source = FileWith(area);
     UploadFromFile(source, 50'000, 128);
     std::fclose(source);
-    UsedBytes = 128 + 50'000;
+    UsedBytes() = 128 + 50'000;
     std::FILE* file = std::tmpfile();
     ASSERT_TRUE(WriteSampleArea(file));
     std::rewind(file);
@@ -142,13 +142,13 @@ class FullCardTest : public GusMemoryTest {
 };
 
 TEST_F(FullCardTest, BytesPastTheCardNeverWrapOntoItsStart) {
-    ASSERT_EQ(CardMemorySize, 1 << 20);
+    ASSERT_EQ(CardMemorySize(), 1 << 20);
     const std::vector<uint8_t> bytes = Ramp(40, 1);
     std::FILE* file = FileWith(bytes);
-    UploadFromFile(file, 40, CardMemorySize - 8);
+    UploadFromFile(file, 40, CardMemorySize() - 8);
     EXPECT_EQ(std::ftell(file), 40) << "the rest of the bytes is read all the same";
     std::fclose(file);
-    EXPECT_EQ(CardBytes(CardMemorySize - 8, 8),
+    EXPECT_EQ(CardBytes(CardMemorySize() - 8, 8),
               std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8));
     for (int32_t a = 0; a < 32; ++a) EXPECT_EQ(rig_.card.peek(a), 0x00) << "address " << a;
 }

@@ -3,8 +3,17 @@
 #include "gus/gus_registers.h"
 #include "platform/pc/machine.h"
 
-GusPortSet GusPorts;
-int32_t CardMemorySize = 0;
+namespace {
+GusPortSet gus_ports_storage;
+int32_t card_memory_size_storage = 0;
+}  // namespace
+
+GusPortSet& GusPorts() {
+    return gus_ports_storage;
+}
+int32_t& CardMemorySize() {
+    return card_memory_size_storage;
+}
 
 const std::array<uint8_t, 16> IrqVectorTable = {0, 0, 0x0A, 0x0B, 0,    0x0D, 0, 0x0F,
                                                 0, 0, 0,    0x73, 0x74, 0,    0, 0x77};
@@ -63,42 +72,42 @@ void ComputeGusPorts(uint16_t base_port, uint8_t irq) {
     const auto at = [base_port](uint16_t offset) {
         return static_cast<uint16_t>(base_port + offset);
     };
-    GusPorts.base = base_port;
-    GusPorts.mix_control = at(gus_port::kMixControl);
-    GusPorts.irq_status = at(gus_port::kIrqStatus);
-    GusPorts.timer_control = at(gus_port::kTimerControl);
-    GusPorts.timer_data = at(gus_port::kTimerData);
-    GusPorts.irq_dma_control = at(gus_port::kIrqDmaControl);
-    GusPorts.voice_select = at(gus_port::kVoiceSelect);
-    GusPorts.register_select = at(gus_port::kRegisterSelect);
-    GusPorts.data_low = at(gus_port::kDataLow);
-    GusPorts.data_high = at(gus_port::kDataHigh);
-    GusPorts.dram_data = at(gus_port::kDramData);
-    GusPorts.irq = irq;
+    GusPorts().base = base_port;
+    GusPorts().mix_control = at(gus_port::kMixControl);
+    GusPorts().irq_status = at(gus_port::kIrqStatus);
+    GusPorts().timer_control = at(gus_port::kTimerControl);
+    GusPorts().timer_data = at(gus_port::kTimerData);
+    GusPorts().irq_dma_control = at(gus_port::kIrqDmaControl);
+    GusPorts().voice_select = at(gus_port::kVoiceSelect);
+    GusPorts().register_select = at(gus_port::kRegisterSelect);
+    GusPorts().data_low = at(gus_port::kDataLow);
+    GusPorts().data_high = at(gus_port::kDataHigh);
+    GusPorts().dram_data = at(gus_port::kDramData);
+    GusPorts().irq = irq;
 }
 
 void GusSelectVoice(uint8_t voice) {
-    pc::outb(GusPorts.voice_select, voice);
+    pc::outb(GusPorts().voice_select, voice);
 }
 
 void GusWrite8(uint8_t reg, uint8_t value) {
-    pc::outb(GusPorts.register_select, reg);
-    pc::outb(GusPorts.data_high, value);
+    pc::outb(GusPorts().register_select, reg);
+    pc::outb(GusPorts().data_high, value);
 }
 
 void GusWrite16(uint8_t reg, uint16_t value) {
-    pc::outb(GusPorts.register_select, reg);
-    pc::outw(GusPorts.data_low, value);
+    pc::outb(GusPorts().register_select, reg);
+    pc::outw(GusPorts().data_low, value);
 }
 
 uint8_t GusRead8(uint8_t reg) {
-    pc::outb(GusPorts.register_select, reg);
-    return pc::inb(GusPorts.data_high);
+    pc::outb(GusPorts().register_select, reg);
+    return pc::inb(GusPorts().data_high);
 }
 
 uint16_t GusRead16(uint8_t reg) {
-    pc::outb(GusPorts.register_select, reg);
-    return pc::inw(GusPorts.data_low);
+    pc::outb(GusPorts().register_select, reg);
+    return pc::inw(GusPorts().data_low);
 }
 
 void GusDelay() {
@@ -107,12 +116,12 @@ void GusDelay() {
 
 uint8_t GusPeek(int32_t address) {
     SetDramAddress(address);
-    return pc::inb(GusPorts.dram_data);
+    return pc::inb(GusPorts().dram_data);
 }
 
 void GusPoke(int32_t address, uint8_t value) {
     SetDramAddress(address);
-    pc::outb(GusPorts.dram_data, value);
+    pc::outb(GusPorts().dram_data, value);
 }
 
 bool GusProbe() {
@@ -141,7 +150,7 @@ void GusSizeMemory() {
         if (GusPeek(address) != kTestByte) break;
         ++n;
     }
-    CardMemorySize = kSizes[static_cast<size_t>(n)];
+    CardMemorySize() = kSizes[static_cast<size_t>(n)];
 }
 
 void SavePicMasks() {
@@ -158,7 +167,7 @@ void RestorePicMasks() {
 
 void GusReset() {
     pc::InterruptsOff off;
-    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
+    pc::outb(GusPorts().mix_control, gus_reg::kMixLatchesLineOff);
     GusWrite8(gus_reg::kReset, gus_reg::kResetHold);
     GusDelay();
     GusDelay();
@@ -167,7 +176,7 @@ void GusReset() {
     GusDelay();
     ClearGlobalControls();
     GusWrite8(gus_reg::kActiveVoices, gus_reg::kFourteenVoices);
-    pc::inb(GusPorts.irq_status);
+    pc::inb(GusPorts().irq_status);
     ReadAcknowledgeRegisters();
     for (uint8_t voice = 0; voice < kResetVoices; ++voice) {
         GusSelectVoice(voice);
@@ -178,13 +187,13 @@ void GusReset() {
     ReadAcknowledgeRegisters();
     GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
     GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
-    pc::outb(GusPorts.mix_control, gus_reg::kMixSelectIrqLatch);
-    pc::outb(GusPorts.irq_dma_control, IrqLatchTable[GusPorts.irq & kIrqLineMask]);
-    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
+    pc::outb(GusPorts().mix_control, gus_reg::kMixSelectIrqLatch);
+    pc::outb(GusPorts().irq_dma_control, IrqLatchTable[GusPorts().irq & kIrqLineMask]);
+    pc::outb(GusPorts().mix_control, gus_reg::kMixLatchesLineOff);
     ClearGlobalControls();
-    pc::outb(GusPorts.timer_data, gus_reg::kTimerClearFlags);
-    pc::outb(GusPorts.timer_data, kTimerDataClear);
-    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesLineOff);
+    pc::outb(GusPorts().timer_data, gus_reg::kTimerClearFlags);
+    pc::outb(GusPorts().timer_data, kTimerDataClear);
+    pc::outb(GusPorts().mix_control, gus_reg::kMixLatchesLineOff);
 }
 
 void SetGusTimerStartHook(void (*hook)()) {
@@ -200,9 +209,9 @@ void GusStartTimer() {
     pc::outb(Pic::kSlaveCommand, Pic::kNonSpecificEoi);
     GusWrite8(gus_reg::kTimer2Count, gus_reg::kTimer2Period);
     GusWrite8(gus_reg::kTimerControl, gus_reg::kTimer2IrqOn);
-    pc::outb(GusPorts.timer_control, gus_reg::kTimerSelectControl);
-    pc::outb(GusPorts.timer_data, gus_reg::kTimerStart2);
-    pc::outb(GusPorts.mix_control, gus_reg::kMixOutputOn);
+    pc::outb(GusPorts().timer_control, gus_reg::kTimerSelectControl);
+    pc::outb(GusPorts().timer_data, gus_reg::kTimerStart2);
+    pc::outb(GusPorts().mix_control, gus_reg::kMixOutputOn);
     pc::sti();
     if (g_timer_start_hook) g_timer_start_hook();
 }
@@ -211,7 +220,7 @@ void GusUpload(const uint8_t* source, int32_t card_address, uint16_t count) {
     pc::InterruptsOff off;
     for (uint16_t i = 0; i < count; ++i) {
         SetDramAddressHighFirst(card_address + i);
-        pc::outb(GusPorts.dram_data, static_cast<uint8_t>(source[i] ^ kSignFlip));
+        pc::outb(GusPorts().dram_data, static_cast<uint8_t>(source[i] ^ kSignFlip));
     }
 }
 
@@ -219,7 +228,7 @@ void GusDownload(int32_t card_address, uint8_t* destination, uint16_t count) {
     pc::InterruptsOff off;
     for (uint16_t i = 0; i < count; ++i) {
         SetDramAddressHighFirst(card_address + i);
-        destination[i] = static_cast<uint8_t>(pc::inb(GusPorts.dram_data) ^ kSignFlip);
+        destination[i] = static_cast<uint8_t>(pc::inb(GusPorts().dram_data) ^ kSignFlip);
     }
 }
 

@@ -20,8 +20,8 @@ struct GusPortSet {
     uint8_t irq = 0;
 };
 
-extern GusPortSet GusPorts;
-extern int32_t CardMemorySize;
+GusPortSet& GusPorts();
+int32_t& CardMemorySize();
 
 // Indexed by IRQ line; 0 where the card cannot use the line.
 extern const std::array<uint8_t, 16> IrqVectorTable;

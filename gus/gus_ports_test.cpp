@@ -9,17 +9,17 @@ namespace {
 
 TEST(GusPorts, AreDerivedFromTheBasePort) {
     ComputeGusPorts(0x240, 7);
-    EXPECT_EQ(GusPorts.mix_control, 0x240);
-    EXPECT_EQ(GusPorts.irq_status, 0x246);
-    EXPECT_EQ(GusPorts.timer_control, 0x248);
-    EXPECT_EQ(GusPorts.timer_data, 0x249);
-    EXPECT_EQ(GusPorts.irq_dma_control, 0x24B);
-    EXPECT_EQ(GusPorts.voice_select, 0x342);
-    EXPECT_EQ(GusPorts.register_select, 0x343);
-    EXPECT_EQ(GusPorts.data_low, 0x344);
-    EXPECT_EQ(GusPorts.data_high, 0x345);
-    EXPECT_EQ(GusPorts.dram_data, 0x347);
-    EXPECT_EQ(GusPorts.irq, 7);
+    EXPECT_EQ(GusPorts().mix_control, 0x240);
+    EXPECT_EQ(GusPorts().irq_status, 0x246);
+    EXPECT_EQ(GusPorts().timer_control, 0x248);
+    EXPECT_EQ(GusPorts().timer_data, 0x249);
+    EXPECT_EQ(GusPorts().irq_dma_control, 0x24B);
+    EXPECT_EQ(GusPorts().voice_select, 0x342);
+    EXPECT_EQ(GusPorts().register_select, 0x343);
+    EXPECT_EQ(GusPorts().data_low, 0x344);
+    EXPECT_EQ(GusPorts().data_high, 0x345);
+    EXPECT_EQ(GusPorts().dram_data, 0x347);
+    EXPECT_EQ(GusPorts().irq, 7);
 }
 
 TEST(GusProbe, FindsTheCardOnlyAtItsOwnPort) {
@@ -34,7 +34,7 @@ TEST(GusSizeMemory, MeasuresEachInstalledSize) {
         OfflineCard rig({.base_port = 0x220, .memory_kb = kb});
         ASSERT_TRUE(GusProbe());
         GusSizeMemory();
-        EXPECT_EQ(CardMemorySize, static_cast<int32_t>(kb * 1024)) << kb << " KB";
+        EXPECT_EQ(CardMemorySize(), static_cast<int32_t>(kb * 1024)) << kb << " KB";
     }
 }
 
@@ -213,7 +213,7 @@ struct TickCounter {
 void CountingAcknowledge(void* context) {
     ++static_cast<TickCounter*>(context)->ticks;
     GusWrite8(0x45, 0x00);
-    pc::outb(GusPorts.data_high, 0x08);
+    pc::outb(GusPorts().data_high, 0x08);
     pc::outb(0x20, 0x20);
     pc::outb(0xA0, 0x20);
 }

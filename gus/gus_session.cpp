@@ -9,7 +9,7 @@ pc::InterruptVector GusTakeOver(pc::InterruptVector handler) {
     SavePicMasks();
     GusReset();
     pc::VectorTable& vectors = pc::CurrentMachine().vectors();
-    const uint8_t vector = IrqVectorTable[GusPorts.irq & 0x0F];
+    const uint8_t vector = IrqVectorTable[GusPorts().irq & 0x0F];
     const pc::InterruptVector previous = vectors.get(vector);
     vectors.set(vector, handler);
     GusStartTimer();
@@ -19,5 +19,5 @@ pc::InterruptVector GusTakeOver(pc::InterruptVector handler) {
 void GusHandBack(pc::InterruptVector previous) {
     GusReset();
     RestorePicMasks();
-    pc::CurrentMachine().vectors().set(IrqVectorTable[GusPorts.irq & 0x0F], previous);
+    pc::CurrentMachine().vectors().set(IrqVectorTable[GusPorts().irq & 0x0F], previous);
 }

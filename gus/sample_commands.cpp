@@ -66,7 +66,7 @@ void MoveCardBytesDown(int32_t from, int32_t to, int32_t distance) {
 }
 
 int32_t SampleAreaEnd() {
-    return UsedBytes - kSampleMarginBytes;
+    return UsedBytes() - kSampleMarginBytes;
 }
 
 // The size of a file open for reading; -1 when it cannot be asked.
@@ -93,7 +93,7 @@ bool SizeAccepted(int64_t size) {
         ErrorBox(kTooShort);
         return false;
     }
-    if (UsedBytes + size > CardMemorySize) {
+    if (UsedBytes() + size > CardMemorySize()) {
         ErrorBox(kOutOfMemory);
         return false;
     }
@@ -103,7 +103,7 @@ bool SizeAccepted(int64_t size) {
 // The first index >= from whose entry holds a sample; kNoEntry when none or from > 63.
 uint8_t NextUsedSample(int from) {
     for (int i = std::max(from, 0); i < kSampleCount; ++i) {
-        if (Song.samples[static_cast<size_t>(i)].HoldsSample()) return static_cast<uint8_t>(i);
+        if (Song().samples[static_cast<size_t>(i)].HoldsSample()) return static_cast<uint8_t>(i);
     }
     return kNoEntry;
 }
@@ -112,7 +112,7 @@ uint8_t NextUsedSample(int from) {
 // when none.
 uint8_t HighestFreeEntry(uint8_t from) {
     for (int i = kLastEntry; i >= from; --i) {
-        if (IsFree(Song.samples[static_cast<size_t>(i)])) return static_cast<uint8_t>(i);
+        if (IsFree(Song().samples[static_cast<size_t>(i)])) return static_cast<uint8_t>(i);
     }
     return kNoEntry;
 }
@@ -122,8 +122,8 @@ uint8_t HighestFreeEntry(uint8_t from) {
 // FF FF FF, s < pivot stays. Going up, only s below moved_below is raised: the entries from there
 // on kept their index. Off: nothing changes.
 void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below = 64) {
-    if (Settings.dynamic_adjustment == 0) return;
-    for (Pattern* pattern : Song.patterns) {
+    if (Settings().dynamic_adjustment == 0) return;
+    for (Pattern* pattern : Song().patterns) {
         for (Slot& slot : pattern->slots) {
             if (KindOf(slot) != SlotKind::kNote) continue;
             const uint8_t s = SlotSample(slot);
@@ -154,11 +154,11 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
         return kNoEntry;
     }
     for (int i = sel; i < kSampleCount; ++i) {
-        SampleEntry& entry = Song.samples[static_cast<size_t>(i)];
+        SampleEntry& entry = Song().samples[static_cast<size_t>(i)];
         if (entry.HoldsSample()) ShiftAddresses(entry, size);
     }
     for (int i = h - 1; i >= sel; --i) {
-        Song.samples[static_cast<size_t>(i) + 1] = Song.samples[static_cast<size_t>(i)];
+        Song().samples[static_cast<size_t>(i) + 1] = Song().samples[static_cast<size_t>(i)];
     }
     return h;
 }
@@ -173,21 +173,21 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
     const uint8_t n = NextUsedSample(sel);
     // The entries from sel up to the highest free one move up; those above it keep their index.
     uint8_t moved_below = sel + 1;
-    int32_t start = UsedBytes;
+    int32_t start = UsedBytes();
     if (n != kNoEntry) {
-        start = Song.samples[n].start;
+        start = Song().samples[n].start;
         moved_below = MakeRoom(sel, size);
         if (moved_below == kNoEntry) return false;
         MoveCardBytesUp(start - kSampleMarginBytes, SampleAreaEnd(), size);
     }
-    SampleEntry& entry = Song.samples[sel];
+    SampleEntry& entry = Song().samples[sel];
     entry.start = start;
     entry.loop_start = start;
     entry.end = start + size - kMinimumSampleBytes;
     entry.no_loop = 1;
     entry.SetName(StripDirectory(file_name));
     UploadFromFile(file, size, start - kSampleMarginBytes);
-    UsedBytes += size;
+    UsedBytes() += size;
     if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kUp, moved_below);
     return true;
 }
@@ -202,7 +202,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
         ErrorBox(kOpenFailed);
         return false;
     }
-    const int64_t room = std::max<int64_t>(CardMemorySize - UsedBytes, 0);
+    const int64_t room = std::max<int64_t>(CardMemorySize() - UsedBytes(), 0);
     audio::DecodedSample decoded;
     if (!IsRawSampleName(path)) {
         // Converting a long audio file takes a moment.
@@ -231,53 +231,53 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
             return false;
         }
     }
-    SongModified = true;
+    SongModified() = true;
     std::FILE* source = converted ? converted.get() : file;
     return PlaceSample(sel, source, static_cast<int32_t>(size), path, stop_play);
 }
 
 bool InsertEmptyEntry(uint8_t sel) {
     if (MakeRoom(sel, 0) == kNoEntry) return false;
-    SongModified = true;
-    Song.samples[sel] = SampleEntry{};
+    SongModified() = true;
+    Song().samples[sel] = SampleEntry{};
     return true;
 }
 
 void DeleteSample(uint8_t sel, StopPlayback stop_play) {
     WaitText wait(kDeletingWait);
-    SongModified = true;
+    SongModified() = true;
     stop_play();
-    const SampleEntry& deleted = Song.samples[sel];
+    const SampleEntry& deleted = Song().samples[sel];
     const int32_t size = deleted.HoldsSample() ? StoredBytes(deleted) : 0;
     if (size > 0 && sel < kLastEntry) {
         const uint8_t n = NextUsedSample(sel + 1);
         if (n != kNoEntry) {
-            MoveCardBytesDown(Song.samples[n].start - kSampleMarginBytes, SampleAreaEnd(), size);
+            MoveCardBytesDown(Song().samples[n].start - kSampleMarginBytes, SampleAreaEnd(), size);
         }
     }
     for (int i = sel; i < kLastEntry; ++i) {
-        SampleEntry& entry = Song.samples[static_cast<size_t>(i)];
-        entry = Song.samples[static_cast<size_t>(i) + 1];
+        SampleEntry& entry = Song().samples[static_cast<size_t>(i)];
+        entry = Song().samples[static_cast<size_t>(i) + 1];
         if (entry.HoldsSample()) ShiftAddresses(entry, -size);
     }
-    Song.samples[kLastEntry] = SampleEntry{};
+    Song().samples[kLastEntry] = SampleEntry{};
     if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kDown);
-    UsedBytes -= size;
+    UsedBytes() -= size;
 }
 
 void ToggleLoop(uint8_t sel) {
-    ToggleFlag(Song.samples[sel].no_loop);
-    SongModified = true;
+    ToggleFlag(Song().samples[sel].no_loop);
+    SongModified() = true;
 }
 
 bool SampleToSave(uint8_t sel) {
-    if (Song.samples[sel].HoldsSample()) return true;
+    if (Song().samples[sel].HoldsSample()) return true;
     ErrorBox(kNothingToSave);
     return false;
 }
 
 bool SaveSampleFile(uint8_t sel, const std::string& path) {
-    const SampleEntry& entry = Song.samples[sel];
+    const SampleEntry& entry = Song().samples[sel];
     std::string failure;
     {
         WaitText wait(kSavingWait);

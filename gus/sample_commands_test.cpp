@@ -60,7 +60,7 @@ void SetName(SampleEntry& entry, std::string_view name) {
 ::testing::AssertionResult Packed() {
     int32_t block = 128;
     for (int i = 0; i < 64; ++i) {
-        const SampleEntry& e = Song.samples[static_cast<size_t>(i)];
+        const SampleEntry& e = Song().samples[static_cast<size_t>(i)];
         if (!e.HoldsSample()) {
             if (e.loop_start != -1 || e.end != -1) {
                 return ::testing::AssertionFailure() << "entry " << i << " half empty";
@@ -75,9 +75,9 @@ void SetName(SampleEntry& entry, std::string_view name) {
         }
         block += e.end - e.start + 64;
     }
-    if (UsedBytes != block + 32) {
+    if (UsedBytes() != block + 32) {
         return ::testing::AssertionFailure()
-               << "UsedBytes " << UsedBytes << ", expected " << block + 32;
+               << "UsedBytes " << UsedBytes() << ", expected " << block + 32;
     }
     return ::testing::AssertionSuccess();
 }
@@ -125,7 +125,7 @@ class SampleCommandsTest : public ::testing::Test {
         AllocatePatterns();
         SetStartupDefaults();
         ClearSong();
-        SongModified = false;
+        SongModified() = false;
         notices_.log.clear();
     }
     ~SampleCommandsTest() override {
@@ -166,7 +166,7 @@ class SampleCommandsTest : public ::testing::Test {
             ASSERT_TRUE(Load(static_cast<uint8_t>(i), Content(size, static_cast<unsigned>(i))));
         }
         notices_.log.clear();
-        SongModified = false;
+        SongModified() = false;
         stop_calls = 0;
     }
 
@@ -178,15 +178,15 @@ class SampleCommandsTest : public ::testing::Test {
 TEST_F(SampleCommandsTest, AMinimalSampleGoesToTheStartOfTheAreaNamedAfterItsFile) {
     const Bytes bytes = Content(64, 7);
     ASSERT_TRUE(Load(0, bytes, "LONGER_THAN_13.SND"));
-    const SampleEntry& e = Song.samples[0];
+    const SampleEntry& e = Song().samples[0];
     EXPECT_EQ(e.start, 160);
     EXPECT_EQ(e.loop_start, 160);
     EXPECT_EQ(e.end, 160);
     EXPECT_EQ(e.no_loop, 1);
     EXPECT_EQ(NameOf(e), "LONGER_THAN_1") << "13 characters, without the folder";
-    EXPECT_EQ(UsedBytes, 224);
+    EXPECT_EQ(UsedBytes(), 224);
     EXPECT_EQ(CardBytes(128, 64), bytes);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_EQ(stop_calls, 1);
     EXPECT_EQ(wait_text_at_stop, "Organising GUS Memory and loading Sample, please wait...");
     EXPECT_EQ(notices_.CurrentWaitText(), "") << "removed at the end";
@@ -205,21 +205,21 @@ TEST_F(SampleCommandsTest, SizesAreCheckedAgainstTheMinimumAndTheCardMemory) {
     };
     for (const auto& c : cases) {
         ClearSamples();
-        SongModified = false;
+        SongModified() = false;
         notices_.log.clear();
         const bool loaded = Load(0, Content(c.size, 1));
         EXPECT_EQ(loaded, c.error.empty()) << c.size;
         if (c.error.empty()) {
             EXPECT_TRUE(notices_.Boxes().empty()) << c.size;
-            EXPECT_EQ(UsedBytes, 262144) << "fills the card exactly";
+            EXPECT_EQ(UsedBytes(), 262144) << "fills the card exactly";
             EXPECT_TRUE(Packed());
         } else {
             EXPECT_EQ(notices_.Boxes(),
                       (std::vector<Notice>{{NoticeKind::kError, std::string(c.error)}}))
                 << c.size;
-            EXPECT_FALSE(Song.samples[0].HoldsSample()) << c.size;
-            EXPECT_EQ(UsedBytes, 160) << c.size;
-            EXPECT_FALSE(SongModified) << c.size;
+            EXPECT_FALSE(Song().samples[0].HoldsSample()) << c.size;
+            EXPECT_EQ(UsedBytes(), 160) << c.size;
+            EXPECT_FALSE(SongModified()) << c.size;
         }
     }
 }
@@ -234,63 +234,64 @@ TEST_F(SampleCommandsTest, AFileThatCannotBeOpenedIsReported) {
                   (std::vector<Notice>{{NoticeKind::kError, "Error opening sample file."}}))
             << path;
     }
-    EXPECT_EQ(UsedBytes, 160);
+    EXPECT_EQ(UsedBytes(), 160);
     EXPECT_EQ(stop_calls, 0);
 }
 
 TEST_F(SampleCommandsTest, LoadingInFrontOfAUsedEntryMovesItsBlockAndEntryUp) {
     LoadAt({0, 1});
-    const SampleEntry old1 = Song.samples[1];
+    const SampleEntry old1 = Song().samples[1];
     const Bytes old1_bytes = StoredBytes(old1);
     const Bytes bytes = Content(1000, 99);
     ASSERT_TRUE(Load(1, bytes));
-    EXPECT_EQ(Song.samples[1].start, old1.start) << "where entry 1's block was";
-    EXPECT_EQ(StoredBytes(Song.samples[1]), bytes);
-    EXPECT_EQ(Song.samples[2].start, old1.start + 1000);
-    EXPECT_EQ(Song.samples[2].loop_start, old1.loop_start + 1000);
-    EXPECT_EQ(Song.samples[2].end, old1.end + 1000);
-    EXPECT_EQ(StoredBytes(Song.samples[2]), old1_bytes);
-    EXPECT_EQ(StoredBytes(Song.samples[0]), Content(100, 0));
-    EXPECT_EQ(UsedBytes, 160 + 200 + 1000);
+    EXPECT_EQ(Song().samples[1].start, old1.start) << "where entry 1's block was";
+    EXPECT_EQ(StoredBytes(Song().samples[1]), bytes);
+    EXPECT_EQ(Song().samples[2].start, old1.start + 1000);
+    EXPECT_EQ(Song().samples[2].loop_start, old1.loop_start + 1000);
+    EXPECT_EQ(Song().samples[2].end, old1.end + 1000);
+    EXPECT_EQ(StoredBytes(Song().samples[2]), old1_bytes);
+    EXPECT_EQ(StoredBytes(Song().samples[0]), Content(100, 0));
+    EXPECT_EQ(UsedBytes(), 160 + 200 + 1000);
     EXPECT_TRUE(Packed());
 }
 
 TEST_F(SampleCommandsTest, EntriesUpToTheHighestFreeOneMoveAndAllAboveAreRaised) {
     LoadAt({0, 1, 63});
-    const SampleEntry old63 = Song.samples[63];
+    const SampleEntry old63 = Song().samples[63];
     ASSERT_TRUE(Load(1, Content(500, 42)));
-    EXPECT_EQ(StoredBytes(Song.samples[2]), Content(100, 1)) << "entry 1 became entry 2";
-    EXPECT_EQ(Song.samples[63].start, old63.start + 500) << "entry 63 stays, raised";
-    EXPECT_EQ(StoredBytes(Song.samples[63]), Content(100, 63));
-    EXPECT_FALSE(Song.samples[3].HoldsSample());
+    EXPECT_EQ(StoredBytes(Song().samples[2]), Content(100, 1)) << "entry 1 became entry 2";
+    EXPECT_EQ(Song().samples[63].start, old63.start + 500) << "entry 63 stays, raised";
+    EXPECT_EQ(StoredBytes(Song().samples[63]), Content(100, 63));
+    EXPECT_FALSE(Song().samples[3].HoldsSample());
     EXPECT_TRUE(Packed());
 }
 
 TEST_F(SampleCommandsTest, WhenTheSelectedEntryIsTheHighestFreeNoEntryMoves) {
     LoadAt({0, 2});
-    for (int i = 3; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
+    for (int i = 3; i < 64; ++i) SetName(Song().samples[static_cast<size_t>(i)], "comment");
     ASSERT_TRUE(Load(1, Content(300, 5), "NEW.SND"));
-    EXPECT_EQ(NameOf(Song.samples[1]), "NEW.SND");
-    EXPECT_EQ(StoredBytes(Song.samples[1]), Content(300, 5));
-    EXPECT_EQ(StoredBytes(Song.samples[2]), Content(100, 2)) << "entry 2 keeps its index";
-    EXPECT_EQ(NameOf(Song.samples[3]), "comment");
+    EXPECT_EQ(NameOf(Song().samples[1]), "NEW.SND");
+    EXPECT_EQ(StoredBytes(Song().samples[1]), Content(300, 5));
+    EXPECT_EQ(StoredBytes(Song().samples[2]), Content(100, 2)) << "entry 2 keeps its index";
+    EXPECT_EQ(NameOf(Song().samples[3]), "comment");
     EXPECT_TRUE(Packed());
 }
 
 TEST_F(SampleCommandsTest, WithoutAFreeEntryFromTheCursorUpNothingChanges) {
     LoadAt({0, 1});
-    for (int i = 2; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
-    const auto table = Song.samples;
-    const Bytes card = CardBytes(128, UsedBytes - 128);
+    for (int i = 2; i < 64; ++i) SetName(Song().samples[static_cast<size_t>(i)], "comment");
+    const auto table = Song().samples;
+    const Bytes card = CardBytes(128, UsedBytes() - 128);
     EXPECT_FALSE(Load(1, Content(200, 3)));
     EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kError, std::string(kNoRoom)}}));
     for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(Song.samples[static_cast<size_t>(i)].start, table[static_cast<size_t>(i)].start);
-        EXPECT_EQ(Song.samples[static_cast<size_t>(i)].name, table[static_cast<size_t>(i)].name);
+        EXPECT_EQ(Song().samples[static_cast<size_t>(i)].start,
+                  table[static_cast<size_t>(i)].start);
+        EXPECT_EQ(Song().samples[static_cast<size_t>(i)].name, table[static_cast<size_t>(i)].name);
     }
-    EXPECT_EQ(CardBytes(128, UsedBytes - 128), card);
-    EXPECT_EQ(UsedBytes, 360);
-    EXPECT_TRUE(SongModified) << "set before the place is looked for";
+    EXPECT_EQ(CardBytes(128, UsedBytes() - 128), card);
+    EXPECT_EQ(UsedBytes(), 360);
+    EXPECT_TRUE(SongModified()) << "set before the place is looked for";
     EXPECT_EQ(notices_.CurrentWaitText(), "");
 }
 
@@ -298,16 +299,16 @@ TEST_F(SampleCommandsTest, WithoutAFreeEntryFromTheCursorUpNothingChanges) {
 // 0 channel 1 volume-only.
 void WriteSlotPerSample() {
     for (int s = 0; s < 64; ++s) {
-        SetSlotNote(Song.patterns[5]->At(s, 0), 24, static_cast<uint8_t>(s), 9);
+        SetSlotNote(Song().patterns[5]->At(s, 0), 24, static_cast<uint8_t>(s), 9);
     }
-    Song.patterns[5]->At(0, 1) = Slot{kVolumeOnlySlot, 0x03, kNoCommand};
+    Song().patterns[5]->At(0, 1) = Slot{kVolumeOnlySlot, 0x03, kNoCommand};
 }
 
 // The sample numbers of channel 0, -1 for a cleared slot.
 std::vector<int> SlotSamples() {
     std::vector<int> samples;
     for (int row = 0; row < 64; ++row) {
-        const Slot& slot = Song.patterns[5]->At(row, 0);
+        const Slot& slot = Song().patterns[5]->At(row, 0);
         if (KindOf(slot) == SlotKind::kNote) {
             EXPECT_EQ(SlotNote(slot), 24) << "row " << row;
             EXPECT_EQ(SlotVolume(slot), 9) << "row " << row;
@@ -331,7 +332,7 @@ std::vector<int> Identity() {
 TEST_F(SampleCommandsTest, DynamicAdjustmentFollowsALoadOverAUsedEntry) {
     LoadAt({0, 1, 2, 3});
     WriteSlotPerSample();
-    Settings.dynamic_adjustment = 1;
+    Settings().dynamic_adjustment = 1;
     ASSERT_TRUE(Load(1, Content(100, 77)));
     // Entries 1..3 moved to 2..4 (4 was the first of the free entries 4..63, all free: the
     // highest free is 63, so 1..62 moved).
@@ -339,7 +340,7 @@ TEST_F(SampleCommandsTest, DynamicAdjustmentFollowsALoadOverAUsedEntry) {
     expected[1] = -1;
     for (int s = 2; s < 63; ++s) expected[static_cast<size_t>(s)] = s + 1;
     EXPECT_EQ(SlotSamples(), expected);
-    EXPECT_EQ(Song.patterns[5]->At(0, 1).byte1, 0x03) << "volume-only slot untouched";
+    EXPECT_EQ(Song().patterns[5]->At(0, 1).byte1, 0x03) << "volume-only slot untouched";
     EXPECT_TRUE(Packed());
 }
 
@@ -347,9 +348,9 @@ TEST_F(SampleCommandsTest, DynamicAdjustmentLeavesEntriesAboveTheFilledOneAlone)
     // Entry 2 is the only free one: entry 1 moves into it, entries 3..63 keep their index, so
     // references to them must stay.
     LoadAt({0, 1});
-    for (int i = 3; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
+    for (int i = 3; i < 64; ++i) SetName(Song().samples[static_cast<size_t>(i)], "comment");
     WriteSlotPerSample();
-    Settings.dynamic_adjustment = 1;
+    Settings().dynamic_adjustment = 1;
     ASSERT_TRUE(Load(1, Content(100, 77)));
     std::vector<int> expected = Identity();
     expected[1] = -1;
@@ -361,7 +362,7 @@ TEST_F(SampleCommandsTest, DynamicAdjustmentFollowsADelete) {
     LoadAt({0, 1, 2, 3, 4, 5});
     WriteSlotPerSample();
     for (const uint8_t option : {uint8_t{1}, uint8_t{0}}) {
-        Settings.dynamic_adjustment = option;
+        Settings().dynamic_adjustment = option;
         const std::vector<int> before = SlotSamples();
         DeleteSample(3, RecordStop);
         std::vector<int> expected = before;
@@ -377,7 +378,7 @@ TEST_F(SampleCommandsTest, DynamicAdjustmentFollowsADelete) {
         EXPECT_EQ(SlotSamples(), expected) << "option " << int{option};
         EXPECT_TRUE(Packed());
     }
-    EXPECT_EQ(Song.patterns[5]->At(0, 1).byte1, 0x03) << "volume-only slot untouched";
+    EXPECT_EQ(Song().patterns[5]->At(0, 1).byte1, 0x03) << "volume-only slot untouched";
 }
 
 TEST_F(SampleCommandsTest, WithDynamicAdjustmentOffALoadLeavesTheSlots) {
@@ -389,83 +390,83 @@ TEST_F(SampleCommandsTest, WithDynamicAdjustmentOffALoadLeavesTheSlots) {
 
 TEST_F(SampleCommandsTest, DeletingMovesTheBlocksAboveDownAndShiftsTheTable) {
     LoadAt({0, 1, 2});
-    SetName(Song.samples[5], "comment");
-    const Bytes third = StoredBytes(Song.samples[2]);
+    SetName(Song().samples[5], "comment");
+    const Bytes third = StoredBytes(Song().samples[2]);
     DeleteSample(1, RecordStop);
-    EXPECT_EQ(StoredBytes(Song.samples[1]), third);
-    EXPECT_EQ(Song.samples[1].start, 160 + 100);
-    EXPECT_FALSE(Song.samples[2].HoldsSample());
-    EXPECT_EQ(NameOf(Song.samples[4]), "comment") << "the comment moved down too";
-    EXPECT_EQ(UsedBytes, 360);
-    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(StoredBytes(Song().samples[1]), third);
+    EXPECT_EQ(Song().samples[1].start, 160 + 100);
+    EXPECT_FALSE(Song().samples[2].HoldsSample());
+    EXPECT_EQ(NameOf(Song().samples[4]), "comment") << "the comment moved down too";
+    EXPECT_EQ(UsedBytes(), 360);
+    EXPECT_TRUE(SongModified());
     EXPECT_EQ(stop_calls, 1);
     EXPECT_EQ(wait_text_at_stop, "Reorganising GUS Memory, please wait...");
     EXPECT_EQ(notices_.CurrentWaitText(), "");
     EXPECT_TRUE(Packed());
 
     DeleteSample(4, RecordStop);
-    EXPECT_EQ(NameOf(Song.samples[4]), "") << "a comment goes with size 0";
-    EXPECT_EQ(UsedBytes, 360);
+    EXPECT_EQ(NameOf(Song().samples[4]), "") << "a comment goes with size 0";
+    EXPECT_EQ(UsedBytes(), 360);
     EXPECT_TRUE(Packed());
 }
 
 TEST_F(SampleCommandsTest, DeletingTheOnlySampleEmptiesTheArea) {
     LoadAt({0});
     DeleteSample(0, RecordStop);
-    EXPECT_EQ(UsedBytes, 160);
-    EXPECT_FALSE(Song.samples[0].HoldsSample());
-    EXPECT_EQ(Song.samples[63].start, -1);
-    EXPECT_EQ(Song.samples[63].no_loop, 1);
+    EXPECT_EQ(UsedBytes(), 160);
+    EXPECT_FALSE(Song().samples[0].HoldsSample());
+    EXPECT_EQ(Song().samples[63].start, -1);
+    EXPECT_EQ(Song().samples[63].no_loop, 1);
 }
 
 TEST_F(SampleCommandsTest, InsertingOpensAFreeEntryWithoutMovingCardMemory) {
     LoadAt({0, 1});
     WriteSlotPerSample();
-    Settings.dynamic_adjustment = 1;
-    const SampleEntry old1 = Song.samples[1];
+    Settings().dynamic_adjustment = 1;
+    const SampleEntry old1 = Song().samples[1];
     ASSERT_TRUE(InsertEmptyEntry(1));
-    EXPECT_FALSE(Song.samples[1].HoldsSample());
-    EXPECT_FALSE(Song.samples[1].HasName());
-    EXPECT_EQ(Song.samples[2].start, old1.start);
-    EXPECT_EQ(StoredBytes(Song.samples[2]), Content(100, 1));
+    EXPECT_FALSE(Song().samples[1].HoldsSample());
+    EXPECT_FALSE(Song().samples[1].HasName());
+    EXPECT_EQ(Song().samples[2].start, old1.start);
+    EXPECT_EQ(StoredBytes(Song().samples[2]), Content(100, 1));
     EXPECT_EQ(SlotSamples(), Identity()) << "slots are not renumbered";
     EXPECT_EQ(stop_calls, 0);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_TRUE(Packed());
 
-    for (int i = 3; i < 64; ++i) SetName(Song.samples[static_cast<size_t>(i)], "comment");
-    SetName(Song.samples[1], "comment");
-    SongModified = false;
+    for (int i = 3; i < 64; ++i) SetName(Song().samples[static_cast<size_t>(i)], "comment");
+    SetName(Song().samples[1], "comment");
+    SongModified() = false;
     EXPECT_FALSE(InsertEmptyEntry(1));
     EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kError, std::string(kNoRoom)}}));
-    EXPECT_FALSE(SongModified);
+    EXPECT_FALSE(SongModified());
 }
 
 TEST_F(SampleCommandsTest, ToggleLoopSwitchesPlayingOnceAndLooping) {
     LoadAt({0});
-    const SampleEntry before = Song.samples[0];
+    const SampleEntry before = Song().samples[0];
     ToggleLoop(0);
-    EXPECT_EQ(Song.samples[0].no_loop, 0);
-    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(Song().samples[0].no_loop, 0);
+    EXPECT_TRUE(SongModified());
     ToggleLoop(0);
-    EXPECT_EQ(Song.samples[0].no_loop, 1);
-    EXPECT_EQ(Song.samples[0].start, before.start);
-    EXPECT_EQ(Song.samples[0].loop_start, before.loop_start);
-    EXPECT_EQ(Song.samples[0].end, before.end);
+    EXPECT_EQ(Song().samples[0].no_loop, 1);
+    EXPECT_EQ(Song().samples[0].start, before.start);
+    EXPECT_EQ(Song().samples[0].loop_start, before.loop_start);
+    EXPECT_EQ(Song().samples[0].end, before.end);
 }
 
 TEST_F(SampleCommandsTest, ASavedSampleLoadsBackByteForByte) {
     LoadAt({0, 1, 2}, 45'000);
-    const Bytes saved = StoredBytes(Song.samples[1]);
+    const Bytes saved = StoredBytes(Song().samples[1]);
     const std::string path = folder_.File("back.snd");
     ASSERT_TRUE(SampleToSave(1));
     ASSERT_TRUE(SaveSampleFile(1, path));
     EXPECT_EQ(notices_.log.front(), (Notice{NoticeKind::kWaitText, "Saving Sample..."}));
     EXPECT_EQ(notices_.CurrentWaitText(), "");
     ASSERT_TRUE(LoadSampleFile(10, path, RecordStop));
-    EXPECT_EQ(Song.samples[10].end - Song.samples[10].start,
-              Song.samples[1].end - Song.samples[1].start);
-    EXPECT_EQ(StoredBytes(Song.samples[10]), saved);
+    EXPECT_EQ(Song().samples[10].end - Song().samples[10].start,
+              Song().samples[1].end - Song().samples[1].start);
+    EXPECT_EQ(StoredBytes(Song().samples[10]), saved);
     EXPECT_TRUE(notices_.Boxes().empty());
 }
 
@@ -543,13 +544,13 @@ TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
     for (int step = 0; step < 200; ++step) {
         // The contents in entry order before the step, to check that the step moves none.
         std::vector<Bytes> before;
-        for (const SampleEntry& e : Song.samples) {
+        for (const SampleEntry& e : Song().samples) {
             if (e.HoldsSample()) before.push_back(StoredBytes(e));
         }
         const auto sel = static_cast<uint8_t>(random() % 64);
         size_t used_below = 0;
         for (int i = 0; i < sel; ++i)
-            used_below += Song.samples[static_cast<size_t>(i)].HoldsSample();
+            used_below += Song().samples[static_cast<size_t>(i)].HoldsSample();
         std::vector<Bytes> expected = before;
         const int action = static_cast<int>(random() % 8);
         if (action < 4) {
@@ -557,17 +558,17 @@ TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
             if (Load(sel, bytes))
                 expected.insert(expected.begin() + static_cast<long>(used_below), bytes);
         } else if (action < 6) {
-            if (Song.samples[sel].HoldsSample())
+            if (Song().samples[sel].HoldsSample())
                 expected.erase(expected.begin() + static_cast<long>(used_below));
             DeleteSample(sel, RecordStop);
         } else if (action < 7) {
             InsertEmptyEntry(sel);
-        } else if (!Song.samples[sel].HoldsSample()) {
-            SetName(Song.samples[sel], "comment");
+        } else if (!Song().samples[sel].HoldsSample()) {
+            SetName(Song().samples[sel], "comment");
         }
         ASSERT_TRUE(Packed()) << "step " << step << " action " << action << " entry " << int{sel};
         std::vector<Bytes> after;
-        for (const SampleEntry& e : Song.samples) {
+        for (const SampleEntry& e : Song().samples) {
             if (e.HoldsSample()) after.push_back(StoredBytes(e));
         }
         ASSERT_EQ(after, expected) << "step " << step << " action " << action;
@@ -578,7 +579,7 @@ TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
 void PlayAtC3(const SampleEntry& entry) {
     GusReset();
     pc::InterruptsOff off;
-    pc::outb(GusPorts.mix_control, gus_reg::kMixLatchesOn);
+    pc::outb(GusPorts().mix_control, gus_reg::kMixLatchesOn);
     const auto address = [](uint8_t high, uint8_t low, int32_t a) {
         GusWrite16(high, static_cast<uint16_t>(a >> 7));
         GusWrite16(low, static_cast<uint16_t>((a & 0x7F) << 9));
@@ -601,9 +602,9 @@ TEST_F(SampleCommandsTest, A440HzWavPlaysAt440HzOnC3) {
     }
     const std::string path = WriteFile("tone.wav", Wav16(tone, 44100));
     ASSERT_TRUE(LoadSampleFile(0, path, RecordStop));
-    EXPECT_NEAR(Song.samples[0].end - Song.samples[0].start + 64, 8096, 2);
-    EXPECT_EQ(NameOf(Song.samples[0]), "tone.wav");
-    PlayAtC3(Song.samples[0]);
+    EXPECT_NEAR(Song().samples[0].end - Song().samples[0].start + 64, 8096, 2);
+    EXPECT_EQ(NameOf(Song().samples[0]), "tone.wav");
+    PlayAtC3(Song().samples[0]);
     rig_.keep_output = true;
     rig_.Step(44100);
     // Rising crossings of the left channel over the middle 0.8 s.
@@ -627,15 +628,15 @@ TEST_F(SampleCommandsTest, AnAudioFileTooLongForTheCardIsRefusedBeforeConverting
     EXPECT_FALSE(LoadSampleFile(0, path, RecordStop));
     EXPECT_EQ(notices_.Boxes(),
               (std::vector<Notice>{{NoticeKind::kError, std::string(kOutOfMemory)}}));
-    EXPECT_EQ(UsedBytes, 160);
-    EXPECT_FALSE(SongModified);
+    EXPECT_EQ(UsedBytes(), 160);
+    EXPECT_FALSE(SongModified());
 }
 
 TEST_F(SampleCommandsTest, ARawFileThatIsNotAudioLoadsByteForByte) {
     Bytes bytes = Content(5000, 3);
     std::copy_n("RIFX-not-a-header", 17, bytes.begin());
     ASSERT_TRUE(Load(0, bytes, "RAW.SND"));
-    EXPECT_EQ(StoredBytes(Song.samples[0]), bytes);
+    EXPECT_EQ(StoredBytes(Song().samples[0]), bytes);
 }
 
 // A raw sample may begin with bytes that an audio format also begins with (an MPEG frame
@@ -653,10 +654,10 @@ TEST_F(SampleCommandsTest, ASndFileThatLooksLikeAudioLoadsByteForByte) {
     } cases[] = {{"MPEG.SND", mpeg_like}, {"wave.snd", wav}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Song.samples[0] = SampleEntry{};
-        UsedBytes = 160;
+        Song().samples[0] = SampleEntry{};
+        UsedBytes() = 160;
         ASSERT_TRUE(Load(0, c.bytes, c.name));
-        EXPECT_EQ(StoredBytes(Song.samples[0]), c.bytes);
+        EXPECT_EQ(StoredBytes(Song().samples[0]), c.bytes);
     }
 }
 

@@ -20,7 +20,7 @@ struct TrackingState {
     uint8_t shown_row = 0;  // the play row last handed to ShowPlayRow
 };
 
-extern TrackingState Tracking;
+TrackingState& Tracking();
 
 // The windows of a tracked play. Every operation runs in the event loop; an index is a
 // PatternEditorTable index.

@@ -21,7 +21,7 @@ constexpr uint8_t kLastRetrigger = 4;
 constexpr uint8_t kLastPlayableEntry = 126;
 
 ChannelState& Current() {
-    return Player.channels[Player.current_channel];
+    return Player().channels[Player().current_channel];
 }
 
 uint8_t TickLimitOf(uint8_t tempo) {
@@ -31,8 +31,8 @@ uint8_t TickLimitOf(uint8_t tempo) {
 // Where play goes on after the last entry: the loop order, or entry 0 when that entry cannot
 // play (the end marker, entry 127 or beyond the list).
 uint8_t LoopTarget() {
-    const uint8_t loop = Song.loop_order;
-    if (loop > kLastPlayableEntry || Song.sequence[loop] == kEndOfSequence) return 0;
+    const uint8_t loop = Song().loop_order;
+    if (loop > kLastPlayableEntry || Song().sequence[loop] == kEndOfSequence) return 0;
     return loop;
 }
 
@@ -99,7 +99,7 @@ void Retrigger(ChannelState& channel) {
 
 void ResetChannelEffects() {
     pc::InterruptsOff off;
-    for (ChannelState& channel : Player.channels) {
+    for (ChannelState& channel : Player().channels) {
         channel.effect = kEffectNone;
         channel.vibrato_position = 0;
     }
@@ -107,9 +107,9 @@ void ResetChannelEffects() {
 
 void AcknowledgeTick() {
     // Register select stays on timer control between the two writes.
-    pc::outb(GusPorts.register_select, gus_reg::kTimerControl);
-    pc::outb(GusPorts.data_high, gus_reg::kTimersOff);
-    pc::outb(GusPorts.data_high, gus_reg::kTimer2IrqOn);
+    pc::outb(GusPorts().register_select, gus_reg::kTimerControl);
+    pc::outb(GusPorts().data_high, gus_reg::kTimersOff);
+    pc::outb(GusPorts().data_high, gus_reg::kTimer2IrqOn);
     // A non-specific end of interrupt to both controllers, whatever the line.
     using Pic = pc::InterruptController;
     pc::outb(Pic::kMasterCommand, Pic::kNonSpecificEoi);
@@ -120,19 +120,19 @@ void AcknowledgeTick() {
 
 void PlayerInterrupt(void*) {
     bool ends = false;
-    if (Player.stopped.load() == 0) {
-        if (Player.tick_counter >= TickLimitOf(Player.tempo)) {
+    if (Player().stopped.load() == 0) {
+        if (Player().tick_counter >= TickLimitOf(Player().tempo)) {
             ends = StepRow();
-            Player.tick_counter = 0;
+            Player().tick_counter = 0;
         } else {
-            ++Player.tick_counter;
+            ++Player().tick_counter;
         }
         TickEffects();
     }
     AcknowledgeTick();
     // The event loop may write the Song and the play position as soon as it sees stopped, so
     // a play that ends on this tick is published only once the handler is done with them.
-    if (ends) Player.stopped = 1;
+    if (ends) Player().stopped = 1;
 }
 
 void InstallPlayerTimerStartHook() {
@@ -142,33 +142,33 @@ void InstallPlayerTimerStartHook() {
 bool StepRow() {
     // Play control only sets orders whose entry names a pattern; anything else stops the
     // Player rather than read past the sequence or the pattern table.
-    const uint8_t order = Player.order.load();
-    if (order >= kSequenceLength || Song.sequence[order] >= kPatternCount) return true;
-    const uint8_t pattern = Song.sequence[order];
-    const uint8_t break_row = std::min(Song.break_row[pattern], kMaxBreakRow);
+    const uint8_t order = Player().order.load();
+    if (order >= kSequenceLength || Song().sequence[order] >= kPatternCount) return true;
+    const uint8_t pattern = Song().sequence[order];
+    const uint8_t break_row = std::min(Song().break_row[pattern], kMaxBreakRow);
     // A row beyond the break row plays as the break row, as play control starts it.
-    const uint8_t row = std::min(Player.row.load(), break_row);
-    if (row == 0) Player.tempo = std::min(Song.tempo[pattern], kMaxTempo);
-    ReadRow(*Song.patterns[pattern], row);
+    const uint8_t row = std::min(Player().row.load(), break_row);
+    if (row == 0) Player().tempo = std::min(Song().tempo[pattern], kMaxTempo);
+    ReadRow(*Song().patterns[pattern], row);
     if (row != break_row) {
-        Player.row = static_cast<uint8_t>(row + 1);
+        Player().row = static_cast<uint8_t>(row + 1);
         return false;
     }
-    const bool loop = Settings.loop_rippp != 0;
-    if (Player.play_mode.load() == kSequenceMode) {
-        const bool last = order >= Player.last_order;
-        Player.order = last ? LoopTarget() : static_cast<uint8_t>(order + 1);
-        Player.row = 0;
+    const bool loop = Settings().loop_rippp != 0;
+    if (Player().play_mode.load() == kSequenceMode) {
+        const bool last = order >= Player().last_order;
+        Player().order = last ? LoopTarget() : static_cast<uint8_t>(order + 1);
+        Player().row = 0;
         return last && !loop;
     }
     if (!loop) return true;  // the row stays at the break row
-    Player.row = 0;
+    Player().row = 0;
     return false;
 }
 
 void ReadRow(const Pattern& pattern, uint8_t row) {
     for (uint16_t c = 0; c < kChannelCount; ++c) {
-        Player.current_channel = c;
+        Player().current_channel = c;
         ChannelState& channel = Current();
         const Slot& slot = pattern.At(row, c);
         // No command (third byte 0xFF) reads as command 15.
@@ -205,7 +205,7 @@ void ReadRow(const Pattern& pattern, uint8_t row) {
                 channel.effect_rate = p;
                 break;
             case slot_command::kSetTempo:
-                Player.tempo = p;
+                Player().tempo = p;
                 if (full) channel.effect = kEffectNone;
                 break;
             case slot_command::kPanStep:
@@ -247,7 +247,7 @@ void ApplySlot(const Slot& slot, uint8_t command) {
 
 void TickEffects() {
     for (uint16_t c = 0; c < kChannelCount; ++c) {
-        Player.current_channel = c;
+        Player().current_channel = c;
         ChannelState& channel = Current();
         switch (channel.effect) {
             case kEffectSlideUp:
@@ -273,7 +273,7 @@ void TickEffects() {
 
 void PreviewNote(uint8_t channel, uint8_t sample, uint8_t volume, uint8_t note) {
     pc::InterruptsOff off;
-    Player.current_channel = channel;
+    Player().current_channel = channel;
     ChannelState& state = Current();
     state.pitch = PitchOfNote(note);
     state.sample = sample;

@@ -36,11 +36,11 @@ class PlayerEffectTest : public PlayerMachineTest {
   protected:
     // Sequence of pattern 0 alone, at the given tempo.
     void Play(uint8_t tempo) {
-        Song.sequence[0] = 0;
-        Song.tempo[0] = tempo;
+        Song().sequence[0] = 0;
+        Song().tempo[0] = tempo;
         StartSequence();
     }
-    ChannelState& Channel(int c) { return Player.channels[static_cast<size_t>(c)]; }
+    ChannelState& Channel(int c) { return Player().channels[static_cast<size_t>(c)]; }
     // The largest sample value of the audio rendered since drained_ was last cleared.
     int PeakOfDrained() const {
         int peak = 0;
@@ -225,7 +225,7 @@ TEST_F(PlayerEffectTest, FrequencyAdjustRetunesAndClampsTheSum) {
 }
 
 TEST_F(PlayerEffectTest, MutedChannelFollowsTheMusicWithoutWriting) {
-    Player.channel_switches[2] = 0;
+    Player().channel_switches[2] = 0;
     Note(0, 0, 2, kC3, 0, 9);
     SetSlotCommand(At(0, 0, 2), kSlideUp, 3);
     At(0, 1, 2) = Slot{kVolumeOnlySlot, 0xF5, 0x32};  // volume 5, d2
@@ -239,7 +239,7 @@ TEST_F(PlayerEffectTest, MutedChannelFollowsTheMusicWithoutWriting) {
     EXPECT_EQ(Channel(2).volume, 7);
     EXPECT_EQ(Channel(2).pitch, NotePitch[30]);
     EXPECT_LE(PeakOfDrained(), 1) << "nothing sounds";
-    Player.channel_switches[2] = 1;
+    Player().channel_switches[2] = 1;
     Ticks(1);
     EXPECT_EQ(card_.voice(2).voice_control, gus_reg::kVoiceLoop) << "sounds from its next note";
     EXPECT_EQ(card_.voice(2).frequency, NotePitch[31] / kPitchDivisor);
@@ -263,7 +263,7 @@ TEST_F(PlayerEffectTest, VolumeZeroRampsToFour) {
 }
 
 TEST_F(PlayerEffectTest, NoteOfASampleNotInCardMemoryStartsNothing) {
-    Settings.sanity_checking = 0;
+    Settings().sanity_checking = 0;
     Note(0, 0, 0, kC3, 5, 10);
     Play(0);
     EXPECT_TRUE(VoiceWritesDuring(2, 0).empty());
@@ -306,7 +306,7 @@ TEST_F(PlayerEffectTest, WhichSlotsEndARunningEffect) {
 TEST_F(PlayerEffectTest, NoteStartWritesTheVoiceInTheCardsOrder) {
     using namespace gus_reg;
     using Writes = std::vector<std::pair<uint8_t, uint16_t>>;  // register, value
-    const SampleEntry& entry = Song.samples[0];
+    const SampleEntry& entry = Song().samples[0];
     const auto high = [](int32_t a) { return static_cast<uint16_t>(a >> 7); };
     const auto low = [](int32_t a) { return static_cast<uint16_t>((a & 0x7F) << 9); };
     // Stop the ramp (3), its limits, rate 0x3F, then the direction starts it.
@@ -373,11 +373,11 @@ TEST_F(PlayerEffectTest, PreviewNoteStartsTheVoiceAtOnce) {
     EXPECT_EQ(voice.voice_control, gus_reg::kVoiceLoop);
     EXPECT_EQ(voice.frequency, 12995 / 46);
     EXPECT_EQ(voice.volume >> 4, 0xDE);
-    EXPECT_EQ(voice.address(), static_cast<uint32_t>(Song.samples[0].start));
-    EXPECT_EQ(voice.loop_end_address(), static_cast<uint32_t>(Song.samples[0].end));
+    EXPECT_EQ(voice.address(), static_cast<uint32_t>(Song().samples[0].start));
+    EXPECT_EQ(voice.loop_end_address(), static_cast<uint32_t>(Song().samples[0].end));
     EXPECT_EQ(Channel(3).effect, kEffectNone);
     EXPECT_EQ(Channel(3).pitch_offset, 0);
-    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player().stopped.load(), 1);
 }
 
 // The pitch of every note, through the frequency value a note start writes (pitch / 46).
@@ -437,7 +437,7 @@ TEST_F(PlayerEffectTest, PreviewNoteIsNotSplitByTheInterruptHandler) {
     EXPECT_EQ(voice.frequency, 12995 / 46);
     EXPECT_EQ(voice.voice_control, 0x08);
     EXPECT_EQ(voice.volume >> 4, 0xDE);
-    EXPECT_EQ(voice.address(), static_cast<uint32_t>(Song.samples[0].start));
+    EXPECT_EQ(voice.address(), static_cast<uint32_t>(Song().samples[0].start));
     EXPECT_EQ(card_.voice(7).frequency, 0) << "voice 7 untouched";
 }
 

@@ -1,16 +1,22 @@
 #include "player/player_state.h"
 
-PlayerState Player;
+namespace {
+PlayerState player_storage;
+}  // namespace
+
+PlayerState& Player() {
+    return player_storage;
+}
 
 void SetPlayerDefaults() {
-    Player.stopped = 1;
-    Player.order = 0;
-    Player.row = 0;
-    Player.tempo = 0;
-    Player.last_order = 0;
-    Player.play_mode = kSequenceMode;
-    Player.tick_counter = 0;
-    Player.current_channel = 0;
-    for (auto& channel_switch : Player.channel_switches) channel_switch = 1;
-    Player.channels.fill(ChannelState{});
+    Player().stopped = 1;
+    Player().order = 0;
+    Player().row = 0;
+    Player().tempo = 0;
+    Player().last_order = 0;
+    Player().play_mode = kSequenceMode;
+    Player().tick_counter = 0;
+    Player().current_channel = 0;
+    for (auto& channel_switch : Player().channel_switches) channel_switch = 1;
+    Player().channels.fill(ChannelState{});
 }

@@ -50,11 +50,11 @@ struct PlayerState {
     std::array<ChannelState, kChannelCount> channels{};
 };
 
-extern PlayerState Player;
+PlayerState& Player();
 
 // True while the Player plays (its stopped flag is 0).
 inline bool PlayerPlaying() {
-    return Player.stopped.load() == 0;
+    return Player().stopped.load() == 0;
 }
 
 // Program-start values: stopped, tick counter, tempo, order and row 0, all

@@ -26,8 +26,8 @@ class PlayerTempoTest : public PlayerMachineTest,
 
 TEST_P(PlayerTempoTest, ReadsARowEveryLimitPlusOneTicks) {
     const TempoCase c = GetParam();
-    Song.sequence[0] = 0;
-    Song.tempo[0] = c.tempo;
+    Song().sequence[0] = 0;
+    Song().tempo[0] = c.tempo;
     StartSequence();
     // After program start the tick counter and tempo are 0: row 0 comes on the first tick.
     const int n = c.ticks_per_row;
@@ -36,13 +36,13 @@ TEST_P(PlayerTempoTest, ReadsARowEveryLimitPlusOneTicks) {
 }
 
 // Every tempo: tempo 8 to 9 steps by two ticks; a tempo above 15 plays as 15.
-INSTANTIATE_TEST_SUITE_P(
-    Tempos, PlayerTempoTest,
-    ::testing::Values(TempoCase{0, 1}, TempoCase{1, 3}, TempoCase{2, 6}, TempoCase{3, 9},
-                      TempoCase{4, 12}, TempoCase{5, 15}, TempoCase{6, 18}, TempoCase{7, 21},
-                      TempoCase{8, 25}, TempoCase{9, 27}, TempoCase{10, 30}, TempoCase{11, 34},
-                      TempoCase{12, 37}, TempoCase{13, 42}, TempoCase{14, 45}, TempoCase{15, 48},
-                      TempoCase{20, 48}));
+INSTANTIATE_TEST_SUITE_P(Tempos, PlayerTempoTest,
+                         ::testing::Values(TempoCase{0, 1}, TempoCase{1, 3}, TempoCase{2, 6},
+                                           TempoCase{3, 9}, TempoCase{4, 12}, TempoCase{5, 15},
+                                           TempoCase{6, 18}, TempoCase{7, 21}, TempoCase{8, 25},
+                                           TempoCase{9, 27}, TempoCase{10, 30}, TempoCase{11, 34},
+                                           TempoCase{12, 37}, TempoCase{13, 42}, TempoCase{14, 45},
+                                           TempoCase{15, 48}, TempoCase{20, 48}));
 
 TEST_F(PlayerRowTest, BreakRowEndsThePatternAfterItIsRead) {
     struct Case {
@@ -52,58 +52,58 @@ TEST_F(PlayerRowTest, BreakRowEndsThePatternAfterItIsRead) {
     // Break row 0 makes a one-row pattern; a break row above 63 plays as 63.
     for (const Case c : {Case{0, 1}, Case{5, 6}, Case{200, 64}}) {
         SetPlayerDefaults();
-        Song.sequence[0] = 0;
-        Song.sequence[1] = 1;
-        Song.tempo[0] = 0;
-        Song.break_row[0] = c.break_row;
+        Song().sequence[0] = 0;
+        Song().sequence[1] = 1;
+        Song().tempo[0] = 0;
+        Song().break_row[0] = c.break_row;
         StartSequence();
         Ticks(c.rows_played - 1);
-        EXPECT_EQ(Player.order.load(), 0) << "break row " << int{c.break_row};
-        EXPECT_EQ(Player.row.load(), c.rows_played - 1);
+        EXPECT_EQ(Player().order.load(), 0) << "break row " << int{c.break_row};
+        EXPECT_EQ(Player().row.load(), c.rows_played - 1);
         Ticks(1);
-        EXPECT_EQ(Player.order.load(), 1) << "break row " << int{c.break_row};
-        EXPECT_EQ(Player.row.load(), 0);
+        EXPECT_EQ(Player().order.load(), 1) << "break row " << int{c.break_row};
+        EXPECT_EQ(Player().row.load(), 0);
     }
 }
 
 TEST_F(PlayerRowTest, SequenceEndWithLoopOffReadsTheBreakRowThenStops) {
-    Settings.loop_rippp = 0;
-    Song.sequence[0] = 0;
-    Song.sequence[1] = 1;
-    Song.loop_order = 1;
-    Song.tempo[0] = Song.tempo[1] = 0;
-    Song.break_row[0] = 0;
-    Song.break_row[1] = 2;
+    Settings().loop_rippp = 0;
+    Song().sequence[0] = 0;
+    Song().sequence[1] = 1;
+    Song().loop_order = 1;
+    Song().tempo[0] = Song().tempo[1] = 0;
+    Song().break_row[0] = 0;
+    Song().break_row[1] = 2;
     Note(1, 2, 0, 24);
     StartSequence();
     Ticks(3);
-    EXPECT_EQ(Player.stopped.load(), 0);
+    EXPECT_EQ(Player().stopped.load(), 0);
     const auto controls = ValuesOf(VoiceWritesDuring(1, 0), gf1::reg::kVoiceControl);
     ASSERT_FALSE(controls.empty());
     EXPECT_EQ(controls.back(), gus_reg::kVoiceLoop) << "the break row's note starts";
-    EXPECT_EQ(Player.stopped.load(), 1);
-    EXPECT_EQ(Player.order.load(), 1);
-    EXPECT_EQ(Player.row.load(), 0);
+    EXPECT_EQ(Player().stopped.load(), 1);
+    EXPECT_EQ(Player().order.load(), 1);
+    EXPECT_EQ(Player().row.load(), 0);
     EXPECT_TRUE(VoiceWritesDuring(20, 0).empty()) << "a stopped Player writes nothing";
     EXPECT_EQ(card_.voice(0).voice_control & 0x03, 0) << "the note goes on sounding";
 }
 
 TEST_F(PlayerRowTest, SequenceEndWithLoopOnGoesOnAtTheLoopOrderWithItsTempo) {
-    Song.sequence[0] = 0;
-    Song.sequence[1] = 1;
-    Song.sequence[2] = 2;
-    Song.loop_order = 1;
-    Song.tempo[0] = Song.tempo[2] = 0;
-    Song.tempo[1] = 3;  // 9 ticks a row
-    Song.break_row[0] = Song.break_row[1] = Song.break_row[2] = 0;
+    Song().sequence[0] = 0;
+    Song().sequence[1] = 1;
+    Song().sequence[2] = 2;
+    Song().loop_order = 1;
+    Song().tempo[0] = Song().tempo[2] = 0;
+    Song().tempo[1] = 3;  // 9 ticks a row
+    Song().break_row[0] = Song().break_row[1] = Song().break_row[2] = 0;
     StartSequence();
     // t1 entry 0, t2 entry 1 (tempo 3), t11 entry 2 (tempo 0), t12 entry 1 again (tempo 3).
     EXPECT_EQ(RowChangeTicks(12), (std::vector<int>{1, 2, 11, 12}));
-    EXPECT_EQ(Player.stopped.load(), 0);
-    EXPECT_EQ(Player.order.load(), 2);
-    EXPECT_EQ(Player.tempo, 3);
+    EXPECT_EQ(Player().stopped.load(), 0);
+    EXPECT_EQ(Player().order.load(), 2);
+    EXPECT_EQ(Player().tempo, 3);
     EXPECT_EQ(RowChangeTicks(9), (std::vector<int>{9}));
-    EXPECT_EQ(Player.order.load(), 1);
+    EXPECT_EQ(Player().order.load(), 1);
 }
 
 TEST_F(PlayerRowTest, LoopOrderThatCannotPlayContinuesAtEntryZero) {
@@ -115,21 +115,21 @@ TEST_F(PlayerRowTest, LoopOrderThatCannotPlayContinuesAtEntryZero) {
     for (const Case c : {Case{1, 1}, Case{5, 0}, Case{127, 0}, Case{200, 0}, Case{3, 3}}) {
         for (uint8_t loop : {uint8_t{1}, uint8_t{0}}) {
             SetPlayerDefaults();
-            Settings.loop_rippp = loop;
+            Settings().loop_rippp = loop;
             ClearSequence();
-            Song.sequence[0] = 0;
-            Song.sequence[1] = 1;
-            Song.sequence[3] = 2;  // left behind the end marker
-            Song.sequence[127] = 3;
-            Song.loop_order = c.loop_order;
+            Song().sequence[0] = 0;
+            Song().sequence[1] = 1;
+            Song().sequence[3] = 2;  // left behind the end marker
+            Song().sequence[127] = 3;
+            Song().loop_order = c.loop_order;
             for (int p = 0; p < 4; ++p) {
-                Song.tempo[p] = 0;
-                Song.break_row[p] = 0;
+                Song().tempo[p] = 0;
+                Song().break_row[p] = 0;
             }
             StartSequence();
             Ticks(2);
-            EXPECT_EQ(Player.order.load(), c.continues_at) << "loop order " << int{c.loop_order};
-            EXPECT_EQ(Player.stopped.load(), loop ? 0 : 1);
+            EXPECT_EQ(Player().order.load(), c.continues_at) << "loop order " << int{c.loop_order};
+            EXPECT_EQ(Player().stopped.load(), loop ? 0 : 1);
         }
     }
 }
@@ -160,7 +160,7 @@ class StoppedFlagSpy final : public pc::PortDevice {
   private:
     void Note() {
         ++accesses;
-        if (Player.stopped.load() != 0) ++accesses_while_stopped;
+        if (Player().stopped.load() != 0) ++accesses_while_stopped;
     }
     gf1::Card& card_;
 };
@@ -175,11 +175,11 @@ TEST_F(PlayerRowTest, PlayThatEndsIsStoppedOnlyAfterTheTicksLastAccess) {
     // Sequence end, pattern end, and an order without a pattern.
     for (const Case c : {Case{kSequenceMode, 0}, Case{kPatternMode, 0}, Case{kPatternMode, 1}}) {
         SetPlayerDefaults();
-        Settings.loop_rippp = 0;
+        Settings().loop_rippp = 0;
         ClearPatterns();
-        Song.sequence[0] = 0;
-        Song.tempo[0] = 0;
-        Song.break_row[0] = 1;
+        Song().sequence[0] = 0;
+        Song().tempo[0] = 0;
+        Song().break_row[0] = 1;
         Note(0, 0, 0, 24);
         SetSlotCommand(At(0, 0, 0), 0, 1);  // a slide that writes on every tick
         if (c.play_mode == kSequenceMode) {
@@ -189,10 +189,10 @@ TEST_F(PlayerRowTest, PlayThatEndsIsStoppedOnlyAfterTheTicksLastAccess) {
         }
         Ticks(c.order == 0 ? 1 : 0);
         StoppedFlagSpy spy(card_);
-        machine_.bus().map(GusPorts.voice_select, GusPorts.data_high, &spy);
+        machine_.bus().map(GusPorts().voice_select, GusPorts().data_high, &spy);
         Ticks(1);
         machine_.bus().unmap(&spy);
-        EXPECT_EQ(Player.stopped.load(), 1)
+        EXPECT_EQ(Player().stopped.load(), 1)
             << "mode " << int{c.play_mode} << " order " << int{c.order};
         EXPECT_GT(spy.accesses, 0);
         EXPECT_EQ(spy.accesses_while_stopped, 0)
@@ -201,31 +201,31 @@ TEST_F(PlayerRowTest, PlayThatEndsIsStoppedOnlyAfterTheTicksLastAccess) {
 }
 
 TEST_F(PlayerRowTest, PatternModeRepeatsWithLoopOnAndStopsAtTheBreakRowWithLoopOff) {
-    Song.sequence[0] = 2;
-    Song.sequence[1] = 5;
-    Song.tempo[5] = 2;  // 6 ticks a row
-    Song.break_row[5] = 1;
+    Song().sequence[0] = 2;
+    Song().sequence[1] = 5;
+    Song().tempo[5] = 2;  // 6 ticks a row
+    Song().break_row[5] = 1;
     SetSlotCommand(At(5, 1, 3), 5, 0);  // f0: the repeat's row 0 reads tempo 2 again
     StartPattern(1);
     EXPECT_EQ(RowChangeTicks(14), (std::vector<int>{1, 7, 8, 14}));
-    EXPECT_EQ(Player.order.load(), 1);
+    EXPECT_EQ(Player().order.load(), 1);
 
-    Settings.loop_rippp = 0;
+    Settings().loop_rippp = 0;
     SetPlayerDefaults();
     StartPattern(1);
     Ticks(6);
-    EXPECT_EQ(Player.stopped.load(), 0);
+    EXPECT_EQ(Player().stopped.load(), 0);
     Ticks(1);
-    EXPECT_EQ(Player.stopped.load(), 1);
-    EXPECT_EQ(Player.row.load(), 1) << "the row stays at the break row";
-    EXPECT_EQ(Player.order.load(), 1);
+    EXPECT_EQ(Player().stopped.load(), 1);
+    EXPECT_EQ(Player().row.load(), 1) << "the row stays at the break row";
+    EXPECT_EQ(Player().order.load(), 1);
 }
 
 TEST_F(PlayerRowTest, TempoCommandLastsUntilTheNextRowZero) {
-    Song.sequence[0] = 0;
-    Song.sequence[1] = 1;
-    Song.tempo[0] = Song.tempo[1] = 2;  // 6 ticks a row
-    Song.break_row[0] = 3;
+    Song().sequence[0] = 0;
+    Song().sequence[1] = 1;
+    Song().tempo[0] = Song().tempo[1] = 2;  // 6 ticks a row
+    Song().break_row[0] = 3;
     Note(0, 1, 4, 30);
     SetSlotCommand(At(0, 1, 4), 5, 0);
     StartSequence();
@@ -233,34 +233,34 @@ TEST_F(PlayerRowTest, TempoCommandLastsUntilTheNextRowZero) {
 }
 
 TEST_F(PlayerRowTest, TempoAndBreakRowBelongToThePatternNumber) {
-    Settings.loop_rippp = 0;
-    Song.sequence[0] = 3;
-    Song.sequence[1] = 3;
-    Song.tempo[3] = 1;  // 3 ticks a row
-    Song.break_row[3] = 1;
+    Settings().loop_rippp = 0;
+    Song().sequence[0] = 3;
+    Song().sequence[1] = 3;
+    Song().tempo[3] = 1;  // 3 ticks a row
+    Song().break_row[3] = 1;
     StartSequence();
     EXPECT_EQ(RowChangeTicks(12), (std::vector<int>{1, 4, 7, 10}));
-    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player().stopped.load(), 1);
 }
 
 TEST_F(PlayerRowTest, TickCounterIsNotResetWhenPlayStarts) {
-    Song.sequence[0] = 0;
-    Song.tempo[0] = 15;
+    Song().sequence[0] = 0;
+    Song().tempo[0] = 15;
     StartSequence();
     Ticks(1 + 10);  // row 0, then 10 ticks into it
     EXPECT_FALSE(PlaySequence(false, 0)) << "refused while playing";
-    Player.stopped = 1;
-    Song.tempo[0] = 0;
+    Player().stopped = 1;
+    Song().tempo[0] = 0;
     StartSequence();
     // The tempo is still 15 and the counter at 10: row 0 comes after 38 more ticks.
     EXPECT_EQ(RowChangeTicks(40), (std::vector<int>{38, 39, 40}));
 }
 
 TEST_F(PlayerRowTest, AnOrderWithoutAPatternStopsThePlayer) {
-    Song.sequence[0] = 0;  // entry 1 holds the end marker
+    Song().sequence[0] = 0;  // entry 1 holds the end marker
     StartPattern(1);
     EXPECT_TRUE(VoiceWritesDuring(1, 0).empty());
-    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player().stopped.load(), 1);
 }
 
 // Play control keeps the row within the break row; should a row beyond it reach the Player, it
@@ -269,18 +269,18 @@ TEST_F(PlayerRowTest, ARowBeyondTheBreakRowPlaysAsTheBreakRow) {
     for (const uint8_t start_row : {uint8_t{40}, uint8_t{64}, uint8_t{200}}) {
         SetPlayerDefaults();
         ClearPatterns();
-        Song.sequence[0] = 0;
-        Song.tempo[0] = 0;
-        Song.break_row[0] = 10;
+        Song().sequence[0] = 0;
+        Song().tempo[0] = 0;
+        Song().break_row[0] = 10;
         Note(0, 10, 0, 24);
         StartPattern(0);
-        Player.row = start_row;
+        Player().row = start_row;
         const auto writes = VoiceWritesDuring(1, 0);
         const auto controls = ValuesOf(writes, gf1::reg::kVoiceControl);
         ASSERT_FALSE(controls.empty()) << "row " << int{start_row};
         EXPECT_EQ(controls.back(), gus_reg::kVoiceLoop) << "the break row's note starts";
-        EXPECT_EQ(Player.row.load(), 0) << "row " << int{start_row};
-        EXPECT_EQ(Player.stopped.load(), 0);
+        EXPECT_EQ(Player().row.load(), 0) << "row " << int{start_row};
+        EXPECT_EQ(Player().stopped.load(), 0);
     }
 }
 
@@ -290,19 +290,19 @@ TEST_F(PlayerRowTest, RowsThatStartEightNotesKeepTheTempo) {
     constexpr int kRows = 64;
     constexpr int kTicksPerRow = 12;            // tempo 4
     constexpr double kFramesPerTick = 465.696;  // 10.56 ms at 44100 Hz
-    Settings.loop_rippp = 0;
-    Song.sequence[0] = 0;
-    Song.tempo[0] = 4;
-    Song.break_row[0] = kRows - 1;
+    Settings().loop_rippp = 0;
+    Song().sequence[0] = 0;
+    Song().tempo[0] = 4;
+    Song().break_row[0] = kRows - 1;
     for (int row = 0; row < kRows; ++row)
         for (int channel = 0; channel < kChannelCount; ++channel)
             Note(0, row, channel, 24 + row % 12);
     StartSequence();
     std::vector<uint64_t> row_frames;  // card time after each row read
-    for (int tick = 0; tick < 2 * kRows * kTicksPerRow && Player.stopped.load() == 0; ++tick) {
-        const uint8_t row = Player.row.load();
+    for (int tick = 0; tick < 2 * kRows * kTicksPerRow && Player().stopped.load() == 0; ++tick) {
+        const uint8_t row = Player().row.load();
         ASSERT_TRUE(Tick());
-        if (Player.row.load() != row || Player.stopped.load() != 0)
+        if (Player().row.load() != row || Player().stopped.load() != 0)
             row_frames.push_back(card_.frames_elapsed());
     }
     ASSERT_EQ(row_frames.size(), static_cast<size_t>(kRows));
@@ -315,10 +315,10 @@ TEST_F(PlayerRowTest, RowsThatStartEightNotesKeepTheTempo) {
 struct RowStepCounter {
     int steps = 0;
     static void Handler(void* context) {
-        const uint8_t row = Player.row.load();
-        const uint8_t order = Player.order.load();
+        const uint8_t row = Player().row.load();
+        const uint8_t order = Player().order.load();
         PlayerInterrupt(nullptr);
-        if (Player.row.load() != row || Player.order.load() != order)
+        if (Player().row.load() != row || Player().order.load() != order)
             ++static_cast<RowStepCounter*>(context)->steps;
     }
 };
@@ -331,11 +331,11 @@ TEST_F(PlayerRowTest, TicksLongerThanTheTimerPeriodComeLateAndThePlayGoesOn) {
     for (const uint8_t loop : {0, 1}) {
         SetPlayerDefaults();
         drained_.clear();
-        Settings.loop_rippp = loop;
-        for (int e = 0; e < 4; ++e) Song.sequence[e] = 0;
-        Song.sequence[4] = kEndOfSequence;
-        Song.tempo[0] = 0;
-        Song.break_row[0] = 63;
+        Settings().loop_rippp = loop;
+        for (int e = 0; e < 4; ++e) Song().sequence[e] = 0;
+        Song().sequence[4] = kEndOfSequence;
+        Song().tempo[0] = 0;
+        Song().break_row[0] = 63;
         for (int row = 0; row < 64; ++row)
             for (int channel = 0; channel < kChannelCount; ++channel) Note(0, row, channel, 24);
         RowStepCounter counter;
@@ -344,14 +344,14 @@ TEST_F(PlayerRowTest, TicksLongerThanTheTimerPeriodComeLateAndThePlayGoesOn) {
         StartSequence();
         const int ticks = loop ? kRows + 10 : 2 * kRows;
         int delivered = 0;
-        while (delivered < ticks && Player.stopped.load() == 0) {
+        while (delivered < ticks && Player().stopped.load() == 0) {
             const int before = counter.steps;
             ASSERT_TRUE(Tick()) << "loop " << int{loop};
             ++delivered;
             ASSERT_EQ(counter.steps, before + 1) << "one row a tick; loop " << int{loop};
         }
         EXPECT_EQ(counter.steps, loop ? kRows + 10 : kRows) << "loop " << int{loop};
-        EXPECT_EQ(Player.stopped.load(), loop ? 0 : 1);
+        EXPECT_EQ(Player().stopped.load(), loop ? 0 : 1);
         // The ticks came late: more card time than 256 timer periods of 10.56 ms.
         const uint64_t elapsed = card_.frames_elapsed() - start;
         EXPECT_GT(elapsed, static_cast<uint64_t>(kRows * 465.696)) << "loop " << int{loop};

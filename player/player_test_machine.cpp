@@ -15,7 +15,7 @@ constexpr uint64_t kOneSecondFrames = 44100;
 
 PlayerMachineTest::PlayerMachineTest() {
     pc::UseMachine(&machine_);
-    if (!Song.patterns[0]) AllocatePatterns();
+    if (!Song().patterns[0]) AllocatePatterns();
     ClearSong();
     SetStartupDefaults();
     SetPlayerDefaults();
@@ -34,13 +34,13 @@ PlayerMachineTest::PlayerMachineTest() {
             static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * std::numbers::pi * i / 64)));
     }
     GusUpload(bytes.data(), kSampleBlock, kSampleBytes);
-    SampleEntry& entry = Song.samples[0];
+    SampleEntry& entry = Song().samples[0];
     entry.name[0] = 's';
     entry.start = kSampleBlock + 32;
     entry.loop_start = entry.start;
     entry.end = kSampleBlock + kSampleBytes - 32;
     entry.no_loop = 0;
-    UsedBytes = kEmptyUsedBytes + kSampleBytes;
+    UsedBytes() = kEmptyUsedBytes + kSampleBytes;
 }
 
 PlayerMachineTest::~PlayerMachineTest() {
@@ -82,21 +82,21 @@ std::vector<gf1::RegisterWrite> PlayerMachineTest::VoiceWritesDuring(int n, uint
 std::vector<int> PlayerMachineTest::RowChangeTicks(int n) {
     std::vector<int> ticks;
     for (int t = 1; t <= n; ++t) {
-        const uint8_t row = Player.row.load();
-        const uint8_t order = Player.order.load();
+        const uint8_t row = Player().row.load();
+        const uint8_t order = Player().order.load();
         EXPECT_TRUE(Tick());
-        if (Player.row.load() != row || Player.order.load() != order) ticks.push_back(t);
+        if (Player().row.load() != row || Player().order.load() != order) ticks.push_back(t);
     }
     return ticks;
 }
 
 void PlayerMachineTest::StartPattern(uint8_t order) {
-    Player.play_mode = kPatternMode;
-    Player.order = order;
-    Player.row = 0;
+    Player().play_mode = kPatternMode;
+    Player().order = order;
+    Player().row = 0;
     GusReset();
     GusStartTimer();
-    Player.stopped = 0;
+    Player().stopped = 0;
 }
 
 void PlayerMachineTest::StartSequence() {

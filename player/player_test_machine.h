@@ -39,7 +39,9 @@ class PlayerMachineTest : public ::testing::Test {
     // Sequence mode from entry 0 through PlaySequence.
     void StartSequence();
 
-    Slot& At(int pattern, int row, int channel) { return Song.patterns[pattern]->At(row, channel); }
+    Slot& At(int pattern, int row, int channel) {
+        return Song().patterns[pattern]->At(row, channel);
+    }
     void Note(int pattern, int row, int channel, uint8_t note, uint8_t sample = 0,
               uint8_t volume = 15);
 

@@ -22,15 +22,15 @@ constexpr uint8_t kFadeOutTarget = 0x20;
 constexpr int kMaxRampPolls = 1 << 16;
 
 ChannelState& Current() {
-    return Player.channels[Player.current_channel];
+    return Player().channels[Player().current_channel];
 }
 
 bool CurrentSounds() {
-    return Player.channel_switches[Player.current_channel].load() != 0;
+    return Player().channel_switches[Player().current_channel].load() != 0;
 }
 
 void SelectCurrentVoice() {
-    GusSelectVoice(static_cast<uint8_t>(Player.current_channel));
+    GusSelectVoice(static_cast<uint8_t>(Player().current_channel));
 }
 
 uint16_t FrequencyOf(const ChannelState& channel) {
@@ -61,16 +61,16 @@ void RampVolume(uint8_t target) {
     GusWrite8(gus_reg::kRampRate, gus_reg::kRampRateFastest);
     GusWrite8(gus_reg::kVolumeControl, up ? gus_reg::kRampUp : gus_reg::kRampDown);
     // Register select stays on the volume control while the data port is polled.
-    pc::outb(GusPorts.register_select, gus_reg::kReadForm | gus_reg::kVolumeControl);
+    pc::outb(GusPorts().register_select, gus_reg::kReadForm | gus_reg::kVolumeControl);
     for (int poll = 0; poll < kMaxRampPolls; ++poll) {
-        if (pc::inb(GusPorts.data_high) & gus_reg::kRampDoneBit) break;
+        if (pc::inb(GusPorts().data_high) & gus_reg::kRampDoneBit) break;
     }
 }
 
 void StartVoice() {
     if (!CurrentSounds()) return;
     const ChannelState& channel = Current();
-    const SampleEntry& entry = Song.samples[channel.sample];
+    const SampleEntry& entry = Song().samples[channel.sample];
     if (!entry.HoldsSample()) return;
     SelectCurrentVoice();
     RampVolume(kFadeOutTarget);

@@ -54,12 +54,12 @@ struct StopWatch {
 void RenderInterrupt(void* context) {
     StopWatch& watch = *static_cast<StopWatch*>(context);
     const uint64_t frame = watch.card->frames_elapsed();
-    const bool was_playing = Player.stopped.load() == 0;
+    const bool was_playing = Player().stopped.load() == 0;
     PlayerInterrupt(nullptr);
-    if (was_playing && Player.stopped.load() != 0) {
+    if (was_playing && Player().stopped.load() != 0) {
         watch.stopped = true;
         watch.stop_frame = frame;
-        watch.row_ticks = static_cast<uint8_t>(TickLimits[std::min(Player.tempo, kMaxTempo)] + 1);
+        watch.row_ticks = static_cast<uint8_t>(TickLimits[std::min(Player().tempo, kMaxTempo)] + 1);
     }
 }
 
@@ -201,9 +201,9 @@ class Render : public CardSessionHost {
             return RenderStatus::kFailed;
         }
         if (LoadSongFrom(input.stream.get()) != LoadResult::kLoaded) return RenderStatus::kFailed;
-        Settings.loop_rippp = 0;
-        Settings.sanity_checking = options_.sanity_checking ? 1 : 0;
-        if (Song.sequence[0] == kEndOfSequence && !options_.sanity_checking) {
+        Settings().loop_rippp = 0;
+        Settings().sanity_checking = options_.sanity_checking ? 1 : 0;
+        if (Song().sequence[0] == kEndOfSequence && !options_.sanity_checking) {
             ErrorBox("You have nothing in the sequence list.");
             return RenderStatus::kFailed;
         }
@@ -258,8 +258,8 @@ class Render : public CardSessionHost {
     void Report(const FramePump& pump, bool tail) {
         if (observer_ == nullptr || pump.frames() < next_report_) return;
         next_report_ = pump.frames() + kProgressEveryFrames;
-        observer_->Progress(
-            {Player.order.load(), Player.last_order, pump.frames(), card_.output_rate_hz(), tail});
+        observer_->Progress({Player().order.load(), Player().last_order, pump.frames(),
+                             card_.output_rate_hz(), tail});
     }
 
     // The replacing file refuses a target that is neither a regular file nor a folder with EINVAL.

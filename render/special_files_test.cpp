@@ -72,16 +72,16 @@ std::string LoadModule(const std::string& path, const Regular&) {
 std::string LoadSample(const std::string& path, const Regular&) {
     Session session;
     EXPECT_FALSE(LoadSampleFile(0, path, NoStop)) << path;
-    EXPECT_EQ(UsedBytes, 160) << path;
+    EXPECT_EQ(UsedBytes(), 160) << path;
     return BoxesText(session.notices.Boxes());
 }
 
 std::string ReadConfiguration(const std::string& path, const Regular&) {
     SetStartupDefaults();
-    Settings.song_path = "/kept/";
+    Settings().song_path = "/kept/";
     const int error = ReadConfig(path);
-    const bool kept = Settings.song_path == "/kept/" && Settings.loop_rippp == 1 &&
-                      Settings.sanity_checking == 1 && Settings.hex_display == 0;
+    const bool kept = Settings().song_path == "/kept/" && Settings().loop_rippp == 1 &&
+                      Settings().sanity_checking == 1 && Settings().hex_display == 0;
     SetStartupDefaults();
     return error != 0 && kept ? "refused, settings kept\n" : "read\n";
 }

@@ -7,9 +7,21 @@
 #include "base/settings.h"
 #include "base/text_helpers.h"
 
-SongModel Song;
-bool SongModified = false;
-int32_t UsedBytes = kEmptyUsedBytes;
+namespace {
+SongModel song_storage;
+bool song_modified_storage = false;
+int32_t used_bytes_storage = kEmptyUsedBytes;
+}  // namespace
+
+SongModel& Song() {
+    return song_storage;
+}
+bool& SongModified() {
+    return song_modified_storage;
+}
+int32_t& UsedBytes() {
+    return used_bytes_storage;
+}
 
 bool SampleEntry::HasName() const {
     return std::any_of(name.begin(), name.end(), [](uint8_t c) { return c != 0; });
@@ -50,68 +62,68 @@ void MakeVolumeOnly(Slot& slot) {
 }
 
 void AllocatePatterns() {
-    for (Pattern*& block : Song.patterns) block = new Pattern;
+    for (Pattern*& block : Song().patterns) block = new Pattern;
 }
 
 void FreePatterns() {
-    for (Pattern*& block : Song.patterns) {
+    for (Pattern*& block : Song().patterns) {
         delete block;
         block = nullptr;
     }
 }
 
 void ClearSamples() {
-    Song.samples.fill(SampleEntry{});
-    UsedBytes = kEmptyUsedBytes;
-    SongModified = true;
+    Song().samples.fill(SampleEntry{});
+    UsedBytes() = kEmptyUsedBytes;
+    SongModified() = true;
 }
 
 void ClearSequence() {
-    Song.sequence.fill(kEndOfSequence);
-    SongModified = true;
+    Song().sequence.fill(kEndOfSequence);
+    SongModified() = true;
 }
 
 void ClearPatterns() {
     const WaitText wait("Clearing patterns please wait...");
-    Song.tempo.fill(kDefaultTempo);
-    Song.break_row.fill(kLastRow);
-    for (Pattern* block : Song.patterns) block->slots.fill(Slot{});
-    SongModified = true;
+    Song().tempo.fill(kDefaultTempo);
+    Song().break_row.fill(kLastRow);
+    for (Pattern* block : Song().patterns) block->slots.fill(Slot{});
+    SongModified() = true;
 }
 
 void ClearSong() {
-    Song.signature = {'i', 'f'};
-    Song.message.fill(0);
-    Song.loop_order = 0;
+    Song().signature = {'i', 'f'};
+    Song().message.fill(0);
+    Song().loop_order = 0;
     ClearSequence();
     ClearPatterns();
     ClearSamples();
-    SongModified = false;
+    SongModified() = false;
 }
 
 uint8_t FindLastOrder() {
     int i = 0;
-    while (Song.sequence[i] != kEndOfSequence && i < kSequenceLength - 1) ++i;
+    while (Song().sequence[i] != kEndOfSequence && i < kSequenceLength - 1) ++i;
     return static_cast<uint8_t>(i - 1);
 }
 
 int CountSamples() {
     for (int i = kSampleCount - 1; i >= 0; --i) {
-        if (Song.samples[i].HoldsSample() || Song.samples[i].HasName()) return i + 1;
+        if (Song().samples[i].HoldsSample() || Song().samples[i].HasName()) return i + 1;
     }
     return 0;
 }
 
 int CountPatterns() {
     int count = 0;
-    for (const uint8_t entry : Song.sequence) {
+    for (const uint8_t entry : Song().sequence) {
         if (entry < kPatternCount) count = std::max(count, entry + 1);
     }
     return count;
 }
 
 bool SanityCheck() {
-    if (!Settings.sanity_checking) return true;
+    if (!Settings().sanity_checking) return true;
     if (CountPatterns() == 0) {
         ErrorBox("You have nothing in the sequence list.");
         return false;
@@ -119,9 +131,9 @@ bool SanityCheck() {
     int first = -1;
     int last = -1;
     for (int p = 0; p < kPatternCount; ++p) {
-        for (const Slot& slot : Song.patterns[p]->slots) {
+        for (const Slot& slot : Song().patterns[p]->slots) {
             if (KindOf(slot) != SlotKind::kNote) continue;
-            if (Song.samples[SlotSample(slot)].HoldsSample()) continue;
+            if (Song().samples[SlotSample(slot)].HoldsSample()) continue;
             if (first < 0) first = p;
             last = p;
             break;
@@ -135,7 +147,7 @@ bool SanityCheck() {
 }
 
 bool SamplesPresent() {
-    if (Settings.sanity_checking && CountSamples() == 0) {
+    if (Settings().sanity_checking && CountSamples() == 0) {
         WarningBox("You`ve got no samples loaded.");
         return false;
     }
@@ -144,15 +156,16 @@ bool SamplesPresent() {
 
 void InsertOrder(int index, uint8_t pattern) {
     if (index < 0 || index >= kSequenceLength) return;
-    std::copy_backward(Song.sequence.begin() + index, Song.sequence.end() - 1, Song.sequence.end());
-    Song.sequence[index] = pattern;
-    SongModified = true;
+    std::copy_backward(Song().sequence.begin() + index, Song().sequence.end() - 1,
+                       Song().sequence.end());
+    Song().sequence[index] = pattern;
+    SongModified() = true;
 }
 
 void DeleteOrder(int index) {
     if (index < 0 || index >= kSequenceLength) return;
-    std::copy(Song.sequence.begin() + index + 1, Song.sequence.end(),
-              Song.sequence.begin() + index);
-    Song.sequence[kSequenceLength - 1] = kEndOfSequence;
-    SongModified = true;
+    std::copy(Song().sequence.begin() + index + 1, Song().sequence.end(),
+              Song().sequence.begin() + index);
+    Song().sequence[kSequenceLength - 1] = kEndOfSequence;
+    SongModified() = true;
 }

@@ -150,12 +150,12 @@ struct SongModel : SongHeader {
 };
 
 // The one module being edited, for the whole run.
-extern SongModel Song;
+SongModel& Song();
 // Set by every change to the Song; cleared by a new Song, a fresh song window and a successful
 // save.
-extern bool SongModified;
+bool& SongModified();
 // Card memory in use: 160 + the sum of the stored sample blocks.
-extern int32_t UsedBytes;
+int32_t& UsedBytes();
 
 // The pattern store: 128 blocks of 1536 bytes, allocated at start-up pattern 0 first, freed at
 // shutdown pattern 0 first. New blocks hold cleared patterns. Everything below that touches

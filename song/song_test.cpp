@@ -24,15 +24,15 @@ class SongTest : public ::testing::Test {
 
     static void SetSequence(const std::vector<uint8_t>& entries) {
         ClearSequence();
-        std::copy(entries.begin(), entries.end(), Song.sequence.begin());
+        std::copy(entries.begin(), entries.end(), Song().sequence.begin());
     }
     static void GiveSample(int entry) {
-        Song.samples[entry].start = 1000;
-        Song.samples[entry].loop_start = 1000;
-        Song.samples[entry].end = 2000;
+        Song().samples[entry].start = 1000;
+        Song().samples[entry].loop_start = 1000;
+        Song().samples[entry].end = 2000;
     }
     static void PutNote(int pattern, int row, int channel, uint8_t sample) {
-        SetSlotNote(Song.patterns[pattern]->At(row, channel), 24, sample, 15);
+        SetSlotNote(Song().patterns[pattern]->At(row, channel), 24, sample, 15);
     }
 
     RecordingNotices notices;
@@ -61,48 +61,48 @@ TEST_F(SongTest, SlotFieldsDecodeFromTheirBits) {
 }
 
 TEST_F(SongTest, PatternSlotsAreRowMajor) {
-    Pattern& pattern = *Song.patterns[3];
+    Pattern& pattern = *Song().patterns[3];
     pattern.At(2, 5) = Slot{1, 2, 3};
     EXPECT_EQ(pattern.Bytes()[24 * 2 + 3 * 5], 1);
     EXPECT_EQ(pattern.Bytes()[24 * 2 + 3 * 5 + 2], 3);
 }
 
 TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
-    Song.signature = {'K', 'Q'};
-    Song.message[5] = 'x';
-    Song.loop_order = 9;
-    Song.sequence[0] = 1;
-    Song.tempo[7] = 15;
-    Song.break_row[7] = 3;
-    Song.patterns[127]->At(63, 7) = Slot{0, 0, 0};
-    Song.samples[63].name[0] = 'a';
+    Song().signature = {'K', 'Q'};
+    Song().message[5] = 'x';
+    Song().loop_order = 9;
+    Song().sequence[0] = 1;
+    Song().tempo[7] = 15;
+    Song().break_row[7] = 3;
+    Song().patterns[127]->At(63, 7) = Slot{0, 0, 0};
+    Song().samples[63].name[0] = 'a';
     GiveSample(2);
-    UsedBytes = 5000;
-    SongModified = true;
+    UsedBytes() = 5000;
+    SongModified() = true;
     notices.log.clear();
 
     ClearSong();
 
-    EXPECT_EQ(Song.signature[0], 'i');
-    EXPECT_EQ(Song.signature[1], 'f');
-    for (uint8_t c : Song.message) EXPECT_EQ(c, 0);
-    EXPECT_EQ(Song.loop_order, 0);
-    for (int i = 0; i < kSequenceLength; ++i) EXPECT_EQ(Song.sequence[i], kEndOfSequence);
+    EXPECT_EQ(Song().signature[0], 'i');
+    EXPECT_EQ(Song().signature[1], 'f');
+    for (uint8_t c : Song().message) EXPECT_EQ(c, 0);
+    EXPECT_EQ(Song().loop_order, 0);
+    for (int i = 0; i < kSequenceLength; ++i) EXPECT_EQ(Song().sequence[i], kEndOfSequence);
     for (int p = 0; p < kPatternCount; ++p) {
-        EXPECT_EQ(Song.tempo[p], 4);
-        EXPECT_EQ(Song.break_row[p], 63);
-        const uint8_t* bytes = Song.patterns[p]->Bytes();
+        EXPECT_EQ(Song().tempo[p], 4);
+        EXPECT_EQ(Song().break_row[p], 63);
+        const uint8_t* bytes = Song().patterns[p]->Bytes();
         for (int b = 0; b < kPatternBytes; ++b) ASSERT_EQ(bytes[b], 0xFF) << p << ":" << b;
     }
-    for (const SampleEntry& entry : Song.samples) {
+    for (const SampleEntry& entry : Song().samples) {
         EXPECT_FALSE(entry.HasName());
         EXPECT_EQ(entry.start, -1);
         EXPECT_EQ(entry.loop_start, -1);
         EXPECT_EQ(entry.end, -1);
         EXPECT_EQ(entry.no_loop, 1);
     }
-    EXPECT_EQ(UsedBytes, 160);
-    EXPECT_FALSE(SongModified);
+    EXPECT_EQ(UsedBytes(), 160);
+    EXPECT_FALSE(SongModified());
     const std::vector<Notice> wait = {
         {NoticeKind::kWaitText, "Clearing patterns please wait..."},
         {NoticeKind::kWaitTextRemoved, ""},
@@ -112,16 +112,16 @@ TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
 
 TEST_F(SongTest, EachClearSetsTheModifiedFlag) {
     for (void (*clear)() : {ClearSamples, ClearSequence, ClearPatterns}) {
-        SongModified = false;
+        SongModified() = false;
         clear();
-        EXPECT_TRUE(SongModified);
+        EXPECT_TRUE(SongModified());
     }
 }
 
 TEST_F(SongTest, ClearSamplesLeavesTheRestAlone) {
-    Song.sequence[0] = 4;
+    Song().sequence[0] = 4;
     ClearSamples();
-    EXPECT_EQ(Song.sequence[0], 4);
+    EXPECT_EQ(Song().sequence[0], 4);
 }
 
 TEST_F(SongTest, LastOrderAndPatternCount) {
@@ -147,7 +147,7 @@ TEST_F(SongTest, LastOrderAndPatternCount) {
 
 TEST_F(SongTest, CountSamplesCountsCommentEntries) {
     EXPECT_EQ(CountSamples(), 0);
-    Song.samples[10].name[0] = 'c';
+    Song().samples[10].name[0] = 'c';
     EXPECT_EQ(CountSamples(), 11);
     EXPECT_TRUE(SamplesPresent());
     GiveSample(3);
@@ -176,11 +176,11 @@ TEST_F(SongTest, SanityCheckNamesTheRangeOfPatternsWithMissingSamples) {
     PutNote(0, 0, 0, 1);
     PutNote(5, 10, 3, 2);  // not in the sequence: still scanned
     PutNote(100, 63, 7, 40);
-    Song.samples[2].name[0] = 'c';  // a comment entry holds no sample
+    Song().samples[2].name[0] = 'c';  // a comment entry holds no sample
     // A volume-only slot whose high nibble names a free entry does not count.
-    Song.patterns[120]->At(0, 0) = Slot{kVolumeOnlySlot, 0x37, kNoCommand};
+    Song().patterns[120]->At(0, 0) = Slot{kVolumeOnlySlot, 0x37, kNoCommand};
     for (const uint8_t hex : {0, 1}) {
-        Settings.hex_display = hex;
+        Settings().hex_display = hex;
         notices.log.clear();
         EXPECT_FALSE(SanityCheck());
         const std::vector<Notice> warning = {
@@ -195,13 +195,13 @@ TEST_F(SongTest, SanityCheckPassesWhenEveryNoteHasItsSample) {
     SetSequence({0});
     GiveSample(1);
     PutNote(0, 0, 0, 1);
-    Song.patterns[120]->At(0, 0) = Slot{kVolumeOnlySlot, 0x37, kNoCommand};
+    Song().patterns[120]->At(0, 0) = Slot{kVolumeOnlySlot, 0x37, kNoCommand};
     EXPECT_TRUE(SanityCheck());
     EXPECT_TRUE(notices.Boxes().empty());
 }
 
 TEST_F(SongTest, ChecksPassForAnySongWithTheOptionOff) {
-    Settings.sanity_checking = 0;
+    Settings().sanity_checking = 0;
     EXPECT_TRUE(SanityCheck());
     EXPECT_TRUE(SamplesPresent());
     SetSequence({0});
@@ -216,31 +216,31 @@ TEST_F(SongTest, InsertAndDeleteOrder) {
 
     SetSequence(full);
     InsertOrder(127, 9);
-    EXPECT_EQ(Song.sequence[126], 126);
-    EXPECT_EQ(Song.sequence[127], 9);
+    EXPECT_EQ(Song().sequence[126], 126);
+    EXPECT_EQ(Song().sequence[127], 9);
 
     SetSequence(full);
-    SongModified = false;
+    SongModified() = false;
     InsertOrder(3, 77);
-    EXPECT_TRUE(SongModified);
-    EXPECT_EQ(Song.sequence[2], 2);
-    EXPECT_EQ(Song.sequence[3], 77);
-    EXPECT_EQ(Song.sequence[4], 3);
-    EXPECT_EQ(Song.sequence[127], 126);
+    EXPECT_TRUE(SongModified());
+    EXPECT_EQ(Song().sequence[2], 2);
+    EXPECT_EQ(Song().sequence[3], 77);
+    EXPECT_EQ(Song().sequence[4], 3);
+    EXPECT_EQ(Song().sequence[127], 126);
 
     SetSequence(full);
     DeleteOrder(127);
-    EXPECT_EQ(Song.sequence[126], 126);
-    EXPECT_EQ(Song.sequence[127], kEndOfSequence);
+    EXPECT_EQ(Song().sequence[126], 126);
+    EXPECT_EQ(Song().sequence[127], kEndOfSequence);
 
     SetSequence(full);
-    SongModified = false;
+    SongModified() = false;
     DeleteOrder(3);
-    EXPECT_EQ(Song.sequence[2], 2);
-    EXPECT_EQ(Song.sequence[3], 4);
-    EXPECT_EQ(Song.sequence[126], 127);
-    EXPECT_EQ(Song.sequence[127], kEndOfSequence);
-    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(Song().sequence[2], 2);
+    EXPECT_EQ(Song().sequence[3], 4);
+    EXPECT_EQ(Song().sequence[126], 127);
+    EXPECT_EQ(Song().sequence[127], kEndOfSequence);
+    EXPECT_TRUE(SongModified());
 }
 
 // Typed from the letters the editor shows: a..h are 0..7, no command reads as 15.

@@ -113,7 +113,7 @@ bool Write(std::FILE* file, const void* bytes, size_t count) {
 
 bool WriteSampleHeaders(std::FILE* file, int count) {
     for (int i = 0; i < count; ++i) {
-        const SampleEntry& entry = Song.samples[i];
+        const SampleEntry& entry = Song().samples[i];
         std::array<uint8_t, kSampleHeaderBytes> header{};
         std::copy(entry.name.begin(), entry.name.end(), header.begin());
         int32_t length = 0;
@@ -135,10 +135,10 @@ bool WriteSampleHeaders(std::FILE* file, int count) {
 }
 
 bool WriteSong(std::FILE* file) {
-    if (!Write(file, &Song.Header(), kSongHeaderBytes)) return false;
-    if (!WriteSampleHeaders(file, Song.sample_count)) return false;
-    for (int p = 0; p < Song.pattern_count; ++p) {
-        if (!Write(file, Song.patterns[p]->Bytes(), kPatternBytes)) return false;
+    if (!Write(file, &Song().Header(), kSongHeaderBytes)) return false;
+    if (!WriteSampleHeaders(file, Song().sample_count)) return false;
+    for (int p = 0; p < Song().pattern_count; ++p) {
+        if (!Write(file, Song().patterns[p]->Bytes(), kPatternBytes)) return false;
     }
     return WriteSampleArea(file);
 }
@@ -146,8 +146,8 @@ bool WriteSong(std::FILE* file) {
 // The Sanity Checking option is on while a save runs and back as it was afterwards.
 class SanityCheckingOn {
   public:
-    SanityCheckingOn() : saved_(Settings.sanity_checking) { Settings.sanity_checking = 1; }
-    ~SanityCheckingOn() { Settings.sanity_checking = saved_; }
+    SanityCheckingOn() : saved_(Settings().sanity_checking) { Settings().sanity_checking = 1; }
+    ~SanityCheckingOn() { Settings().sanity_checking = saved_; }
     SanityCheckingOn(const SanityCheckingOn&) = delete;
     SanityCheckingOn& operator=(const SanityCheckingOn&) = delete;
 
@@ -165,18 +165,18 @@ LoadResult ReadSong(const std::string& file_name) {
 
 LoadResult ReadSongFrom(std::FILE* file) {
     // Where the file ends early, the cleared values stay.
-    SongHeader header = Song.Header();
+    SongHeader header = Song().Header();
     size_t got = 0;
     if (!ReadSome(file, &header, kSongHeaderBytes, &got)) return Refuse(LoadResult::kReadError);
     if (got < kSignatureBytes || !HeaderFits(header)) return Refuse(LoadResult::kNotA669);
-    Song.Header() = header;
+    Song().Header() = header;
 
     std::array<Placement, kSampleCount> placements{};
     int64_t a = kEmptyUsedBytes;
     for (int i = 0; i < header.sample_count; ++i) {
         std::array<uint8_t, kSampleHeaderBytes> raw{};
         if (!ReadSome(file, raw.data(), raw.size())) return Refuse(LoadResult::kReadError);
-        SampleEntry& entry = Song.samples[i];
+        SampleEntry& entry = Song().samples[i];
         std::copy_n(raw.begin(), kSampleNameBytes, entry.name.begin());
         if (!Place(ReadLe32(&raw[kLengthOffset]), ReadLe32(&raw[kLoopStartOffset]),
                    ReadLe32(&raw[kLoopEndOffset]), a, entry, placements[i])) {
@@ -184,16 +184,16 @@ LoadResult ReadSongFrom(std::FILE* file) {
         }
         a += placements[i].load_bytes;
     }
-    UsedBytes = static_cast<int32_t>(a);
-    Settings.extended_commands = header.signature == kExtendedSignature ? 1 : 0;
+    UsedBytes() = static_cast<int32_t>(a);
+    Settings().extended_commands = header.signature == kExtendedSignature ? 1 : 0;
 
     for (int p = 0; p < header.pattern_count; ++p) {
-        if (!ReadSome(file, Song.patterns[p]->Bytes(), kPatternBytes)) {
+        if (!ReadSome(file, Song().patterns[p]->Bytes(), kPatternBytes)) {
             return Refuse(LoadResult::kReadError);
         }
     }
     for (int i = 0; i < header.sample_count; ++i) {
-        const SampleEntry& entry = Song.samples[i];
+        const SampleEntry& entry = Song().samples[i];
         if (entry.HoldsSample()) {
             UploadFromFile(file, placements[i].load_bytes, entry.start - kSampleMarginBytes);
         }
@@ -201,7 +201,7 @@ LoadResult ReadSongFrom(std::FILE* file) {
         // Both stop quietly at the end of the file and at a read error; the stream tells which.
         if (std::ferror(file) != 0) return Refuse(LoadResult::kReadError);
     }
-    return UsedBytes > CardMemorySize ? LoadResult::kBeyondCardMemory : LoadResult::kLoaded;
+    return UsedBytes() > CardMemorySize() ? LoadResult::kBeyondCardMemory : LoadResult::kLoaded;
 }
 
 namespace {
@@ -252,11 +252,11 @@ bool HoldsSomethingElse(const std::string& file_name) {
 bool SaveSong(const std::string& file_name) {
     const SanityCheckingOn sanity_checking;
     const WaitText wait("Saving 669...");
-    if (UsedBytes > CardMemorySize) {
+    if (UsedBytes() > CardMemorySize()) {
         ErrorBox("Can`t save. The samples need more GUS memory than the card has.");
         return false;
     }
-    Song.signature = Settings.extended_commands ? kExtendedSignature : kStandardSignature;
+    Song().signature = Settings().extended_commands ? kExtendedSignature : kStandardSignature;
     if (!SanityCheck() || !SamplesPresent()) {
         ErrorBox("Can`t save. 669 is incomplete.");
         return false;
@@ -265,8 +265,8 @@ bool SaveSong(const std::string& file_name) {
         !ReplaceBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
         return false;
     }
-    Song.sample_count = static_cast<uint8_t>(CountSamples());
-    Song.pattern_count = static_cast<uint8_t>(CountPatterns());
+    Song().sample_count = static_cast<uint8_t>(CountSamples());
+    Song().pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
     if (!file.Open(file_name) || !WriteSong(file.stream()) || !file.Commit()) {
         const std::string failure = SaveFailureText(file, kErrorSaving);
@@ -274,6 +274,6 @@ bool SaveSong(const std::string& file_name) {
         ErrorBox(failure);
         return false;
     }
-    SongModified = false;
+    SongModified() = false;
     return true;
 }

@@ -157,43 +157,44 @@ TEST_F(SongFileTest, LoadPlacesSamplesFrom128OnAndReadsPatterns) {
     const std::vector<Notice> wait = {{NoticeKind::kWaitText, "Loading 669..."},
                                       {NoticeKind::kWaitTextRemoved, ""}};
     EXPECT_EQ(notices_.log, wait);
-    const SampleEntry& first = Song.samples[0];
+    const SampleEntry& first = Song().samples[0];
     EXPECT_EQ(first.start, 160);
     EXPECT_EQ(first.end, 160);
     EXPECT_EQ(first.no_loop, 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.name.data())), "minimal");
-    EXPECT_EQ(Song.samples[1].start, 224);
-    EXPECT_EQ(Song.samples[1].end, 224 + 200 - 64);
-    EXPECT_EQ(UsedBytes, 160 + 64 + 200);
+    EXPECT_EQ(Song().samples[1].start, 224);
+    EXPECT_EQ(Song().samples[1].end, 224 + 200 - 64);
+    EXPECT_EQ(UsedBytes(), 160 + 64 + 200);
     EXPECT_EQ(CardBytes(128, 64), samples[0].data);
     EXPECT_EQ(CardBytes(192, 200), samples[1].data);
     EXPECT_EQ(
-        std::memcmp(Song.patterns[1]->Bytes(), PatternWithNote(5, 3, 1).Bytes(), kPatternBytes), 0);
-    EXPECT_EQ(Song.patterns[2]->At(0, 0).byte0, kNullSlot)
+        std::memcmp(Song().patterns[1]->Bytes(), PatternWithNote(5, 3, 1).Bytes(), kPatternBytes),
+        0);
+    EXPECT_EQ(Song().patterns[2]->At(0, 0).byte0, kNullSlot)
         << "patterns past the count stay cleared";
-    EXPECT_FALSE(SongModified);
+    EXPECT_FALSE(SongModified());
 }
 
 TEST_F(SongFileTest, AShortSampleKeepsItsNameAndItsBytesAreSkipped) {
     const std::vector<SampleSpec> samples = {{"comment", 40, 0, 0xFFFFF, Ramp(40, 200)},
                                              OneShot("real", 100, 7)};
     Load(Build(NewHeader(), samples, {}));
-    EXPECT_FALSE(Song.samples[0].HoldsSample());
-    EXPECT_TRUE(Song.samples[0].HasName());
-    EXPECT_EQ(Song.samples[0].no_loop, 1);
-    EXPECT_EQ(Song.samples[1].start, 160);
-    EXPECT_EQ(UsedBytes, 260);
+    EXPECT_FALSE(Song().samples[0].HoldsSample());
+    EXPECT_TRUE(Song().samples[0].HasName());
+    EXPECT_EQ(Song().samples[0].no_loop, 1);
+    EXPECT_EQ(Song().samples[1].start, 160);
+    EXPECT_EQ(UsedBytes(), 260);
     EXPECT_EQ(CardBytes(128, 100), samples[1].data) << "the 40 bytes were skipped";
 }
 
 TEST_F(SongFileTest, ALoopEndPastTheLengthPlaysOnce) {
     Load(Build(NewHeader(), {{"once", 1000, 100, 0xFFFFF, Ramp(1000, 3)}}, {}));
-    const SampleEntry& entry = Song.samples[0];
+    const SampleEntry& entry = Song().samples[0];
     EXPECT_EQ(entry.no_loop, 1);
     EXPECT_EQ(entry.start, 160);
     EXPECT_EQ(entry.loop_start, 260);
     EXPECT_EQ(entry.end, 160 + 936);
-    EXPECT_EQ(UsedBytes, 1160);
+    EXPECT_EQ(UsedBytes(), 1160);
     EXPECT_EQ(CardBytes(128, 1000), Ramp(1000, 3));
 }
 
@@ -203,13 +204,13 @@ TEST_F(SongFileTest, ALoopingSampleKeepsItsBytesUpToTheLoopEnd) {
     const Bytes data = Ramp(5000, 1);
     Load(Build(header, {{"loop", 5000, 1000, 3000, data}, OneShot("after", 64, 77)},
                {PatternWithNote(0, 0, 0)}));
-    const SampleEntry& entry = Song.samples[0];
+    const SampleEntry& entry = Song().samples[0];
     EXPECT_EQ(entry.no_loop, 0);
     EXPECT_EQ(entry.start, 160);
     EXPECT_EQ(entry.loop_start, 1160);
     EXPECT_EQ(entry.end, 160 + 3000 - 64);
-    EXPECT_EQ(Song.samples[1].start, 3160);
-    EXPECT_EQ(UsedBytes, 3160 + 64);
+    EXPECT_EQ(Song().samples[1].start, 3160);
+    EXPECT_EQ(UsedBytes(), 3160 + 64);
     EXPECT_EQ(CardBytes(128, 3000), Bytes(data.begin(), data.begin() + 3000));
     EXPECT_EQ(CardBytes(3128, 64), Ramp(64, 77)) << "the 2000 bytes past the loop were skipped";
 
@@ -249,7 +250,7 @@ TEST_F(SongFileTest, LoopPointsOutsideTheBlockNeverReachThePlayer) {
     for (const auto& c : cases) {
         Load(
             Build(NewHeader(), {{"s", c.length, c.loop_start, c.loop_end, Ramp(c.length, 0)}}, {}));
-        const SampleEntry& entry = Song.samples[0];
+        const SampleEntry& entry = Song().samples[0];
         const std::string label = std::to_string(c.length) + "/" + std::to_string(c.loop_start) +
                                   "/" + std::to_string(c.loop_end);
         EXPECT_EQ(entry.no_loop, c.no_loop) << label;
@@ -257,7 +258,7 @@ TEST_F(SongFileTest, LoopPointsOutsideTheBlockNeverReachThePlayer) {
         EXPECT_EQ(entry.end - entry.start + 64, c.kept) << label;
         EXPECT_GE(entry.loop_start, entry.start) << label;
         EXPECT_LE(entry.loop_start, entry.end) << label;
-        EXPECT_EQ(UsedBytes, 160 + c.kept) << label;
+        EXPECT_EQ(UsedBytes(), 160 + c.kept) << label;
     }
 }
 
@@ -288,10 +289,10 @@ TEST_F(SongFileTest, HeadersThatNameNoTableEntryAreRefused) {
         bytes[c.offset] = c.value;
         Load(bytes);
         EXPECT_EQ(notices_.Boxes(), Errors({"File is not a 669 module."})) << c.what;
-        EXPECT_EQ(Song.signature, (std::array<uint8_t, 2>{'i', 'f'})) << c.what;
-        EXPECT_FALSE(Song.samples[0].HasName()) << c.what;
-        EXPECT_EQ(Song.sequence[0], kEndOfSequence) << c.what;
-        EXPECT_EQ(UsedBytes, 160) << c.what;
+        EXPECT_EQ(Song().signature, (std::array<uint8_t, 2>{'i', 'f'})) << c.what;
+        EXPECT_FALSE(Song().samples[0].HasName()) << c.what;
+        EXPECT_EQ(Song().sequence[0], kEndOfSequence) << c.what;
+        EXPECT_EQ(UsedBytes(), 160) << c.what;
         EXPECT_EQ(notices_.CurrentWaitText(), "") << c.what;
     }
     Bytes limits = base;
@@ -306,8 +307,8 @@ TEST_F(SongFileTest, SampleLengthsPastThe32BitCardAddressesAreRefused) {
     std::vector<SampleSpec> samples(2, SampleSpec{"huge", 0x7FFFFFFF, 0, -1, {}});
     Load(Build(NewHeader(), samples, {}));
     EXPECT_EQ(notices_.Boxes(), Errors({"File is not a 669 module."}));
-    EXPECT_EQ(UsedBytes, 160);
-    EXPECT_FALSE(Song.samples[0].HoldsSample());
+    EXPECT_EQ(UsedBytes(), 160);
+    EXPECT_FALSE(Song().samples[0].HoldsSample());
 }
 
 TEST_F(SongFileTest, TheSignatureSetsTheExtendedCommandsOption) {
@@ -315,14 +316,14 @@ TEST_F(SongFileTest, TheSignatureSetsTheExtendedCommandsOption) {
     header.signature = {'K', 'Q'};
     header.sequence[0] = 0;
     Load(Build(header, {OneShot("s", 64)}, {PatternWithNote(0, 0, 0)}));
-    EXPECT_EQ(Settings.extended_commands, 1);
+    EXPECT_EQ(Settings().extended_commands, 1);
     const std::string saved = folder_.File("kq.669");
     ASSERT_TRUE(SaveSong(saved));
     EXPECT_EQ(ReadFile(saved)[0], 'K');
     EXPECT_EQ(ReadFile(saved)[1], 'Q');
 
     Load(Build(NewHeader(), {}, {}));
-    EXPECT_EQ(Settings.extended_commands, 0);
+    EXPECT_EQ(Settings().extended_commands, 0);
 }
 
 class SmallCardTest : public SongFileTest {
@@ -336,9 +337,9 @@ TEST_F(SmallCardTest, SamplesPastTheCardMemoryAreReportedAndTheSongStaysLoaded) 
     Load(Build(header, {OneShot("big", 200'000), OneShot("more", 100'000)}, {Pattern{}}));
     EXPECT_EQ(notices_.Boxes(),
               Errors({"You don`t have enough GUS memory to fully edit this rippp."}));
-    EXPECT_EQ(UsedBytes, 300'160);
-    EXPECT_TRUE(Song.samples[1].HoldsSample());
-    EXPECT_EQ(Song.sequence[0], 0);
+    EXPECT_EQ(UsedBytes(), 300'160);
+    EXPECT_TRUE(Song().samples[1].HoldsSample());
+    EXPECT_EQ(Song().sequence[0], 0);
     ClearSong();
     EXPECT_EQ(ReadSong(folder_.File("in.669")), LoadResult::kBeyondCardMemory);
 }
@@ -349,7 +350,7 @@ TEST_F(SmallCardTest, SamplesThatEndAtTheTopOfCardMemoryFitAndSave) {
     header.sequence[0] = 0;
     const std::vector<SampleSpec> samples = {OneShot("a", 200'000, 5), OneShot("b", 61'984, 9)};
     Load(Build(header, samples, {PatternWithNote(0, 0, 1)}));
-    EXPECT_EQ(UsedBytes, 262'144);
+    EXPECT_EQ(UsedBytes(), 262'144);
     EXPECT_TRUE(notices_.Boxes().empty());
     EXPECT_EQ(CardBytes(128 + 200'000, 61'984), samples[1].data);
     const std::string saved = folder_.File("full.669");
@@ -370,14 +371,14 @@ TEST_F(SmallCardTest, ASongWhoseSamplesDoNotFitIsNotSaved) {
     WriteFile(path, original);
     ClearSong();
     LoadSong(path);
-    ASSERT_EQ(UsedBytes, 262'160);
-    SongModified = true;
+    ASSERT_EQ(UsedBytes(), 262'160);
+    SongModified() = true;
     notices_.log.clear();
     EXPECT_FALSE(SaveSong(path));
     EXPECT_EQ(notices_.Boxes(),
               Errors({"Can`t save. The samples need more GUS memory than the card has."}));
     EXPECT_EQ(notices_.CurrentWaitText(), "");
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_TRUE(ReadFile(path) == original);
     EXPECT_FALSE(SaveSong(folder_.File("other.669")));
     EXPECT_FALSE(std::filesystem::exists(folder_.File("other.669")));
@@ -400,14 +401,14 @@ struct SongImage {
 
 SongImage Capture() {
     SongImage image;
-    image.header.assign(reinterpret_cast<const uint8_t*>(&Song.Header()),
-                        reinterpret_cast<const uint8_t*>(&Song.Header()) + kSongHeaderBytes);
+    image.header.assign(reinterpret_cast<const uint8_t*>(&Song().Header()),
+                        reinterpret_cast<const uint8_t*>(&Song().Header()) + kSongHeaderBytes);
     image.header[110] = image.header[111] = 0;
-    image.samples.assign(Song.samples.begin(), Song.samples.end());
-    for (const Pattern* p : Song.patterns)
+    image.samples.assign(Song().samples.begin(), Song().samples.end());
+    for (const Pattern* p : Song().patterns)
         image.patterns.insert(image.patterns.end(), p->Bytes(), p->Bytes() + kPatternBytes);
-    image.used_bytes = UsedBytes;
-    image.card = CardBytes(kSampleAreaStart, UsedBytes - kSampleAreaStart - 32);
+    image.used_bytes = UsedBytes();
+    image.card = CardBytes(kSampleAreaStart, UsedBytes() - kSampleAreaStart - 32);
     return image;
 }
 
@@ -460,22 +461,22 @@ TEST_F(SongFileTest, ASavedSongLoadsBackTheSame) {
     const SongImage loaded = Capture();
 
     const std::string saved = folder_.File("saved.669");
-    SongModified = true;
+    SongModified() = true;
     notices_.log.clear();
     ASSERT_TRUE(SaveSong(saved));
-    EXPECT_FALSE(SongModified);
+    EXPECT_FALSE(SongModified());
     const std::vector<Notice> wait = {{NoticeKind::kWaitText, "Saving 669..."},
                                       {NoticeKind::kWaitTextRemoved, ""}};
     EXPECT_EQ(notices_.log, wait);
     const Bytes file = ReadFile(saved);
     EXPECT_EQ(file[110], 5);  // CountSamples: up to "hat"
     EXPECT_EQ(file[111], 4);  // CountPatterns: highest pattern 3
-    EXPECT_EQ(file.size(), 497u + 5 * 25 + 4 * 1536 + (UsedBytes - 128));
+    EXPECT_EQ(file.size(), 497u + 5 * 25 + 4 * 1536 + (UsedBytes() - 128));
     EXPECT_EQ(Bytes(file.begin() + 2, file.begin() + 110),
               Bytes(loaded.header.begin() + 2, loaded.header.begin() + 110));
 
     // Wipe the card's sample area so that the second load must bring the bytes back.
-    const Bytes zeros(static_cast<size_t>(UsedBytes), 0x80);
+    const Bytes zeros(static_cast<size_t>(UsedBytes()), 0x80);
     GusUpload(zeros.data(), 0, static_cast<uint16_t>(std::min<size_t>(zeros.size(), 65535)));
     Load(file);
     ASSERT_TRUE(notices_.Boxes().empty());
@@ -492,14 +493,14 @@ TEST_F(SongFileTest, SavingOverAFileThatIsNotAModuleAsksFirst) {
     for (const bool answer : {false, true}) {
         SCOPED_TRACE(answer ? "Yes" : "No");
         WriteFile(target, text);
-        SongModified = true;
+        SongModified() = true;
         notices_.log.clear();
         notices_.confirm_answer = answer;
         EXPECT_EQ(SaveSong(target), answer);
         EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm,
                                                           "notes.txt is not a 669 module. "
                                                           "Replace it?"}}));
-        EXPECT_EQ(SongModified, !answer);
+        EXPECT_EQ(SongModified(), !answer);
         const Bytes file = ReadFile(target);
         if (answer) {
             ASSERT_GE(file.size(), 2u);
@@ -510,7 +511,7 @@ TEST_F(SongFileTest, SavingOverAFileThatIsNotAModuleAsksFirst) {
     }
     // A module is replaced without a question.
     notices_.log.clear();
-    SongModified = true;
+    SongModified() = true;
     EXPECT_TRUE(SaveSong(target));
     EXPECT_TRUE(notices_.Boxes().empty());
 }
@@ -523,14 +524,14 @@ TEST_F(SongFileTest, OnlyPatternsUpToTheHighestInTheSequenceAreSaved) {
     patterns[0] = PatternWithNote(0, 0, 0);
     patterns[7] = PatternWithNote(3, 3, 0);
     Load(Build(header, {OneShot("s", 64)}, patterns));
-    ASSERT_EQ(Song.patterns[7]->At(3, 3).byte0 >> 2, 30);
+    ASSERT_EQ(Song().patterns[7]->At(3, 3).byte0 >> 2, 30);
     const std::string saved = folder_.File("two.669");
     ASSERT_TRUE(SaveSong(saved));
     const Bytes file = ReadFile(saved);
     EXPECT_EQ(file[111], 2);
-    EXPECT_EQ(file.size(), 497u + 25 + 2 * 1536 + (UsedBytes - 128));
+    EXPECT_EQ(file.size(), 497u + 25 + 2 * 1536 + (UsedBytes() - 128));
     Load(file);
-    EXPECT_EQ(Song.patterns[7]->At(3, 3).byte0, kNullSlot) << "pattern 7 is lost";
+    EXPECT_EQ(Song().patterns[7]->At(3, 3).byte0, kNullSlot) << "pattern 7 is lost";
 }
 
 TEST_F(SongFileTest, TheWriterFollowsItsConventionsForEntries) {
@@ -551,19 +552,19 @@ TEST_F(SongFileTest, TheWriterFollowsItsConventionsForEntries) {
 }
 
 TEST_F(SongFileTest, AnIncompleteSongIsNotSaved) {
-    Settings.sanity_checking = 0;
-    SongModified = true;
+    Settings().sanity_checking = 0;
+    SongModified() = true;
     const std::string saved = folder_.File("none.669");
     EXPECT_FALSE(SaveSong(saved));
     EXPECT_EQ(notices_.Boxes(),
               Errors({"You have nothing in the sequence list.", "Can`t save. 669 is incomplete."}));
-    EXPECT_EQ(Settings.sanity_checking, 0) << "the option is put back";
-    EXPECT_TRUE(SongModified);
+    EXPECT_EQ(Settings().sanity_checking, 0) << "the option is put back";
+    EXPECT_TRUE(SongModified());
     EXPECT_FALSE(std::filesystem::exists(saved));
     EXPECT_EQ(notices_.CurrentWaitText(), "");
 
     notices_.log.clear();
-    Song.sequence[0] = 0;
+    Song().sequence[0] = 0;
     EXPECT_FALSE(SaveSong(saved));
     EXPECT_EQ(notices_.Boxes(),
               (std::vector<Notice>{{NoticeKind::kWarning, "You`ve got no samples loaded."},
@@ -575,7 +576,7 @@ class FailedSaveTest : public SongFileTest {
     FailedSaveTest() {
         Load(Build(RichHeader(), RichSamples(), RichPatterns()));
         WriteFile(target_, old_);
-        SongModified = true;
+        SongModified() = true;
         notices_.log.clear();
         notices_.before_box = [this] { files_at_box_.push_back(Entries()); };
     }
@@ -589,7 +590,7 @@ class FailedSaveTest : public SongFileTest {
 
     void ExpectOldFileKept(const char* box = "Error saving 669 module.") {
         EXPECT_EQ(ReadFile(target_), old_);
-        EXPECT_TRUE(SongModified);
+        EXPECT_TRUE(SongModified());
         EXPECT_EQ(notices_.Boxes(), Errors({box}));
         EXPECT_EQ(Entries(), 2u) << "in.669 and the target, no temporary file left";
         EXPECT_EQ(files_at_box_, std::vector<size_t>{2}) << "none while the box is up";
@@ -619,12 +620,12 @@ TEST_F(FailedSaveTest, AReadOnlyFolderIsSavedInPlace) {
         const ScopedReadOnlyFolder read_only(folder_.path());
         EXPECT_FALSE(SaveSong(folder_.File("new.669")));
         EXPECT_EQ(notices_.Boxes(), Errors({"Error saving 669 module."}));
-        EXPECT_TRUE(SongModified);
+        EXPECT_TRUE(SongModified());
         notices_.log.clear();
         EXPECT_TRUE(SaveSong(target_));
     }
     EXPECT_TRUE(notices_.Boxes().empty());
-    EXPECT_FALSE(SongModified);
+    EXPECT_FALSE(SongModified());
     Load(ReadFile(target_));
     ExpectSameSong(loaded, Capture());
 }
@@ -685,7 +686,7 @@ TEST_F(FailedSaveTest, AnotherUsersLinkInASharedFolderIsRefused) {
     ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
     EXPECT_FALSE(SaveSong(link));
     EXPECT_EQ(ReadFile(target_), old_);
-    EXPECT_TRUE(SongModified);
+    EXPECT_TRUE(SongModified());
     EXPECT_EQ(notices_.Boxes(),
               Errors({"Can`t save. A link that another user made in a shared folder is not "
                       "followed."}));
@@ -714,14 +715,14 @@ TEST_F(SongFileTest, TruncatedFilesLoadWhatTheyHold) {
         EXPECT_TRUE(notices_.Boxes().empty()) << "cut " << cut;
         EXPECT_EQ(notices_.CurrentWaitText(), "") << "cut " << cut;
         int32_t used = 160;
-        for (const SampleEntry& entry : Song.samples) {
+        for (const SampleEntry& entry : Song().samples) {
             if (!entry.HoldsSample()) continue;
             EXPECT_EQ(entry.start, used) << "cut " << cut;
             EXPECT_GE(entry.loop_start, entry.start) << "cut " << cut;
             EXPECT_LE(entry.loop_start, entry.end) << "cut " << cut;
             used += entry.end - entry.start + 64;
         }
-        EXPECT_EQ(UsedBytes, used) << "cut " << cut;
+        EXPECT_EQ(UsedBytes(), used) << "cut " << cut;
     }
     // Cut inside the last sample's data: everything before it is there.
     Load(Bytes(whole.begin(), whole.end() - 10));
@@ -739,19 +740,19 @@ TEST_F(SongFileTest, ACutKeepsThePartlyReadPatternAndSampleHeader) {
     std::copy(partial.Bytes(), partial.Bytes() + kPatternBytes, bytes.begin() + pattern_1);
     Load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pattern_1 + 11 * 24)));
     EXPECT_TRUE(notices_.Boxes().empty());
-    EXPECT_EQ(Song.patterns[1]->At(5, 2).byte0, partial.At(5, 2).byte0) << "read part kept";
-    EXPECT_EQ(Song.patterns[1]->At(5, 2).byte1, partial.At(5, 2).byte1);
-    EXPECT_EQ(Song.patterns[1]->At(63, 7).byte0, kNullSlot) << "unread part cleared";
-    EXPECT_EQ(Song.patterns[0]->At(0, 0).byte0, RichPatterns()[0].At(0, 0).byte0);
+    EXPECT_EQ(Song().patterns[1]->At(5, 2).byte0, partial.At(5, 2).byte0) << "read part kept";
+    EXPECT_EQ(Song().patterns[1]->At(5, 2).byte1, partial.At(5, 2).byte1);
+    EXPECT_EQ(Song().patterns[1]->At(63, 7).byte0, kNullSlot) << "unread part cleared";
+    EXPECT_EQ(Song().patterns[0]->At(0, 0).byte0, RichPatterns()[0].At(0, 0).byte0);
 
     // Sample header 3 ("pad") cut after seven bytes of its name.
     const size_t header_3 = 497 + 3 * 25;
     Load(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(header_3 + 7)));
     EXPECT_TRUE(notices_.Boxes().empty());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Song.samples[3].name.data())), "pad");
-    EXPECT_FALSE(Song.samples[3].HoldsSample()) << "its length was not read";
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Song.samples[0].name.data())), "kick");
-    EXPECT_TRUE(Song.samples[0].HoldsSample());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Song().samples[3].name.data())), "pad");
+    EXPECT_FALSE(Song().samples[3].HoldsSample()) << "its length was not read";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Song().samples[0].name.data())), "kick");
+    EXPECT_TRUE(Song().samples[0].HoldsSample());
 }
 
 TEST_F(SongFileTest, AFileTooShortForASignatureIsNoModule) {
@@ -792,9 +793,9 @@ TEST_F(SongFileTest, AReadErrorClearsTheSongAndSaysSo) {
         ClearSong();
         const FailingReadStream file(whole, fail_at);
         EXPECT_EQ(ReadSongFrom(file.stream()), LoadResult::kReadError) << fail_at;
-        EXPECT_EQ(Song.sequence[0], kEndOfSequence) << fail_at;
-        EXPECT_FALSE(Song.samples[0].HasName()) << fail_at;
-        EXPECT_EQ(UsedBytes, 160) << fail_at;
+        EXPECT_EQ(Song().sequence[0], kEndOfSequence) << fail_at;
+        EXPECT_FALSE(Song().samples[0].HasName()) << fail_at;
+        EXPECT_EQ(UsedBytes(), 160) << fail_at;
     }
     ClearSong();
     const FailingReadStream intact(whole, whole.size());

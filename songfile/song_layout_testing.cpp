@@ -6,7 +6,7 @@
 std::string SongLayoutFault() {
     int32_t used = kEmptyUsedBytes;
     for (int i = 0; i < kSampleCount; ++i) {
-        const SampleEntry& entry = Song.samples[i];
+        const SampleEntry& entry = Song().samples[i];
         const std::string which = "sample " + std::to_string(i) + ": ";
         if (!entry.HoldsSample()) {
             if (entry.loop_start != kNoSample || entry.end != kNoSample || entry.no_loop != 1) {
@@ -22,13 +22,13 @@ std::string SongLayoutFault() {
         if (entry.no_loop > 1) return which + "loop flag not 0 or 1";
         used += entry.end - entry.start + kMinimumSampleBytes;
     }
-    if (UsedBytes != used) return "UsedBytes is not the end of the sample area";
-    for (const uint8_t entry : Song.sequence) {
+    if (UsedBytes() != used) return "UsedBytes is not the end of the sample area";
+    for (const uint8_t entry : Song().sequence) {
         if (entry >= kPatternCount && entry != kEndOfSequence) return "sequence names no pattern";
     }
-    for (const uint8_t row : Song.break_row) {
+    for (const uint8_t row : Song().break_row) {
         if (row > kLastRow) return "break row past row 63";
     }
-    if (Song.loop_order >= kSequenceLength) return "loop order past the sequence";
+    if (Song().loop_order >= kSequenceLength) return "loop order past the sequence";
     return {};
 }

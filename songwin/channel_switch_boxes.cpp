@@ -10,7 +10,7 @@ ChannelSwitchBoxes::ChannelSwitchBoxes(const tv::Rect& bounds)
 
 void ChannelSwitchBoxes::Press(int item) {
     CheckBoxes::Press(item);
-    std::atomic<uint8_t>& channel_switch = Player.channel_switches[static_cast<size_t>(item)];
+    std::atomic<uint8_t>& channel_switch = Player().channel_switches[static_cast<size_t>(item)];
     channel_switch.store(channel_switch.load() == 1 ? 0 : 1);
     GusStopVoice(static_cast<uint8_t>(item));
 }

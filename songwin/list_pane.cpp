@@ -38,19 +38,19 @@ SampleRowsView::SampleRowsView(const tv::Rect& bounds)
     : ListRowsView(bounds, kSampleCount - 1, 6) {}
 
 std::string SampleRowsView::RowText(uint8_t n) const {
-    return FormatByte3(n) + " " + Song.samples[n].NameText();
+    return FormatByte3(n) + " " + Song().samples[n].NameText();
 }
 
 void SampleRowsView::Draw() {
     ListRowsView::Draw();
     WriteStr(kLoopX, kLoopY, "nil          ", kLoopColour);
-    const SampleEntry& entry = Song.samples[static_cast<uint8_t>(Top() + CursorRow())];
+    const SampleEntry& entry = Song().samples[static_cast<uint8_t>(Top() + CursorRow())];
     if (!entry.HoldsSample()) return;
     if (entry.no_loop == 1) {
         loop_text_ = "NO LOOP";
     } else {
         const int32_t offset = entry.loop_start - entry.start;
-        loop_text_ = tv::FormatStr(Settings.hex_display ? "%x" : "%d", {offset}) + "  ";
+        loop_text_ = tv::FormatStr(Settings().hex_display ? "%x" : "%d", {offset}) + "  ";
     }
     WriteStr(kLoopX, kLoopY, loop_text_, kLoopColour);
 }
@@ -59,7 +59,7 @@ SequenceRowsView::SequenceRowsView(const tv::Rect& bounds)
     : ListRowsView(bounds, kSequenceLength - 1, 7) {}
 
 std::string SequenceRowsView::RowText(uint8_t n) const {
-    const uint8_t pattern = Song.sequence[n];
+    const uint8_t pattern = Song().sequence[n];
     return FormatByte3(n) + " " + (pattern == kEndOfSequence ? "---" : FormatByte3(pattern));
 }
 

@@ -44,13 +44,13 @@ void RedrawAfterMove(SongWindow& window) {
 }  // namespace
 
 std::string ProposedSampleFileName(uint8_t entry) {
-    const auto& name = Song.samples[entry].name;
+    const auto& name = Song().samples[entry].name;
     const auto* bytes = reinterpret_cast<const char*>(name.data());
-    return Settings.song_path + std::string(bytes, strnlen(bytes, name.size()));
+    return Settings().song_path + std::string(bytes, strnlen(bytes, name.size()));
 }
 
 void LoadSampleCommand(SongWindow& window) {
-    window.SampleFileName() = Settings.sample_path + kSampleWildcard;
+    window.SampleFileName() = Settings().sample_path + kSampleWildcard;
     if (!ChooseSampleFile(window, "Load Sample (In 8 Bit Raw Unsigned)", tv::fdOpenButton)) {
         return;
     }

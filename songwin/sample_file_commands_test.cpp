@@ -24,8 +24,8 @@ void NoStop() {}
 class SampleFileCommandsTest : public SongWindowFixture {
   protected:
     SampleFileCommandsTest() {
-        Settings.sample_path = samples_.path() + "/";
-        Settings.song_path = songs_.path() + "/";
+        Settings().sample_path = samples_.path() + "/";
+        Settings().song_path = songs_.path() + "/";
     }
 
     static std::string WriteFile(const std::string& path, const Bytes& bytes) {
@@ -76,7 +76,7 @@ TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndFilesAndLoadsTheChosenO
     Open();
     Run({[&] { Click(21, 2); },  // "~A~dd"
          [&] {
-             EXPECT_EQ(window->SampleFileName(), Settings.sample_path + "*.SND");
+             EXPECT_EQ(window->SampleFileName(), Settings().sample_path + "*.SND");
              EXPECT_TRUE(ScreenShows("Load Sample (In 8 Bit Raw Unsigned)")) << screen().Dump();
              EXPECT_TRUE(ScreenShows("PIANO.SND")) << screen().Dump();
              EXPECT_FALSE(ScreenShows("notes.txt")) << "filtered by *.SND";
@@ -84,8 +84,8 @@ TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndFilesAndLoadsTheChosenO
              screen().PushKey(tv::kbEnter);
          },
          [&] {
-             EXPECT_TRUE(Song.samples[0].HoldsSample());
-             EXPECT_EQ(UsedBytes, 160 + 300);
+             EXPECT_TRUE(Song().samples[0].HoldsSample());
+             EXPECT_EQ(UsedBytes(), 160 + 300);
              EXPECT_EQ(window->SampleFileName(), samples_.File("PIANO.SND"));
              EXPECT_NE(SampleRowShowing("PIANO.SND"), -1) << screen().Dump();
              EXPECT_FALSE(ScreenShows("Load Sample")) << "the dialog is gone";
@@ -98,9 +98,9 @@ TEST_F(SampleFileCommandsTest, CancellingTheDialogChangesNothing) {
     Open();
     Run({[&] { LoadSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEsc); },
          [&] {
-             EXPECT_FALSE(Song.samples[0].HoldsSample());
-             EXPECT_EQ(UsedBytes, 160);
-             EXPECT_FALSE(SongModified);
+             EXPECT_FALSE(Song().samples[0].HoldsSample());
+             EXPECT_EQ(UsedBytes(), 160);
+             EXPECT_FALSE(SongModified());
          }});
 }
 
@@ -174,14 +174,14 @@ TEST_F(SampleFileCommandsTest, DeleteAndInsertRedrawTheSampleList) {
          },
          [&] {
              EXPECT_EQ(SampleRowShowing("PIANO.SND"), -1);
-             EXPECT_EQ(UsedBytes, 160);
+             EXPECT_EQ(UsedBytes(), 160);
          }});
 }
 
 TEST_F(SampleFileCommandsTest, TheProposedNameEndsAtTheFirstZeroByte) {
-    std::memcpy(Song.samples[4].name.data(), "AB\0CDEFGHIJK", 13);
+    std::memcpy(Song().samples[4].name.data(), "AB\0CDEFGHIJK", 13);
     EXPECT_EQ(ProposedSampleFileName(4), songs_.File("AB"));
-    std::memcpy(Song.samples[4].name.data(), "ABCDEFGHIJKLM", 13);
+    std::memcpy(Song().samples[4].name.data(), "ABCDEFGHIJKLM", 13);
     EXPECT_EQ(ProposedSampleFileName(4), songs_.File("ABCDEFGHIJKLM")) << "all 13 without a zero";
 }
 

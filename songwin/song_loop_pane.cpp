@@ -5,8 +5,8 @@
 #include "base/text_helpers.h"
 #include "platform/tv/scroll_bar.h"
 #include "platform/tv/static_text.h"
-#include "song/song.h"
 #include "player/player_state.h"
+#include "song/song.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ constexpr uint8_t kNumberColour = 8;
 }  // namespace
 
 void LoopOrderView::Draw() {
-    WriteStr(0, 0, " " + FormatByte3(Song.loop_order) + " ", kNumberColour);
+    WriteStr(0, 0, " " + FormatByte3(Song().loop_order) + " ", kNumberColour);
 }
 
 SongLoopPane::SongLoopPane(const tv::Rect& bounds) : Group(bounds) {
     Insert(std::make_unique<tv::StaticText>(tv::Rect(0, 0, 5, 1), "SLoop"));
     number_view_ = Insert(std::make_unique<LoopOrderView>(tv::Rect(0, 1, 5, 2)));
     scroll_bar_ = Insert(std::make_unique<tv::ScrollBar>(tv::Rect(0, 2, 5, 3)));
-    scroll_bar_->SetParams(Song.loop_order, 0, kSequenceLength - 1, 1, 1);
+    scroll_bar_->SetParams(Song().loop_order, 0, kSequenceLength - 1, 1, 1);
 }
 
 void SongLoopPane::HandleEvent(tv::Event& event) {
@@ -30,8 +30,8 @@ void SongLoopPane::HandleEvent(tv::Event& event) {
     Group::HandleEvent(event);
     if (event.what == tv::evBroadcast && event.message.command == tv::cmScrollBarChanged &&
         event.message.info_ptr == scroll_bar_) {
-        SongModified = true;
-        Song.loop_order = static_cast<uint8_t>(scroll_bar_->Value());
+        SongModified() = true;
+        Song().loop_order = static_cast<uint8_t>(scroll_bar_->Value());
         number_view_->DrawView();
         ClearEvent(event);
     }

@@ -16,17 +16,17 @@ SongMessageDialog::SongMessageDialog() : Dialog(tv::Rect(21, 5, 63, 10), "Song M
 }
 
 void EditSongMessage() {
-    SongModified = true;
+    SongModified() = true;
     auto dialog = std::make_unique<SongMessageDialog>();
     if (!dialog->Valid(tv::cmValid)) return;
     for (int k = 0; k < 3; ++k) {
-        const auto first = Song.message.begin() + k * kMessageLineBytes;
+        const auto first = Song().message.begin() + k * kMessageLineBytes;
         dialog->Lines()[k]->SetText(std::string(first, first + kMessageLineBytes));
     }
     tv::Application::Current()->ExecuteDialog(*dialog);
     for (int k = 0; k < 3; ++k) {
         const std::string& text = dialog->Lines()[k]->GetText();
-        const auto first = Song.message.begin() + k * kMessageLineBytes;
+        const auto first = Song().message.begin() + k * kMessageLineBytes;
         std::fill(first, first + kMessageLineBytes, uint8_t{0});
         std::copy_n(text.begin(), std::min<size_t>(text.size(), kMessageLineBytes), first);
     }

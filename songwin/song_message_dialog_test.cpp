@@ -15,7 +15,7 @@ namespace {
 using SongMessageTest = SongWindowFixture;
 
 std::string MessageLine(int k) {
-    const auto first = Song.message.begin() + k * kMessageLineBytes;
+    const auto first = Song().message.begin() + k * kMessageLineBytes;
     return std::string(first, first + kMessageLineBytes);
 }
 
@@ -32,8 +32,8 @@ TEST_F(SongMessageTest, EscAtOnceMarksTheSongModifiedAndKeepsTheMessage) {
              screen().PushKey(tv::kbEsc);
          },
          [&] {
-             EXPECT_TRUE(SongModified);
-             EXPECT_EQ(Song.message, decltype(Song.message){});
+             EXPECT_TRUE(SongModified());
+             EXPECT_EQ(Song().message, decltype(Song().message){});
          }});
 }
 
@@ -42,9 +42,9 @@ TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterASho
     const std::string line1 = Padded("HELLO");
     const std::string line2(kMessageLineBytes, '-');
     const std::string line3(kMessageLineBytes, '#');
-    std::copy(line1.begin(), line1.end(), Song.message.begin());
-    std::copy(line2.begin(), line2.end(), Song.message.begin() + kMessageLineBytes);
-    std::copy(line3.begin(), line3.end(), Song.message.begin() + 2 * kMessageLineBytes);
+    std::copy(line1.begin(), line1.end(), Song().message.begin());
+    std::copy(line2.begin(), line2.end(), Song().message.begin() + kMessageLineBytes);
+    std::copy(line3.begin(), line3.end(), Song().message.begin() + 2 * kMessageLineBytes);
     Run({[&] { Click(63, 6); },
          [&] {
              EXPECT_EQ(Text(24, 6, 36), line1) << screen().Dump();
@@ -65,7 +65,7 @@ TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterASho
              EXPECT_EQ(MessageLine(0), Padded("JELLO"));
              EXPECT_EQ(MessageLine(1), Padded("SHORT"));
              EXPECT_EQ(MessageLine(2), line3);
-             EXPECT_TRUE(SongModified);
+             EXPECT_TRUE(SongModified());
          }});
 }
 

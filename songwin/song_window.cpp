@@ -25,7 +25,13 @@
 #include "ui/commands.h"
 #include "ui/inline_entry_view.h"
 
-uint8_t SongOpen = 0;
+namespace {
+uint8_t song_open_storage = 0;
+}  // namespace
+
+uint8_t& SongOpen() {
+    return song_open_storage;
+}
 
 namespace {
 
@@ -75,12 +81,12 @@ SongWindow* CurrentSongWindow() {
 SongWindow::SongWindow(const std::string& file_name)
     : Dialog(tv::Rect(0, 0, 80, 11), ""), file_name_(file_name) {
     ClearSong();
-    for (auto& channel_switch : Player.channel_switches) channel_switch.store(1);
-    SongModified = false;
-    Settings.extended_commands = 0;
+    for (auto& channel_switch : Player().channel_switches) channel_switch.store(1);
+    SongModified() = false;
+    Settings().extended_commands = 0;
     if (file_name_ != kNewSongName) LoadSong(file_name_);
     SetPalette(tv::dpBlueDialog);
-    std::fill(std::begin(PatternEditorTable), std::end(PatternEditorTable), nullptr);
+    std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
 
     Insert(std::make_unique<ChannelSwitchBoxes>(tv::Rect(55, 2, 61, 10)));
     InsertButtons(*this, {{{61, 2, 79, 4}, "~P~lay Sample", cmPlaySample},
@@ -100,7 +106,7 @@ SongWindow::SongWindow(const std::string& file_name)
     InsertButtons(*this, {{{39, 2, 49, 4}, "A~d~d", cmInsertOrder},
                           {{39, 4, 49, 6}, "D~e~lete", cmDeleteOrder}});
     loop_pane_ = Insert(std::make_unique<SongLoopPane>(tv::Rect(40, 6, 45, 9)));
-    SongModified = false;
+    SongModified() = false;
     pattern_pane_ =
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
@@ -205,7 +211,7 @@ bool SongWindow::HandleCommand(uint16_t command) {
 
 void SongWindow::Close() {
     StopPlay();
-    if (SongModified) {
+    if (SongModified()) {
         switch (AskBox("Do you want to save your 669 first before you close?.")) {
             case Answer::kYes:
                 // A save that fails keeps the window open, so the Song is not lost.
@@ -217,11 +223,11 @@ void SongWindow::Close() {
                 return;
         }
     }
-    for (PatternEditorWindow*& editor : PatternEditorTable) {
+    for (PatternEditorWindow*& editor : PatternEditorTable()) {
         if (editor) editor->Close();
         editor = nullptr;
     }
-    SongOpen = 0;
+    SongOpen() = 0;
     ForgetSongWindow(this);
     Dialog::Close();
 }
@@ -233,15 +239,15 @@ void SongWindow::Rename() {
                           kNameEntryColour);
     sample_pane_->ExecView(entry);
     if (!EntryCancelled(text)) {
-        SongModified = true;
-        Song.samples[SelectedSample()].SetName(text);
+        SongModified() = true;
+        Song().samples[SelectedSample()].SetName(text);
         RedrawPatternEditors();
     }
     RedrawSampleRows();
 }
 
 void SongWindow::EditLoop() {
-    SampleEntry& entry = Song.samples[SelectedSample()];
+    SampleEntry& entry = Song().samples[SelectedSample()];
     if (!entry.HoldsSample() || entry.no_loop != 0) return;
     std::string text;
     InlineEntryView field(tv::Rect(4, 8, 17, 9), text, kLoopEntryLength, kLoopEntryColour);
@@ -250,7 +256,7 @@ void SongWindow::EditLoop() {
         const int32_t offset = ParseNumber(text);
         // A negative offset (a decimal text past 2^31) would put the loop before the sample.
         if (offset >= 0) {
-            SongModified = true;
+            SongModified() = true;
             const int64_t loop_start = int64_t{entry.start} + offset;
             // A sample too short for the margin loops from its start.
             entry.loop_start = loop_start > entry.end
@@ -263,6 +269,6 @@ void SongWindow::EditLoop() {
 
 void SongWindow::PlaySample() {
     const uint8_t sample = SelectedSample();
-    if (!Song.samples[sample].HoldsSample()) return;
+    if (!Song().samples[sample].HoldsSample()) return;
     PreviewNote(kPreviewChannel, sample, kPreviewVolume, kPreviewNote);
 }

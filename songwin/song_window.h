@@ -13,7 +13,7 @@ class SongLoopPane;
 class VoxScopeWindow;
 
 // The song-open flag: set by New and Open, cleared by the song window's Close.
-extern uint8_t SongOpen;
+uint8_t& SongOpen();
 
 // The name a new Song carries until it is saved under another.
 inline constexpr const char* kNewSongName = "NEW_RIP.669";

@@ -30,13 +30,13 @@ namespace {
 using SongWindowTest = SongWindowFixture;
 
 void Name(int entry, const char* name) {
-    Song.samples[entry].name.fill(0);
-    std::memcpy(Song.samples[entry].name.data(), name, std::strlen(name));
+    Song().samples[entry].name.fill(0);
+    std::memcpy(Song().samples[entry].name.data(), name, std::strlen(name));
 }
 
 // A looping sample entry; the card bytes do not matter to the window.
 void LoopingSample(int entry, int32_t start, int32_t end) {
-    SampleEntry& e = Song.samples[entry];
+    SampleEntry& e = Song().samples[entry];
     e.start = start;
     e.loop_start = start;
     e.end = end;
@@ -100,7 +100,7 @@ TEST_F(SongWindowTest, ControlsInInsertionOrderWithTheirBoundsTextsAndCommands) 
 TEST_F(SongWindowTest, NewWindowShowsEmptyListsInEitherNumberMode) {
     for (const bool hex : {false, true}) {
         SCOPED_TRACE(hex ? "Hex Display on" : "Hex Display off");
-        Settings.hex_display = hex;
+        Settings().hex_display = hex;
         NewApp();
         SongWindow* w = &Open();
         tv::HeadlessScreen& fresh = screen();
@@ -135,7 +135,7 @@ TEST_F(SongWindowTest, NewWindowShowsEmptyListsInEitherNumberMode) {
         });
         app().Run();
         EXPECT_EQ(w->SelectedPattern(), 10);
-        EXPECT_FALSE(SongModified);
+        EXPECT_FALSE(SongModified());
     }
 }
 
@@ -149,15 +149,15 @@ TEST_F(SongWindowTest, TitleIsTheFileNameWithoutItsFolder) {
 }
 
 TEST_F(SongWindowTest, BuildingTheWindowSwitchesChannelsOnAndLeavesTheSongUnmodified) {
-    Player.channel_switches[3] = 0;
-    SongModified = true;
-    Settings.extended_commands = 1;
-    Song.loop_order = 9;
+    Player().channel_switches[3] = 0;
+    SongModified() = true;
+    Settings().extended_commands = 1;
+    Song().loop_order = 9;
     SongWindow& w = Open();
-    EXPECT_EQ(Player.channel_switches[3].load(), 1);
-    EXPECT_FALSE(SongModified);
-    EXPECT_EQ(Settings.extended_commands, 0);
-    EXPECT_EQ(Song.loop_order, 0);  // cleared with the Song
+    EXPECT_EQ(Player().channel_switches[3].load(), 1);
+    EXPECT_FALSE(SongModified());
+    EXPECT_EQ(Settings().extended_commands, 0);
+    EXPECT_EQ(Song().loop_order, 0);  // cleared with the Song
     EXPECT_EQ(CurrentSongWindow(), &w);
 }
 
@@ -169,8 +169,8 @@ TEST_F(SongWindowTest, OpeningAFileLoadsItAndLeavesItUnmodified) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "LONG.669";
     Name(0, "NOTES");
-    Song.sequence[0] = 2;
-    Song.loop_order = 5;
+    Song().sequence[0] = 2;
+    Song().loop_order = 5;
     ASSERT_TRUE(SaveSong(file.string()));
     NewApp();
     SongWindow& w = Open(file.string());
@@ -181,15 +181,15 @@ TEST_F(SongWindowTest, OpeningAFileLoadsItAndLeavesItUnmodified) {
         EXPECT_EQ(Text(31, 2, 7), "000 002");
         EXPECT_EQ(Text(40, 7, 5), " 005 ");
         EXPECT_EQ(w.LoopPane().Bar().Value(), 5);
-        EXPECT_FALSE(SongModified);
+        EXPECT_FALSE(SongModified());
         EXPECT_EQ(w.GetTitle(80), file.filename().string());
     }});
 }
 
 TEST_F(SongWindowTest, AddAndDeleteAtTheLastSequenceEntry) {
     SongWindow& w = Open();
-    for (int i = 0; i < kSequenceLength; ++i) Song.sequence[i] = static_cast<uint8_t>(i % 7);
-    const auto before = Song.sequence;
+    for (int i = 0; i < kSequenceLength; ++i) Song().sequence[i] = static_cast<uint8_t>(i % 7);
+    const auto before = Song().sequence;
     Run({[&] {
              w.SequencePane().Bar().SetValue(127);
              w.PatternPane().Bar().SetValue(5);
@@ -197,52 +197,52 @@ TEST_F(SongWindowTest, AddAndDeleteAtTheLastSequenceEntry) {
          },
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 127);
-             EXPECT_EQ(Song.sequence[127], 5);
-             EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, Song.sequence.begin()));
+             EXPECT_EQ(Song().sequence[127], 5);
+             EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, Song().sequence.begin()));
              EXPECT_EQ(Text(31, 9, 7), "127 005") << screen().Dump();
              Click(41, 4);  // D~e~lete
          },
          [&] {
-             EXPECT_EQ(Song.sequence[127], kEndOfSequence);
-             EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, Song.sequence.begin()));
+             EXPECT_EQ(Song().sequence[127], kEndOfSequence);
+             EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, Song().sequence.begin()));
              EXPECT_EQ(Text(31, 9, 7), "127 ---") << screen().Dump();
-             EXPECT_TRUE(SongModified);
+             EXPECT_TRUE(SongModified());
          }});
 }
 
 TEST_F(SongWindowTest, AddInsertsTheSelectedPatternAndDeleteCloses) {
     SongWindow& w = Open();
-    Song.sequence[0] = 1;
-    Song.sequence[1] = 2;
+    Song().sequence[0] = 1;
+    Song().sequence[1] = 2;
     Run({[&] {
              w.SequencePane().Bar().SetValue(1);
              w.PatternPane().Bar().SetValue(5);
              Click(41, 2);
          },
          [&] {
-             EXPECT_EQ(Song.sequence[0], 1);
-             EXPECT_EQ(Song.sequence[1], 5);
-             EXPECT_EQ(Song.sequence[2], 2);
-             EXPECT_EQ(Song.sequence[3], kEndOfSequence);
+             EXPECT_EQ(Song().sequence[0], 1);
+             EXPECT_EQ(Song().sequence[1], 5);
+             EXPECT_EQ(Song().sequence[2], 2);
+             EXPECT_EQ(Song().sequence[3], kEndOfSequence);
              EXPECT_EQ(Text(31, 4, 7), "002 002") << screen().Dump();
              Click(41, 4);
          },
          [&] {
-             EXPECT_EQ(Song.sequence[1], 2);
-             EXPECT_EQ(Song.sequence[2], kEndOfSequence);
+             EXPECT_EQ(Song().sequence[1], 2);
+             EXPECT_EQ(Song().sequence[2], kEndOfSequence);
          }});
 }
 
 TEST_F(SongWindowTest, EnterPressesOnlyAFocusedButton) {
     Open();
-    Song.sequence[0] = 1;
-    Song.sequence[1] = 2;
+    Song().sequence[0] = 1;
+    Song().sequence[1] = 2;
     Run({[&] { screen().PushKey(tv::kbEnter); },
          [&] {
              // The switch boxes have the focus: no button answers, nothing is deleted.
-             EXPECT_EQ(Song.sequence[0], 1);
-             EXPECT_EQ(Song.sequence[1], 2);
-             EXPECT_FALSE(SongModified);
+             EXPECT_EQ(Song().sequence[0], 1);
+             EXPECT_EQ(Song().sequence[1], 2);
+             EXPECT_FALSE(SongModified());
              for (tv::View* view : window->Children()) {
                  auto* button = dynamic_cast<tv::Button*>(view);
                  if (button && button->Command() == cmInsertOrder) button->Select();
@@ -250,9 +250,9 @@ TEST_F(SongWindowTest, EnterPressesOnlyAFocusedButton) {
              screen().PushKey(tv::kbEnter);
          },
          [&] {
-             EXPECT_EQ(Song.sequence[0], 0);
-             EXPECT_EQ(Song.sequence[1], 1);
-             EXPECT_EQ(Song.sequence[2], 2);
+             EXPECT_EQ(Song().sequence[0], 0);
+             EXPECT_EQ(Song().sequence[1], 1);
+             EXPECT_EQ(Song().sequence[2], 2);
          }});
 }
 
@@ -291,9 +291,9 @@ TEST_F(SongWindowTest, RenameStoresTheTypedNameWithZeroBytesAndEscKeepsTheOldOne
         app().Run();
         std::array<uint8_t, 13> stored{};
         std::memcpy(stored.data(), c.stored, std::strlen(c.stored));
-        EXPECT_EQ(Song.samples[2].name, stored);
-        EXPECT_EQ(SongModified, c.modified);
-        EXPECT_EQ(Song.samples[2].HasName(), std::strlen(c.stored) > 0);
+        EXPECT_EQ(Song().samples[2].name, stored);
+        EXPECT_EQ(SongModified(), c.modified);
+        EXPECT_EQ(Song().samples[2].HasName(), std::strlen(c.stored) > 0);
     }
 }
 
@@ -350,12 +350,12 @@ TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Settings.hex_display = c.hex;
+        Settings().hex_display = c.hex;
         NewApp();
         Open();
         tv::HeadlessScreen& s = screen();
         LoopingSample(0, 1000, c.end);
-        Song.samples[0].loop_start = 1500;
+        Song().samples[0].loop_start = 1500;
         s.PushClick(At(26, 6));  // ~L~
         if (c.keys) {
             s.PushText(c.keys);
@@ -370,15 +370,15 @@ TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
             s.OnQueueEmpty(nullptr);
         });
         app().Run();
-        EXPECT_EQ(Song.samples[0].loop_start, c.loop_start);
-        EXPECT_EQ(SongModified, c.modified);
+        EXPECT_EQ(Song().samples[0].loop_start, c.loop_start);
+        EXPECT_EQ(SongModified(), c.modified);
     }
 }
 
 TEST_F(SongWindowTest, EditLoopDoesNothingWithoutASampleOrWithoutLooping) {
     SongWindow& w = Open();
     LoopingSample(1, 1000, 5000);
-    Song.samples[1].no_loop = 1;
+    Song().samples[1].no_loop = 1;
     Run({[&] {
              EXPECT_EQ(Text(5, 9, 7), "nil    ");
              Click(26, 6);  // on entry 0: no sample
@@ -396,26 +396,26 @@ TEST_F(SongWindowTest, EditLoopDoesNothingWithoutASampleOrWithoutLooping) {
          },
          [&] {
              EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << screen().Dump();
-             EXPECT_EQ(Song.samples[1].loop_start, 1000);
-             EXPECT_FALSE(SongModified);
+             EXPECT_EQ(Song().samples[1].loop_start, 1000);
+             EXPECT_FALSE(SongModified());
          }});
 }
 
 TEST_F(SongWindowTest, ToggleLoopSwitchesTheSelectedEntryAndRedrawsItsLoopLine) {
     SongWindow& w = Open();
     LoopingSample(3, 2000, 3000);
-    Song.samples[3].loop_start = 2100;
+    Song().samples[3].loop_start = 2100;
     Run({[&] {
              w.SamplePane().Bar().SetValue(3);
              Click(20, 6);  // T~o~g
          },
          [&] {
-             EXPECT_EQ(Song.samples[3].no_loop, 1);
+             EXPECT_EQ(Song().samples[3].no_loop, 1);
              EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << screen().Dump();
              Click(20, 6);
          },
          [&] {
-             EXPECT_EQ(Song.samples[3].no_loop, 0);
+             EXPECT_EQ(Song().samples[3].no_loop, 0);
              EXPECT_EQ(Text(5, 9, 7), "100    ") << screen().Dump();
          }});
 }
@@ -424,13 +424,13 @@ TEST_F(SongWindowTest, SampleButtonsReachTheirCommandsOnlyWhileStopped) {
     Open();
     Name(0, "A");
     Run({[&] {
-             Player.stopped.store(0);
+             Player().stopped.store(0);
              Click(26, 2);  // ~I~, refused during play
          },
          [&] {
-             EXPECT_EQ(Song.samples[0].name[0], 'A');
-             EXPECT_FALSE(Song.samples[1].HasName());
-             Player.stopped.store(1);
+             EXPECT_EQ(Song().samples[0].name[0], 'A');
+             EXPECT_FALSE(Song().samples[1].HasName());
+             Player().stopped.store(1);
              Click(26, 2);
          },
          [&] {
@@ -472,7 +472,7 @@ TEST_F(SongWindowTest, PlaySampleSoundsG3OnChannelZeroOnlyWhenItIsSwitchedOnAndH
              Click(56, 2);  // switch channel 1 off
          },
          [&] {
-             EXPECT_EQ(Player.channel_switches[0].load(), 0);
+             EXPECT_EQ(Player().channel_switches[0].load(), 0);
              EXPECT_EQ(voice_writes(), 1u);  // the voice is stopped at once
              Click(63, 2);
          },
@@ -481,7 +481,7 @@ TEST_F(SongWindowTest, PlaySampleSoundsG3OnChannelZeroOnlyWhenItIsSwitchedOnAndH
              Click(56, 2);                   // on again
          },
          [&] {
-             EXPECT_EQ(Player.channel_switches[0].load(), 1);
+             EXPECT_EQ(Player().channel_switches[0].load(), 1);
              card.card.take_write_log();
              Click(63, 2);
          },
@@ -502,7 +502,7 @@ TEST_F(SongWindowTest, ChannelSwitchBoxesWorkDuringPlayWhileListsAndCommandsAreL
     SongWindow& w = Open();
     Name(0, "DRUM");
     Run({[&] {
-             Player.stopped.store(0);
+             Player().stopped.store(0);
              Click(31, 4);  // third sequence row
              Click(38, 9);  // the sequence scroll bar's down arrow
              Click(44, 8);  // the loop pane's right arrow
@@ -514,23 +514,23 @@ TEST_F(SongWindowTest, ChannelSwitchBoxesWorkDuringPlayWhileListsAndCommandsAreL
          },
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 0);
-             EXPECT_EQ(Song.loop_order, 0);
+             EXPECT_EQ(Song().loop_order, 0);
              EXPECT_EQ(Text(40, 7, 5), " 000 ");
-             EXPECT_EQ(Song.samples[0].name[0], 'D');
-             EXPECT_EQ(Song.sequence[0], kEndOfSequence);
-             EXPECT_FALSE(SongModified);
-             EXPECT_EQ(Player.channel_switches[1].load(), 0);
+             EXPECT_EQ(Song().samples[0].name[0], 'D');
+             EXPECT_EQ(Song().sequence[0], kEndOfSequence);
+             EXPECT_FALSE(SongModified());
+             EXPECT_EQ(Player().channel_switches[1].load(), 0);
              EXPECT_EQ(Text(55, 3, 6), " [ ] 2") << screen().Dump();
              screen().PushCommand(cmStopPlay);
          },
          [&] {
-             EXPECT_EQ(Player.stopped.load(), 1);
+             EXPECT_EQ(Player().stopped.load(), 1);
              Click(44, 8);
          },
          [&] {
-             EXPECT_EQ(Song.loop_order, 1);
+             EXPECT_EQ(Song().loop_order, 1);
              EXPECT_EQ(Text(40, 7, 5), " 001 ") << screen().Dump();
-             EXPECT_TRUE(SongModified);
+             EXPECT_TRUE(SongModified());
          }});
 }
 
@@ -549,7 +549,7 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
                           {true, false, true, false},
                           {true, true, true, true},
                           {true, true, true, false, true}};
-    Settings.sanity_checking = 0;
+    Settings().sanity_checking = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "modified " << c.modify << ", answer " << c.answer);
         const std::filesystem::path file = folder / (c.save_fails ? "gone/CLOSE.669" : "CLOSE.669");
@@ -574,13 +574,13 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
             ASSERT_EQ(notices.Boxes().size(), 2u);
             EXPECT_EQ(notices.Boxes()[0], expected[0]);
             EXPECT_EQ(notices.Boxes()[1].kind, NoticeKind::kError);
-            EXPECT_EQ(SongOpen, 1);
+            EXPECT_EQ(SongOpen(), 1);
             EXPECT_NE(CurrentSongWindow(), nullptr);
-            EXPECT_TRUE(SongModified);
+            EXPECT_TRUE(SongModified());
             continue;
         }
         EXPECT_EQ(notices.Boxes(), expected);
-        EXPECT_EQ(SongOpen, 0);
+        EXPECT_EQ(SongOpen(), 0);
         EXPECT_EQ(CurrentSongWindow(), nullptr);
         EXPECT_TRUE(app().GetDesktop()->Current() == nullptr ||
                     !dynamic_cast<SongWindow*>(app().GetDesktop()->Current()));
@@ -590,9 +590,9 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
 
 TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseClosesThem) {
     PatternEditorWindow stale(tv::Rect(0, 11, 80, 23), 0, 0);
-    PatternEditorTable[2] = &stale;  // left over from an earlier window
+    PatternEditorTable()[2] = &stale;  // left over from an earlier window
     SongWindow& w = Open();
-    for (PatternEditorWindow* entry : PatternEditorTable) EXPECT_EQ(entry, nullptr);
+    for (PatternEditorWindow* entry : PatternEditorTable()) EXPECT_EQ(entry, nullptr);
     Run({[&] {
              w.PatternPane().Bar().SetValue(7);
              w.SamplePane().Bar().SetValue(4);
@@ -604,18 +604,18 @@ TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseC
              screen().PushCommand(cmOpenPatternEditor);
          },
          [&] {
-             ASSERT_NE(PatternEditorTable[0], nullptr);
-             ASSERT_NE(PatternEditorTable[1], nullptr);
-             EXPECT_EQ(PatternEditorTable[0]->pattern_number, 7);
-             EXPECT_EQ(PatternEditorTable[0]->GetBounds(), tv::Rect(0, 11, 80, 23));
-             EXPECT_EQ(PatternEditorTable[0]->grid->current_sample, 4);
-             EXPECT_EQ(PatternEditorTable[1]->pattern_number, 3);
-             EXPECT_EQ(PatternEditorTable[1]->GetBounds(), tv::Rect(0, 12, 80, 23));
+             ASSERT_NE(PatternEditorTable()[0], nullptr);
+             ASSERT_NE(PatternEditorTable()[1], nullptr);
+             EXPECT_EQ(PatternEditorTable()[0]->pattern_number, 7);
+             EXPECT_EQ(PatternEditorTable()[0]->GetBounds(), tv::Rect(0, 11, 80, 23));
+             EXPECT_EQ(PatternEditorTable()[0]->grid->current_sample, 4);
+             EXPECT_EQ(PatternEditorTable()[1]->pattern_number, 3);
+             EXPECT_EQ(PatternEditorTable()[1]->GetBounds(), tv::Rect(0, 12, 80, 23));
              w.Select();
              screen().PushCommand(tv::cmClose);
          },
          [&] {
-             for (PatternEditorWindow* entry : PatternEditorTable) EXPECT_EQ(entry, nullptr);
+             for (PatternEditorWindow* entry : PatternEditorTable()) EXPECT_EQ(entry, nullptr);
              for (tv::View* v : app().GetDesktop()->Children()) {
                  EXPECT_EQ(dynamic_cast<tv::Window*>(v), nullptr) << screen().Dump();
              }
@@ -625,10 +625,10 @@ TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseC
 TEST_F(SongWindowTest, ClosingDuringPlayStopsThePlayerFirst) {
     Open();
     Run({[&] {
-        Player.stopped.store(0);
+        Player().stopped.store(0);
         screen().PushCommand(tv::cmClose);
     }});
-    EXPECT_EQ(Player.stopped.load(), 1);
+    EXPECT_EQ(Player().stopped.load(), 1);
     EXPECT_EQ(CurrentSongWindow(), nullptr);
 }
 

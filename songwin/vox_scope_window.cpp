@@ -21,16 +21,16 @@ VoxScopeView::VoxScopeView(const tv::Rect& bounds) : View(bounds) {
 }
 
 void VoxScopeView::Draw() {
-    const uint8_t pattern = Song.sequence[Player.order.load()];
-    const uint8_t row = Player.row.load();
+    const uint8_t pattern = Song().sequence[Player().order.load()];
+    const uint8_t row = Player().row.load();
     for (int i = 0; i < kChannelCount; ++i) {
-        if (pattern < kPatternCount && row < kRowCount && Song.patterns[pattern]) {
-            const Slot& slot = Song.patterns[pattern]->At(row, i);
+        if (pattern < kPatternCount && row < kRowCount && Song().patterns[pattern]) {
+            const Slot& slot = Song().patterns[pattern]->At(row, i);
             if (KindOf(slot) == SlotKind::kNote) last_sample_[i] = SlotSample(slot);
         }
         const std::string name = last_sample_[i] == kNone
                                      ? std::string(kSampleNameBytes, ' ')
-                                     : Song.samples[last_sample_[i]].NameText();
+                                     : Song().samples[last_sample_[i]].NameText();
         WriteStr(0, i, name, kNameColour);
     }
     for (int i = 0; i < kChannelCount; ++i) {

@@ -33,22 +33,22 @@ std::vector<int> Pans(const VoxScopeWindow& vox) {
 
 TEST_F(VoxScopeTest, ShowsTheSampleLastStartedOnEachChannelAndItsPan) {
     Open();
-    std::memcpy(Song.samples[3].name.data(), "SNARE", 5);
-    std::memcpy(Song.samples[9].name.data(), "BASS LINE 01", 12);
-    Song.sequence[0] = 4;
-    Song.sequence[1] = 5;
-    SetSlotNote(Song.patterns[4]->At(6, 2), 24, 3, 15);
-    SetSlotNote(Song.patterns[4]->At(6, 7), 30, 9, 15);
-    Song.patterns[4]->At(6, 5).byte0 = kVolumeOnlySlot;
-    SetSlotNote(Song.patterns[5]->At(0, 7), 30, 3, 15);
+    std::memcpy(Song().samples[3].name.data(), "SNARE", 5);
+    std::memcpy(Song().samples[9].name.data(), "BASS LINE 01", 12);
+    Song().sequence[0] = 4;
+    Song().sequence[1] = 5;
+    SetSlotNote(Song().patterns[4]->At(6, 2), 24, 3, 15);
+    SetSlotNote(Song().patterns[4]->At(6, 7), 30, 9, 15);
+    Song().patterns[4]->At(6, 5).byte0 = kVolumeOnlySlot;
+    SetSlotNote(Song().patterns[5]->At(0, 7), 30, 3, 15);
     SetPan(2, 9);
     SetPan(7, 15);
     VoxScopeWindow* vox = app().InsertWindow(std::make_unique<VoxScopeWindow>());
     ASSERT_NE(vox, nullptr);
     EXPECT_EQ(vox->GetBounds(), tv::Rect(0, 0, 35, 10));
     EXPECT_EQ(vox->Title(), "VoxScope");
-    Player.order.store(0);
-    Player.row.store(6);
+    Player().order.store(0);
+    Player().row.store(6);
     Run({[&] { vox->Scope().DrawView(); },
          [&] {
              EXPECT_EQ(Text(1, 3, 15), "3 SNARE        ") << screen().Dump();
@@ -58,8 +58,8 @@ TEST_F(VoxScopeTest, ShowsTheSampleLastStartedOnEachChannelAndItsPan) {
                      << screen().Dump();
              }
              EXPECT_EQ(AttrAt(3, 3), vox->MapColor(3));
-             Player.order.store(1);
-             Player.row.store(0);
+             Player().order.store(1);
+             Player().row.store(0);
              SetPan(2, 4);
              vox->Scope().DrawView();
          },

@@ -27,7 +27,7 @@ ComposerAppFixture::ComposerAppFixture() {
     SetPlayerDefaults();
     InstallPlayerTimerStartHook();
     previous_vector_ = GusTakeOver({&PlayerInterrupt, nullptr});
-    SongOpen = 0;
+    SongOpen() = 0;
     NewApp();
 }
 
@@ -35,7 +35,7 @@ ComposerAppFixture::~ComposerAppFixture() {
     StopPlay();
     notices_.reset();
     app_.reset();
-    SongOpen = 0;
+    SongOpen() = 0;
     GusHandBack(previous_vector_);
     SetGusTimerStartHook(nullptr);
     FreeTransferBuffer();
@@ -48,7 +48,7 @@ ComposerAppFixture::~ComposerAppFixture() {
 void ComposerAppFixture::NewApp(bool recorded, int width, int height, bool colour) {
     notices_.reset();
     app_.reset();
-    SongOpen = 0;
+    SongOpen() = 0;
     screen_ = std::make_unique<tv::HeadlessScreen>(width, height, colour);
     app_ = std::make_unique<ComposerApp>(*screen_, *screen_);
     if (recorded) notices_ = std::make_unique<RecordingNotices>();
@@ -68,6 +68,6 @@ bool ComposerAppFixture::Shows(const std::string& text) const {
 }
 
 void ComposerAppFixture::MakeSaveable() {
-    Song.samples[0].name[0] = 'x';
-    Song.sequence[0] = 0;
+    Song().samples[0].name[0] = 'x';
+    Song().sequence[0] = 0;
 }

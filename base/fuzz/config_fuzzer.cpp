@@ -35,18 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingValues before;
     before.song_path = "/before/songs/";
     before.sample_path = "/before/samples/";
-    Settings = before;
+    Settings() = before;
     FuzzCheck(ReadConfig(input->path()) == 0);
-    FuzzCheck(Settings.song_path.size() <= kPathMaxLength);
-    FuzzCheck(Settings.sample_path.size() <= kPathMaxLength);
-    if (size <= kConfigHeaderBytes) FuzzCheck(SameSettings(Settings, before));
-    if (size <= kSongPathAt) FuzzCheck(Settings.song_path == before.song_path);
-    if (size <= kSamplePathAt) FuzzCheck(Settings.sample_path == before.sample_path);
+    FuzzCheck(Settings().song_path.size() <= kPathMaxLength);
+    FuzzCheck(Settings().sample_path.size() <= kPathMaxLength);
+    if (size <= kConfigHeaderBytes) FuzzCheck(SameSettings(Settings(), before));
+    if (size <= kSongPathAt) FuzzCheck(Settings().song_path == before.song_path);
+    if (size <= kSamplePathAt) FuzzCheck(Settings().sample_path == before.sample_path);
 
-    const SettingValues read = Settings;
+    const SettingValues read = Settings();
     FuzzCheck(WriteConfig(copy) == 0);
-    Settings = SettingValues{};
+    Settings() = SettingValues{};
     FuzzCheck(ReadConfig(copy) == 0);
-    FuzzCheck(SameSettings(Settings, read));
+    FuzzCheck(SameSettings(Settings(), read));
     return 0;
 }

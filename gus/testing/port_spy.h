@@ -110,7 +110,7 @@ class PortSpy final : public pc::PortDevice {
 // as the player's handler leaves them elsewhere, and ends the interrupt.
 inline void IntrudingHandler(void*) {
     GusSelectVoice(7);
-    pc::outb(GusPorts.register_select, 0x8C);
+    pc::outb(GusPorts().register_select, 0x8C);
     pc::outb(pc::InterruptController::kMasterCommand, pc::InterruptController::kNonSpecificEoi);
     pc::outb(pc::InterruptController::kSlaveCommand, pc::InterruptController::kNonSpecificEoi);
 }

@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(rig->input.Write(data, size));
     ClearSong();
     rig->notices.log.clear();
-    const int32_t used = UsedBytes;
+    const int32_t used = UsedBytes();
     const bool loaded = LoadSampleFile(0, rig->input.path(), [] {});
 
-    FuzzCheck(loaded == Song.samples[0].HoldsSample());
-    FuzzCheck(loaded ? UsedBytes > used : UsedBytes == used);
+    FuzzCheck(loaded == Song().samples[0].HoldsSample());
+    FuzzCheck(loaded ? UsedBytes() > used : UsedBytes() == used);
     FuzzCheck(SongLayoutFault().empty());
     FuzzCheck(rig->notices.CurrentWaitText().empty());
     return 0;

@@ -14,7 +14,7 @@ SongWindowFixture::SongWindowFixture() {
     GusSizeMemory();
     SetStartupDefaults();
     SetPlayerDefaults();
-    SongOpen = 0;
+    SongOpen() = 0;
     NewApp();
 }
 
@@ -26,7 +26,7 @@ void SongWindowFixture::NewApp() {
 }
 
 SongWindowFixture::~SongWindowFixture() {
-    Player.stopped.store(1);
+    Player().stopped.store(1);
     app_.reset();
     FreeTransferBuffer();
     FreePatterns();
@@ -34,7 +34,7 @@ SongWindowFixture::~SongWindowFixture() {
 
 SongWindow& SongWindowFixture::Open(const std::string& file_name) {
     window = app_->InsertWindow(std::make_unique<SongWindow>(file_name));
-    SongOpen = 1;
+    SongOpen() = 1;
     return *window;
 }
 
