@@ -38,6 +38,12 @@ constexpr std::string_view kLoadingWait =
 constexpr std::string_view kDeletingWait = "Reorganising GUS Memory, please wait...";
 constexpr std::string_view kSavingWait = "Saving Sample...";
 
+PlaybackStopper* playback_stopper = nullptr;
+
+void StopPlayback() {
+    if (PlaybackStopper* stopper = InstalledPlaybackStopper()) stopper->StopPlayback();
+}
+
 int32_t StoredBytes(const SampleEntry& entry) {
     return entry.end - entry.start + kMinimumSampleBytes;
 }
@@ -166,10 +172,9 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
 // Places size bytes read from file (at its start) into entry sel, in front of the next used
 // entry's block or at the end of the area, under the wait text; the entry is named after
 // file_name without its directory. The caller has checked size. False when MakeRoom refused.
-bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name,
-                 StopPlayback stop_play) {
+bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name) {
     WaitText wait(kLoadingWait);
-    stop_play();
+    StopPlayback();
     const uint8_t n = NextUsedSample(sel);
     // The entries from sel up to the highest free one move up; those above it keep their index.
     uint8_t moved_below = sel + 1;
@@ -194,7 +199,15 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
 
 }  // namespace
 
-bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play) {
+void InstallPlaybackStopper(PlaybackStopper* stopper) {
+    playback_stopper = stopper;
+}
+
+PlaybackStopper* InstalledPlaybackStopper() {
+    return playback_stopper;
+}
+
+bool LoadSampleFile(uint8_t sel, const std::string& path) {
     const OpenedFile opened = OpenRegularFile(path);
     std::FILE* file = opened.stream.get();
     const int64_t raw_size = file ? FileSize(file) : -1;
@@ -233,7 +246,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
     }
     SongModified() = true;
     std::FILE* source = converted ? converted.get() : file;
-    return PlaceSample(sel, source, static_cast<int32_t>(size), path, stop_play);
+    return PlaceSample(sel, source, static_cast<int32_t>(size), path);
 }
 
 bool InsertEmptyEntry(uint8_t sel) {
@@ -243,10 +256,10 @@ bool InsertEmptyEntry(uint8_t sel) {
     return true;
 }
 
-void DeleteSample(uint8_t sel, StopPlayback stop_play) {
+void DeleteSample(uint8_t sel) {
     WaitText wait(kDeletingWait);
     SongModified() = true;
-    stop_play();
+    StopPlayback();
     const SampleEntry& deleted = Song().samples[sel];
     const int32_t size = deleted.HoldsSample() ? StoredBytes(deleted) : 0;
     if (size > 0 && sel < kLastEntry) {

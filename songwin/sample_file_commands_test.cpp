@@ -19,8 +19,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void NoStop() {}
-
 class SampleFileCommandsTest : public SongWindowFixture {
   protected:
     SampleFileCommandsTest() {
@@ -106,7 +104,7 @@ TEST_F(SampleFileCommandsTest, CancellingTheDialogChangesNothing) {
 
 TEST_F(SampleFileCommandsTest, FlogProposesTheSongPathAndTheEntryNameAndWritesTheSample) {
     Open();
-    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
+    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300))));
     Run({[&] { Click(68, 4); },  // "~F~log Sample"
          [&] {
              EXPECT_EQ(window->SampleFileName(), songs_.File("PIANO.SND"));
@@ -125,7 +123,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
         SCOPED_TRACE(answer ? "Yes" : "No");
         NewApp();
         Open();
-        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
+        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300))));
         const Bytes original = {'R', 'I', 'F', 'F'};
         WriteFile(songs_.File("TONE.WAV"), original);
         notices.log.clear();
@@ -141,7 +139,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
                                {NoticeKind::kConfirm, "TONE.WAV already exists. Replace it?"}}));
                  EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), answer ? Ramp(300) : original);
              }});
-        DeleteSample(0, NoStop);
+        DeleteSample(0);
     }
 }
 
@@ -158,7 +156,7 @@ TEST_F(SampleFileCommandsTest, FlogOfAnEmptyEntryOpensNoDialog) {
 
 TEST_F(SampleFileCommandsTest, DeleteAndInsertRedrawTheSampleList) {
     Open();
-    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
+    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300))));
     Run({[&] { window->RedrawSampleRows(); },
          [&] {
              EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << screen().Dump();

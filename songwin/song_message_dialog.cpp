@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/tv/application.h"
 #include "platform/tv/input_line.h"
 #include "song/song.h"
+#include "ui/window_surface.h"
 
 SongMessageDialog::SongMessageDialog() : Dialog(tv::Rect(21, 5, 63, 10), "Song Message Editor") {
     for (int k = 0; k < 3; ++k) {
@@ -23,7 +23,7 @@ void EditSongMessage() {
         const auto first = Song().message.begin() + k * kMessageLineBytes;
         dialog->Lines()[k]->SetText(std::string(first, first + kMessageLineBytes));
     }
-    tv::Application::Current()->ExecuteDialog(*dialog);
+    Surface().RunDialog(*dialog);
     for (int k = 0; k < 3; ++k) {
         const std::string& text = dialog->Lines()[k]->GetText();
         const auto first = Song().message.begin() + k * kMessageLineBytes;
