@@ -22,7 +22,7 @@
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
-#include "songfile/song_file.h"
+#include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
 #include "ui/window_surface.h"
@@ -162,7 +162,7 @@ bool ComposerApp::ConfirmExit() {
     switch (AskBox(kExitQuestion)) {
         case Answer::kYes:
             // A save that fails keeps the program running, so the Song is not lost.
-            return SaveSong(window->FileName());
+            return SaveSongTo(*window, window->FileName());
         case Answer::kNo:
             return true;
         case Answer::kCancel:
@@ -215,7 +215,7 @@ void ComposerApp::InsertSongWindow(const std::string& file_name) {
 }
 
 void ComposerApp::Save() {
-    SaveSong(CurrentSongWindow()->FileName());
+    SaveSongTo(*CurrentSongWindow(), CurrentSongWindow()->FileName());
 }
 
 void ComposerApp::SaveAs() {
