@@ -17,13 +17,12 @@
 #include "platform/audio/sample_decoder.h"
 #include "platform/pc/machine.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 namespace {
 
 constexpr uint8_t kLastEntry = kSampleCount - 1;
 constexpr uint8_t kNoEntry = 255;  // NextUsedSample and HighestFreeEntry found none
-
-enum class AdjustDirection { kUp, kDown };
 
 constexpr std::string_view kOpenFailed = "Error opening sample file.";
 constexpr std::string_view kTooShort =
@@ -117,29 +116,10 @@ uint8_t HighestFreeEntry(uint8_t from) {
     return kNoEntry;
 }
 
-// With the Dynamic Adjustment option on, renumbers the sample of every note slot of all
-// patterns: s > pivot goes up by one (63 stays 63) or down by one, s = pivot clears the slot to
-// FF FF FF, s < pivot stays. Going up, only s below moved_below is raised: the entries from there
-// on kept their index. Off: nothing changes.
-void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below = 64) {
-    if (Settings().dynamic_adjustment == 0) return;
-    for (Pattern* pattern : Song().patterns) {
-        for (Slot& slot : pattern->slots) {
-            if (KindOf(slot) != SlotKind::kNote) continue;
-            const uint8_t s = SlotSample(slot);
-            if (s == pivot) {
-                slot = Slot{};
-            } else if (s > pivot) {
-                uint8_t renumbered = s;
-                if (direction == AdjustDirection::kDown) {
-                    renumbered = s - 1;
-                } else if (s < kLastEntry && s < moved_below) {
-                    renumbered = s + 1;
-                }
-                SetSlotNote(slot, SlotNote(slot), renumbered, SlotVolume(slot));
-            }
-        }
-    }
+// With the Dynamic Adjustment option on, renumbers the samples of the patterns' notes
+// (RenumberSamples); off: nothing changes.
+void DynamicAdjust(uint8_t pivot, RenumberDirection direction, uint8_t moved_below = 64) {
+    if (Settings().dynamic_adjustment != 0) RenumberSamples(pivot, direction, moved_below);
 }
 
 // Opens a place for a sample of size bytes (0 for an empty entry) at entry sel: the entries from
@@ -188,7 +168,7 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
     entry.SetName(StripDirectory(file_name));
     UploadFromFile(file, size, start - kSampleMarginBytes);
     UsedBytes() += size;
-    if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kUp, moved_below);
+    if (sel < kLastEntry) DynamicAdjust(sel, RenumberDirection::kUp, moved_below);
     return true;
 }
 
@@ -261,7 +241,7 @@ void DeleteSample(uint8_t sel, StopPlayback stop_play) {
         if (entry.HoldsSample()) ShiftAddresses(entry, -size);
     }
     Song().samples[kLastEntry] = SampleEntry{};
-    if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kDown);
+    if (sel < kLastEntry) DynamicAdjust(sel, RenumberDirection::kDown);
     UsedBytes() -= size;
 }
 

@@ -149,7 +149,7 @@ TEST_F(SongTest, CountSamplesCountsCommentEntries) {
     EXPECT_EQ(CountSamples(), 0);
     Song().samples[10].name[0] = 'c';
     EXPECT_EQ(CountSamples(), 11);
-    EXPECT_TRUE(SamplesPresent());
+    EXPECT_TRUE(SamplesPresent(true));
     GiveSample(3);
     EXPECT_EQ(CountSamples(), 11);
     GiveSample(63);
@@ -158,13 +158,13 @@ TEST_F(SongTest, CountSamplesCountsCommentEntries) {
 }
 
 TEST_F(SongTest, SamplesPresentWarnsWithoutAnyEntry) {
-    EXPECT_FALSE(SamplesPresent());
+    EXPECT_FALSE(SamplesPresent(true));
     const std::vector<Notice> warning = {{NoticeKind::kWarning, "You`ve got no samples loaded."}};
     EXPECT_EQ(notices.Boxes(), warning);
 }
 
 TEST_F(SongTest, SanityCheckRefusesAnEmptySequence) {
-    EXPECT_FALSE(SanityCheck());
+    EXPECT_FALSE(SanityCheck(true));
     const std::vector<Notice> error = {
         {NoticeKind::kError, "You have nothing in the sequence list."}};
     EXPECT_EQ(notices.Boxes(), error);
@@ -182,7 +182,7 @@ TEST_F(SongTest, SanityCheckNamesTheRangeOfPatternsWithMissingSamples) {
     for (const uint8_t hex : {0, 1}) {
         Settings().hex_display = hex;
         notices.log.clear();
-        EXPECT_FALSE(SanityCheck());
+        EXPECT_FALSE(SanityCheck(true));
         const std::vector<Notice> warning = {
             {NoticeKind::kWarning,
              std::string("You`ve got some samples in your rippp that do not exist.\n") +
@@ -196,17 +196,16 @@ TEST_F(SongTest, SanityCheckPassesWhenEveryNoteHasItsSample) {
     GiveSample(1);
     PutNote(0, 0, 0, 1);
     Song().patterns[120]->At(0, 0) = Slot{kVolumeOnlySlot, 0x37, kNoCommand};
-    EXPECT_TRUE(SanityCheck());
+    EXPECT_TRUE(SanityCheck(true));
     EXPECT_TRUE(notices.Boxes().empty());
 }
 
 TEST_F(SongTest, ChecksPassForAnySongWithTheOptionOff) {
-    Settings().sanity_checking = 0;
-    EXPECT_TRUE(SanityCheck());
-    EXPECT_TRUE(SamplesPresent());
+    EXPECT_TRUE(SanityCheck(false));
+    EXPECT_TRUE(SamplesPresent(false));
     SetSequence({0});
     PutNote(0, 0, 0, 9);
-    EXPECT_TRUE(SanityCheck());
+    EXPECT_TRUE(SanityCheck(false));
     EXPECT_TRUE(notices.Boxes().empty());
 }
 
