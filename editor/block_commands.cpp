@@ -1,6 +1,7 @@
 #include "editor/block_commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "base/notices.h"
@@ -18,6 +19,7 @@
 #include "platform/tv/keys.h"
 #include "platform/tv/message_box.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "ui/commands.h"
 
 namespace {
@@ -38,9 +40,14 @@ void ShowSelection(PatternEditorWindow& window, const BlockSelection& selection)
     window.RedrawGrid();
 }
 
-// The last step of every paste: the pasted cells become the shown selection.
+// A block operation on the shown pattern, as one Song operation.
+void ChangeShownPattern(PatternEditorWindow& window, const std::function<void(Pattern&)>& change) {
+    ChangeSlotBlock(window.PatternNumber(), change);
+}
+
+// The last step of every paste (made by ChangeShownPattern, which marks the Song modified): the
+// pasted cells become the shown selection.
 void MarkPasted(PatternEditorWindow& window, int row) {
-    SongModified() = true;
     BlockSelection selection = window.Selection();
     selection.Show(PastedBlock(row, window.CursorChannel()), false);
     ShowSelection(window, selection);
@@ -161,22 +168,22 @@ void SlotCopy(PatternEditorWindow& window) {
 void Paste(PatternEditorWindow& window, bool inverted) {
     if (!SlotClipboard().valid) return;
     const int row = window.CursorPatternRow();
-    PasteClipboard(window.ShownPattern(), row, window.CursorChannel(), inverted);
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        PasteClipboard(pattern, row, window.CursorChannel(), inverted);
+    });
     MarkPasted(window, row);
 }
 
 void SlotClear(PatternEditorWindow& window) {
-    SongModified() = true;
-    ClearBlock(window.ShownPattern(), window.TargetBlock());
+    const SlotBlock block = window.TargetBlock();
+    ChangeShownPattern(window, [&](Pattern& pattern) { ClearBlock(pattern, block); });
     BlockSelection selection = window.Selection();
     if (selection.Shown()) selection.Clear();
     ShowSelection(window, selection);
 }
 
 void ClearCurrentPattern(PatternEditorWindow& window) {
-    SongModified() = true;
-    ClearBlock(window.ShownPattern(), {0, 0, kLastChannel, kLastPatternRow});
-    Song().break_row[window.PatternNumber()] = kLastRow;
+    ClearPattern(window.PatternNumber());
     window.RedrawGrid();
 }
 
@@ -200,12 +207,15 @@ void SelectCurrentPattern(PatternEditorWindow& window) {
 }
 
 void ShiftOctaves(PatternEditorWindow& window, int octaves) {
-    SongModified() = true;
+    // The Song is marked modified also when the shift is refused or finds no note.
     const bool applies =
         window.Selection().Shown() || KindOf(window.CursorSlot()) == SlotKind::kNote;
-    if (applies && !ShiftOctave(window.ShownPattern(), window.TargetBlock(), octaves)) {
-        ErrorBox("Sorry, but it`s as far as I can go.");
-    }
+    const SlotBlock block = window.TargetBlock();
+    bool refused = false;
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        refused = applies && !ShiftOctave(pattern, block, octaves);
+    });
+    if (refused) ErrorBox("Sorry, but it`s as far as I can go.");
     window.RedrawGrid();
 }
 
@@ -217,7 +227,6 @@ void GroupEditCommand(PatternEditorWindow& window) {
         !ValidateCommandText(choice.value, window.CursorSlot())) {
         return;
     }
-    SongModified() = true;
     uint8_t value = 0;
     switch (choice.what) {
         case GroupPaste::kSamples:
@@ -230,7 +239,10 @@ void GroupEditCommand(PatternEditorWindow& window) {
             value = empty ? kNoCommand : ParseCommandText(choice.value);
             break;
     }
-    GroupEdit(window.ShownPattern(), window.TargetBlock(), choice.what, choice.kinds, value);
+    const SlotBlock block = window.TargetBlock();
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        GroupEdit(pattern, block, choice.what, choice.kinds, value);
+    });
     window.RedrawGrid();
 }
 
@@ -243,8 +255,10 @@ void PolymorphicPasteCommand(PatternEditorWindow& window) {
     const std::optional<PolymorphicChoice> choice = RunPolymorphicPasteDialog();
     if (!choice) return;
     const int row = window.CursorPatternRow();
-    PolymorphicPaste(window.ShownPattern(), row, window.CursorChannel(), choice->span_index,
-                     choice->aspect_index, choice->kinds);
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        PolymorphicPaste(pattern, row, window.CursorChannel(), choice->span_index,
+                         choice->aspect_index, choice->kinds);
+    });
     MarkPasted(window, row);
 }
 
@@ -253,7 +267,9 @@ void ComponentPasteCommand(PatternEditorWindow& window) {
     const uint8_t parts = RunComponentPasteDialog();
     if (parts == 0) return;
     const int row = window.CursorPatternRow();
-    ComponentPaste(window.ShownPattern(), row, window.CursorChannel(), parts);
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        ComponentPaste(pattern, row, window.CursorChannel(), parts);
+    });
     MarkPasted(window, row);
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <utility>
 
 #include "editor/pattern_editor_testing.h"
 #include "editor/slot_clipboard.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/keys.h"
+#include "song/change_log.h"
 #include "ui/commands.h"
 
 namespace {
@@ -234,6 +237,30 @@ TEST_F(BlockCommandsTest, TheSelectionStaysOrderedWhenTheScrollBarMovesTheCursor
     EXPECT_EQ(Selection(other), (Block{0, 12, 0, 12})) << "the end is not above the start";
     ShiftKey(tv::kbRight);
     EXPECT_EQ(Selection(other), (Block{0, 12, 1, 12}));
+}
+
+// Every edit a key or a command makes is one step of the Song's change log.
+TEST_F(BlockCommandsTest, EveryEditIsOneStepOfTheChangeLog) {
+    At(0, 0, 0) = NoteSlot(0);
+    Open();
+    Command(tv::cmCopy);
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"Slot Paste", [&] { Key(tv::kbDown), Command(tv::cmPaste); }},
+        {"Invert Paste", [&] { Key(tv::kbDown), Command(cmInvertPaste); }},
+        {"Slot Clear", [&] { Command(tv::cmClear); }},
+        {"Group Oct Increment", [&] { Key(tv::kbUp), Command(cmGroupOctIncrement); }},
+        {"a note", [&] { Type("q"); }},
+        {"Ins", [&] { Key(tv::kbUp), Key(tv::kbIns); }},
+        {"Del", [&] { Key(tv::kbDel); }},
+        {"Enter", [&] { Key(tv::kbEnter); }},
+        {"Home", [&] { Key(tv::kbHome); }},
+        {"Clear Current Pattern", [&] { Command(cmClearCurrentPattern); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        const int64_t before = SongChanges().Steps();
+        edit();
+        EXPECT_EQ(SongChanges().Steps() - before, 1) << name;
+    }
 }
 
 TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {

@@ -12,7 +12,7 @@ PatternEditorTest::PatternEditorTest() {
     SetPlayerDefaults();
     AllocatePatterns();
     ClearSong();
-    SongModified() = false;
+    MarkSongSaved();
     for (PatternEditorWindow*& entry : PatternEditorTable()) entry = nullptr;
     app.UpdateScreen();
 }

@@ -16,6 +16,7 @@
 #include "platform/pc/machine.h"
 #include "platform/tv/test_support.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 class PatternEditorTest : public ::testing::Test {
   protected:

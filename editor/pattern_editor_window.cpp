@@ -16,6 +16,7 @@
 #include "player/play_control.h"
 #include "player/player.h"
 #include "player/player_state.h"
+#include "song/song_operations.h"
 #include "ui/commands.h"
 #include "ui/inline_entry_view.h"
 
@@ -257,7 +258,7 @@ int PatternEditorWindow::CursorPatternRow() const {
     return grid_->CursorPatternRow();
 }
 
-Slot& PatternEditorWindow::CursorSlot() {
+const Slot& PatternEditorWindow::CursorSlot() const {
     return grid_->CursorSlot();
 }
 
@@ -354,28 +355,31 @@ void PatternEditorWindow::ChangeVolume(int step) {
 }
 
 void PatternEditorWindow::ChangeTempo(int step) {
-    if (!StepWithin(Song().tempo[pattern_number_], step, kFastestTempo)) return;
-    SongModified() = true;
+    uint8_t tempo = Song().tempo[pattern_number_];
+    if (!StepWithin(tempo, step, kFastestTempo)) return;
+    SetPatternTempo(pattern_number_, tempo);
     DrawTempoField();
 }
 
 // Slot editing.
 
-void PatternEditorWindow::EnterNote(uint8_t offset) {
-    grid_->editing.note = static_cast<uint8_t>(grid_->editing.octave * kNotesPerOctave + offset);
-    SongModified() = true;
-    PreviewNote(grid_->cursor.channel, grid_->editing.sample, grid_->editing.volume,
-                grid_->editing.note);
-    Slot& slot = grid_->CursorSlot();
-    SetSlotNote(slot, grid_->editing.note, grid_->editing.sample, grid_->editing.volume);
-    slot.byte2 = kNoCommand;
+void PatternEditorWindow::WriteCursorSlot(const Slot& slot) {
+    SetSlot(pattern_number_, CursorPatternRow(), CursorChannel(), slot);
     grid_->AdvanceCursor();
 }
 
+void PatternEditorWindow::EnterNote(uint8_t offset) {
+    EditingState& editing = grid_->editing;
+    editing.note = static_cast<uint8_t>(editing.octave * kNotesPerOctave + offset);
+    PreviewNote(grid_->cursor.channel, editing.sample, editing.volume, editing.note);
+    Slot slot = CursorSlot();
+    SetSlotNote(slot, editing.note, editing.sample, editing.volume);
+    slot.byte2 = kNoCommand;
+    WriteCursorSlot(slot);
+}
+
 void PatternEditorWindow::ClearSlot() {
-    SongModified() = true;
-    grid_->CursorSlot() = kEmptySlot;
-    grid_->AdvanceCursor();
+    WriteCursorSlot(kEmptySlot);
 }
 
 std::string PatternEditorWindow::RunEntryField(int column, uint8_t length) {
@@ -388,68 +392,51 @@ std::string PatternEditorWindow::RunEntryField(int column, uint8_t length) {
 }
 
 void PatternEditorWindow::EditSampleField() {
-    if (KindOf(grid_->CursorSlot()) != SlotKind::kNote) {
+    if (KindOf(CursorSlot()) != SlotKind::kNote) {
         ErrorBox("You can not allocate a sample number to a NULL or VOLUME ONLY slot.");
         return;
     }
     std::string text = RunEntryField(SlotColumn(grid_->cursor.channel), 2);
     if (text.empty() || EntryCancelled(text)) return;
-    SongModified() = true;
-    uint8_t sample = ParseSampleText(text);
-    Slot& slot = grid_->CursorSlot();
-    SetSlotNote(slot, SlotNote(slot), sample, SlotVolume(slot));
-    grid_->AdvanceCursor();
+    Slot slot = CursorSlot();
+    SetSlotNote(slot, SlotNote(slot), ParseSampleText(text), SlotVolume(slot));
+    WriteCursorSlot(slot);
 }
 
 void PatternEditorWindow::EditVolumeField() {
     std::string text = RunEntryField(SlotColumn(grid_->cursor.channel) + 5, 1);
     if (text.empty() || EntryCancelled(text)) return;
-    SongModified() = true;
-    Slot& slot = grid_->CursorSlot();
+    Slot slot = CursorSlot();
     SetSlotVolume(slot, ParseVolumeText(text));
     MakeVolumeOnly(slot);
-    grid_->AdvanceCursor();
+    WriteCursorSlot(slot);
 }
 
 void PatternEditorWindow::EditCommandField() {
     std::string text = RunEntryField(SlotColumn(grid_->cursor.channel) + 6, 2);
     if (EntryCancelled(text)) return;
-    Slot& slot = grid_->CursorSlot();
+    Slot slot = CursorSlot();
     if (text.empty()) {
-        SongModified() = true;
         slot.byte2 = kNoCommand;
     } else {
         if (!ValidateCommandText(text, slot)) return;
-        SongModified() = true;
         slot.byte2 = ParseCommandText(text);
     }
-    grid_->AdvanceCursor();
+    WriteCursorSlot(slot);
 }
 
 void PatternEditorWindow::InsertSlot() {
-    SongModified() = true;
-    Pattern& pattern = ShownPattern();
-    const int channel = grid_->cursor.channel;
-    const int row = grid_->CursorPatternRow();
-    for (int r = kRowCount - 2; r >= row; --r) pattern.At(r + 1, channel) = pattern.At(r, channel);
-    pattern.At(row, channel) = kEmptySlot;
+    InsertChannelSlot(pattern_number_, CursorPatternRow(), CursorChannel());
     grid_->DrawView();
 }
 
 void PatternEditorWindow::DeleteSlot() {
-    SongModified() = true;
-    Pattern& pattern = ShownPattern();
-    const int channel = grid_->cursor.channel;
-    for (int r = grid_->CursorPatternRow(); r < kRowCount - 1; ++r) {
-        pattern.At(r, channel) = pattern.At(r + 1, channel);
-    }
-    pattern.At(kRowCount - 1, channel) = kEmptySlot;
+    DeleteChannelSlot(pattern_number_, CursorPatternRow(), CursorChannel());
     grid_->DrawView();
 }
 
 void PatternEditorWindow::SetBreakRow() {
-    SongModified() = true;
-    Song().break_row[pattern_number_] = static_cast<uint8_t>(grid_->CursorPatternRow());
+    SetPatternBreakRow(pattern_number_, static_cast<uint8_t>(CursorPatternRow()));
     grid_->DrawView();
 }
 

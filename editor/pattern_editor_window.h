@@ -71,7 +71,7 @@ class PatternEditorWindow : public tv::Window {
 
     // The pattern shown, 0..127, and its Pattern.
     uint8_t PatternNumber() const { return pattern_number_; }
-    Pattern& ShownPattern() const { return *Song().patterns[pattern_number_]; }
+    const Pattern& ShownPattern() const { return *Song().patterns[pattern_number_]; }
     // The window's PatternEditorTable index, or 255 when it holds none.
     uint8_t TableIndex() const;
 
@@ -87,7 +87,7 @@ class PatternEditorWindow : public tv::Window {
     int CursorRow() const;
     int CursorChannel() const;
     int CursorPatternRow() const;
-    Slot& CursorSlot();
+    const Slot& CursorSlot() const;
     // Moves the cursor without drawing it; the next redraw of the grid shows it there.
     void PlaceCursor(int visible_row, int channel);
     // Moves the cursor and redraws the two slots it leaves and enters.
@@ -114,6 +114,8 @@ class PatternEditorWindow : public tv::Window {
     // Runs an entry field of `length` characters over grid columns from `column` on the
     // cursor's line; returns the text (0xFF alone for Esc, empty for Enter at once).
     std::string RunEntryField(int column, uint8_t length);
+    // The cursor slot := `slot` (a Song operation), then AdvanceCursor.
+    void WriteCursorSlot(const Slot& slot);
 
     PatternGridView* grid_ = nullptr;
     tv::ScrollBar* scroll_bar_ = nullptr;  // its value is the grid's top row

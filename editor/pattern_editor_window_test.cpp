@@ -88,7 +88,7 @@ TEST_F(PatternEditorWindowTest, HomeAndEndChangeTheTempoWithinItsLimits) {
     EXPECT_EQ(StatusField(window, 46, 8), "Temp: 14");
 
     Song().tempo[0] = 0;
-    SongModified() = false;
+    MarkSongSaved();
     Key(tv::kbEnd);
     EXPECT_EQ(Song().tempo[0], 0);
     EXPECT_FALSE(SongModified());
@@ -269,7 +269,7 @@ TEST_F(PatternEditorWindowTest, CommandField) {
         SCOPED_TRACE(c.name);
         At(0, 0, 0) = c.slot;
         Settings().extended_commands = c.extended;
-        SongModified() = false;
+        MarkSongSaved();
         notices.log.clear();
         PatternEditorWindow& window = Open();
         QueueText(c.typed);

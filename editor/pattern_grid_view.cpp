@@ -57,7 +57,8 @@ const uint8_t SlotColours[3][4] = {
 };
 // clang-format on
 
-PatternGridView::PatternGridView(const tv::Rect& bounds, Pattern* shown, tv::ScrollBar& scroll_bar)
+PatternGridView::PatternGridView(const tv::Rect& bounds, const Pattern* shown,
+                                 tv::ScrollBar& scroll_bar)
     : View(bounds), pattern(shown), scroll_bar_(&scroll_bar) {}
 
 int PatternGridView::TopRow() const {

@@ -49,7 +49,7 @@ inline constexpr int SlotColumn(int channel) {
 class PatternGridView : public tv::View {
   public:
     // `scroll_bar` is the window's vertical scroll bar, whose value is the top row.
-    PatternGridView(const tv::Rect& bounds, Pattern* shown, tv::ScrollBar& scroll_bar);
+    PatternGridView(const tv::Rect& bounds, const Pattern* shown, tv::ScrollBar& scroll_bar);
 
     void Draw() override;
 
@@ -72,12 +72,12 @@ class PatternGridView : public tv::View {
     int TopRow() const;
     int VisibleRows() const { return Size().y; }
     int CursorPatternRow() const { return TopRow() + cursor.row; }
-    Slot& CursorSlot() { return pattern->At(CursorPatternRow(), cursor.channel); }
+    const Slot& CursorSlot() const { return pattern->At(CursorPatternRow(), cursor.channel); }
     // The pattern number of `pattern` in the Song's store.
     int PatternNumber() const;
 
     // The editing state of the window, in three groups.
-    Pattern* pattern;
+    const Pattern* pattern;
     GridCursor cursor;
     BlockSelection selection;
     EditingState editing;
