@@ -128,8 +128,7 @@ void ExtendPageDown(PatternEditorWindow& window, BlockSelection& selection) {
     window.ScrollTo(top + visible);
 }
 
-// The Shift key's action by scan code, or nullptr. With NumLock off, Shift makes the keypad
-// send its digit instead of 0.
+// The Shift key's action by the key code's scan code and character, or nullptr.
 using ExtendAction = void (*)(PatternEditorWindow&, BlockSelection&);
 ExtendAction SelectionKeyAction(uint16_t key_code) {
     const uint8_t scan = static_cast<uint8_t>(key_code >> 8);
