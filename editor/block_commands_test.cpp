@@ -438,22 +438,22 @@ TEST_F(BlockCommandsTest, GotoPatternClampsToTheLastPattern) {
     screen.PushText("200");
     screen.PushKey(tv::kbEnter);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.PatternNumber(), 127);
+    EXPECT_EQ(PatternShown(window), 127);
 
     Settings().hex_display = 1;
     screen.PushText("7");
     screen.PushKey(tv::kbEnter);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.PatternNumber(), 7);
+    EXPECT_EQ(PatternShown(window), 7);
     screen.PushText("7F");
     screen.PushKey(tv::kbEnter);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.PatternNumber(), 127);
+    EXPECT_EQ(PatternShown(window), 127);
 
     screen.PushText("3");
     screen.PushKey(tv::kbEsc);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.PatternNumber(), 127);
+    EXPECT_EQ(PatternShown(window), 127);
 }
 
 TEST_F(BlockCommandsTest, ClearCurrentPatternMovesTheBreakRowToTheEnd) {

@@ -99,6 +99,20 @@ std::string PatternEditorTest::RowLabel(const PatternEditorWindow& window, int r
     return screen.Text(at.x, at.y, kGridLabelWidth);
 }
 
+std::string PatternEditorTest::Title(const PatternEditorWindow& window) const {
+    tv::Point at = window.MakeGlobal({0, 0});
+    return screen.Text(at.x, at.y, window.Size().x);
+}
+
+int PatternEditorTest::PatternShown(const PatternEditorWindow& window) const {
+    const std::string title = Title(window);
+    constexpr std::string_view kLabel = "Pattern: ";
+    const size_t at = title.find(kLabel);
+    if (at == std::string::npos || at + kLabel.size() + 3 > title.size()) return -1;
+    return std::stoi(title.substr(at + kLabel.size(), 3), nullptr,
+                     Settings().hex_display ? 16 : 10);
+}
+
 std::string PatternEditorTest::StatusLine(const PatternEditorWindow& window) const {
     tv::Point at = window.MakeGlobal({0, window.Size().y - 1});
     return screen.Text(at.x, at.y, window.Size().x);

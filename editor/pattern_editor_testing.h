@@ -48,6 +48,10 @@ class PatternEditorTest : public ::testing::Test {
     std::string RowLabel(const PatternEditorWindow& window, int row) const;
     // The pattern row labelled on the grid's first line.
     int TopRowShown(const PatternEditorWindow& window) const;
+    // The top frame line of the window, with its title.
+    std::string Title(const PatternEditorWindow& window) const;
+    // The pattern number in the window's title, or -1 when the title shows none.
+    int PatternShown(const PatternEditorWindow& window) const;
     // The bottom frame line of the window.
     std::string StatusLine(const PatternEditorWindow& window) const;
 

@@ -18,10 +18,6 @@ namespace {
 
 class PatternEditorWindowTest : public PatternEditorTest {
   protected:
-    std::string Title(const PatternEditorWindow& window) {
-        tv::Point at = window.MakeGlobal({0, 0});
-        return screen.Text(at.x, at.y, window.Size().x);
-    }
     std::string StatusField(const PatternEditorWindow& window, int column, int length) {
         return StatusLine(window).substr(static_cast<size_t>(column), static_cast<size_t>(length));
     }
@@ -217,21 +213,21 @@ TEST_F(PatternEditorWindowTest, KeypadPlusAndMinusSwitchPatterns) {
     At(6, 0, 1) = {0x31, 0x4F, 0x11};
     PatternEditorWindow& window = Open(5);
     Key(tv::kbGrayPlus);
-    EXPECT_EQ(window.PatternNumber(), 6);
+    EXPECT_EQ(PatternShown(window), 6);
     EXPECT_NE(Title(window).find(" Pattern: 006 "), std::string::npos);
     EXPECT_EQ(SlotText(window, 0, 1), "20C-2Fb1");
     EXPECT_FALSE(SongModified());
 
     window.SwitchPattern(127);
     Key(tv::kbGrayPlus);
-    EXPECT_EQ(window.PatternNumber(), 127);
+    EXPECT_EQ(PatternShown(window), 127);
     EXPECT_NE(Title(window).find(" Pattern: 127 "), std::string::npos);
     window.SwitchPattern(0);
     Key(tv::kbGrayMinus);
-    EXPECT_EQ(window.PatternNumber(), 0);
+    EXPECT_EQ(PatternShown(window), 0);
     Key(tv::kbGrayPlus);
     Key(tv::kbGrayMinus);
-    EXPECT_EQ(window.PatternNumber(), 0);
+    EXPECT_EQ(PatternShown(window), 0);
 }
 
 TEST_F(PatternEditorWindowTest, CommandField) {
@@ -543,7 +539,7 @@ TEST_F(PatternEditorWindowTest, PlayCommandsPlayTheShownPattern) {
     EXPECT_EQ(Player().row, 0);
     EXPECT_EQ(display.scrolled_to_top, std::vector<uint8_t>{1});
     StopPlay();
-    EXPECT_EQ(window.PatternNumber(), 2);
+    EXPECT_EQ(PatternShown(window), 2);
 }
 
 TEST_F(PatternEditorWindowTest, CloseFreesTheTableEntry) {
