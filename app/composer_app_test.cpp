@@ -14,6 +14,7 @@
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
@@ -152,7 +153,7 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
          },
          [&] {
              ASSERT_EQ(Player().stopped.load(), 0);
-             SongModified() = true;
+             MarkSongModified();
              notices()->confirm_answer = false;
              screen().PushKey(tv::kbAltX);
          }});
@@ -199,7 +200,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
              notices()->confirm_answer = false;
              screen().PushKey(tv::kbAltX);
          }});
@@ -211,7 +212,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
              screen().PushKey(tv::kbAltX);
          }});
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
@@ -222,7 +223,7 @@ TEST_F(ComposerAppTest, ASaveOnExitThatFailsKeepsTheProgramRunning) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              // An empty sequence: the save refuses.
-             SongModified() = true;
+             MarkSongModified();
              screen().PushKey(tv::kbAltX);
          },
          [&] {
@@ -279,7 +280,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtExitsQuestionKeepsTheProgramAndTheSon
                                   {[&] { screen().PushCommand(tv::cmNew); },
                                    [&] {
                                        MakeSaveable();
-                                       SongModified() = true;
+                                       MarkSongModified();
                                        screen().PushKey(tv::kbAltX);
                                    },
                                    [&] {
@@ -303,7 +304,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
         Run({[&] { screen().PushCommand(tv::cmNew); },
              [&] {
                  MakeSaveable();
-                 SongModified() = true;
+                 MarkSongModified();
                  screen().PushKey(tv::kbF2);
              },
              [&] {
@@ -315,7 +316,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
                  EXPECT_EQ(CurrentSongWindow() == nullptr, answer.leaves) << answer.name;
                  EXPECT_EQ(SongOpen(), answer.leaves ? 0 : 1) << answer.name;
                  EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
     }
 }
@@ -325,7 +326,7 @@ TEST_F(ComposerAppTest, OnceTheInputHasEndedExitAsksNothing) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
          }});
     // The input ended with the modified Song open: the run ended without a question.
     EXPECT_FALSE(Shows(kExitQuestion));
@@ -341,7 +342,11 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
             app(), screen(),
             {[&] { screen().PushCommand(tv::cmNew); },
              [&] {
-                 SongModified() = modified;
+                 if (modified) {
+                     MarkSongModified();
+                 } else {
+                     MarkSongSaved();
+                 }
                  screen().PushCommand(cmAbout);
              },
              [&] {
@@ -361,7 +366,7 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
                  EXPECT_TRUE(Shows("Make it larger to go on and to save your work."));
                  EXPECT_NE(CurrentSongWindow(), nullptr);
                  EXPECT_TRUE(Boxes().empty());
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         EXPECT_EQ(all_steps_ran, modified);
     }
