@@ -386,7 +386,7 @@ TEST_F(ComposerAppTest, SavingOverAModuleThatIsNotTheSongsOwnFileAsksFirst) {
              [&] {
                  EXPECT_EQ(Boxes(), c.asks_second ? question : std::vector<Notice>{});
                  EXPECT_NE(SizeOf(file), size) << "second save";
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         ASSERT_EQ(unlink(file.c_str()), 0);
     }
@@ -413,7 +413,7 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
              [&] {
                  MakeSaveable();
                  Song().sequence[1] = 1;
-                 SongModified() = true;
+                 MarkSongModified();
                  screen().PushKey(c.key);
              },
              [&] {
@@ -429,7 +429,7 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
                  EXPECT_EQ(SizeOf(Scratch(kNewSongName)), before);
                  EXPECT_NE(CurrentSongWindow(), nullptr);
                  EXPECT_TRUE(SongModified());
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         EXPECT_TRUE(all_steps_ran);
         ASSERT_EQ(unlink(Scratch(kNewSongName).c_str()), 0);
