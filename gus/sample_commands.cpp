@@ -16,6 +16,7 @@
 #include "gus/gus_ports.h"
 #include "platform/audio/sample_decoder.h"
 #include "platform/pc/machine.h"
+#include "song/change_log.h"
 #include "song/song.h"
 #include "song/song_operations.h"
 
@@ -41,10 +42,12 @@ int32_t StoredBytes(const SampleEntry& entry) {
     return entry.end - entry.start + kMinimumSampleBytes;
 }
 
-void ShiftAddresses(SampleEntry& entry, int32_t by) {
+SampleEntry Shifted(SampleEntry entry, int32_t by) {
+    if (!entry.HoldsSample()) return entry;
     entry.start += by;
     entry.loop_start += by;
     entry.end += by;
+    return entry;
 }
 
 bool IsFree(const SampleEntry& entry) {
@@ -54,12 +57,14 @@ bool IsFree(const SampleEntry& entry) {
 // Card bytes [from, to) move up by distance, highest first, so the source is read before the
 // move writes over it.
 void MoveCardBytesUp(int32_t from, int32_t to, int32_t distance) {
+    if (from < to) SongChanges().MarkChanged();
     pc::InterruptsOff off;
     for (int32_t a = to - 1; a >= from; --a) GusPoke(a + distance, GusPeek(a));
 }
 
 // Card bytes [from, to) move down by distance, lowest first.
 void MoveCardBytesDown(int32_t from, int32_t to, int32_t distance) {
+    if (from < to) SongChanges().MarkChanged();
     pc::InterruptsOff off;
     for (int32_t a = from; a < to; ++a) GusPoke(a - distance, GusPeek(a));
 }
@@ -134,11 +139,12 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
         return kNoEntry;
     }
     for (int i = sel; i < kSampleCount; ++i) {
-        SampleEntry& entry = Song().samples[static_cast<size_t>(i)];
-        if (entry.HoldsSample()) ShiftAddresses(entry, size);
+        const auto index = static_cast<uint8_t>(i);
+        SetSampleEntry(index, Shifted(Song().samples[index], size));
     }
     for (int i = h - 1; i >= sel; --i) {
-        Song().samples[static_cast<size_t>(i) + 1] = Song().samples[static_cast<size_t>(i)];
+        const auto index = static_cast<uint8_t>(i);
+        SetSampleEntry(static_cast<uint8_t>(index + 1), Song().samples[index]);
     }
     return h;
 }
@@ -149,6 +155,7 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
 bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name,
                  StopPlayback stop_play) {
     WaitText wait(kLoadingWait);
+    const ChangeStep step(SongChange::kSampleEntries);
     stop_play();
     const uint8_t n = NextUsedSample(sel);
     // The entries from sel up to the highest free one move up; those above it keep their index.
@@ -160,14 +167,16 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
         if (moved_below == kNoEntry) return false;
         MoveCardBytesUp(start - kSampleMarginBytes, SampleAreaEnd(), size);
     }
-    SampleEntry& entry = Song().samples[sel];
+    SampleEntry entry;
     entry.start = start;
     entry.loop_start = start;
     entry.end = start + size - kMinimumSampleBytes;
     entry.no_loop = 1;
     entry.SetName(StripDirectory(file_name));
+    SetSampleEntry(sel, entry);
     UploadFromFile(file, size, start - kSampleMarginBytes);
     UsedBytes() += size;
+    SongChanges().MarkChanged();
     if (sel < kLastEntry) DynamicAdjust(sel, RenumberDirection::kUp, moved_below);
     return true;
 }
@@ -211,21 +220,22 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
             return false;
         }
     }
-    SongModified() = true;
+    MarkSongModified();
     std::FILE* source = converted ? converted.get() : file;
     return PlaceSample(sel, source, static_cast<int32_t>(size), path, stop_play);
 }
 
 bool InsertEmptyEntry(uint8_t sel) {
+    const ChangeStep step(SongChange::kSampleEntries);
     if (MakeRoom(sel, 0) == kNoEntry) return false;
-    SongModified() = true;
-    Song().samples[sel] = SampleEntry{};
+    SetSampleEntry(sel, SampleEntry{});
     return true;
 }
 
 void DeleteSample(uint8_t sel, StopPlayback stop_play) {
     WaitText wait(kDeletingWait);
-    SongModified() = true;
+    const ChangeStep step(SongChange::kSampleEntries);
+    MarkSongModified();
     stop_play();
     const SampleEntry& deleted = Song().samples[sel];
     const int32_t size = deleted.HoldsSample() ? StoredBytes(deleted) : 0;
@@ -236,18 +246,12 @@ void DeleteSample(uint8_t sel, StopPlayback stop_play) {
         }
     }
     for (int i = sel; i < kLastEntry; ++i) {
-        SampleEntry& entry = Song().samples[static_cast<size_t>(i)];
-        entry = Song().samples[static_cast<size_t>(i) + 1];
-        if (entry.HoldsSample()) ShiftAddresses(entry, -size);
+        const auto index = static_cast<uint8_t>(i);
+        SetSampleEntry(index, Shifted(Song().samples[index + 1], -size));
     }
-    Song().samples[kLastEntry] = SampleEntry{};
+    SetSampleEntry(kLastEntry, SampleEntry{});
     if (sel < kLastEntry) DynamicAdjust(sel, RenumberDirection::kDown);
     UsedBytes() -= size;
-}
-
-void ToggleLoop(uint8_t sel) {
-    ToggleFlag(Song().samples[sel].no_loop);
-    SongModified() = true;
 }
 
 bool SampleToSave(uint8_t sel) {

@@ -7,6 +7,7 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "song/song_operations.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
     Song().samples[63].name[0] = 'a';
     GiveSample(2);
     UsedBytes() = 5000;
-    SongModified() = true;
+    MarkSongModified();
     notices.log.clear();
 
     ClearSong();
@@ -112,7 +113,7 @@ TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
 
 TEST_F(SongTest, EachClearSetsTheModifiedFlag) {
     for (void (*clear)() : {ClearSamples, ClearSequence, ClearPatterns}) {
-        SongModified() = false;
+        MarkSongSaved();
         clear();
         EXPECT_TRUE(SongModified());
     }
@@ -219,7 +220,7 @@ TEST_F(SongTest, InsertAndDeleteOrder) {
     EXPECT_EQ(Song().sequence[127], 9);
 
     SetSequence(full);
-    SongModified() = false;
+    MarkSongSaved();
     InsertOrder(3, 77);
     EXPECT_TRUE(SongModified());
     EXPECT_EQ(Song().sequence[2], 2);
@@ -233,7 +234,7 @@ TEST_F(SongTest, InsertAndDeleteOrder) {
     EXPECT_EQ(Song().sequence[127], kEndOfSequence);
 
     SetSequence(full);
-    SongModified() = false;
+    MarkSongSaved();
     DeleteOrder(3);
     EXPECT_EQ(Song().sequence[2], 2);
     EXPECT_EQ(Song().sequence[3], 4);

@@ -14,6 +14,7 @@
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 namespace {
 
@@ -262,6 +263,6 @@ bool SaveSong(const std::string& file_name) {
         ErrorBox(failure);
         return false;
     }
-    SongModified() = false;
+    MarkSongSaved();
     return true;
 }

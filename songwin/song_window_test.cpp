@@ -18,6 +18,7 @@
 #include "platform/tv/scroll_bar.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
@@ -150,7 +151,7 @@ TEST_F(SongWindowTest, TitleIsTheFileNameWithoutItsFolder) {
 
 TEST_F(SongWindowTest, BuildingTheWindowSwitchesChannelsOnAndLeavesTheSongUnmodified) {
     Player().channel_switches[3] = 0;
-    SongModified() = true;
+    MarkSongModified();
     Settings().extended_commands = 1;
     Song().loop_order = 9;
     SongWindow& w = Open();
