@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/notices.h"
-#include "base/settings.h"
 #include "base/text_helpers.h"
+#include "song/change_log.h"
 
 namespace {
 SongModel song_storage;
@@ -72,22 +72,60 @@ void FreePatterns() {
     }
 }
 
-void ClearSamples() {
+namespace {
+
+template <typename Range, typename Value>
+bool AllAre(const Range& range, Value value) {
+    return std::all_of(std::begin(range), std::end(range),
+                       [&](const auto& element) { return element == value; });
+}
+
+void FillSamples() {
+    if (!AllAre(Song().samples, SampleEntry{}) || UsedBytes() != kEmptyUsedBytes) {
+        SongChanges().MarkChanged();
+    }
     Song().samples.fill(SampleEntry{});
     UsedBytes() = kEmptyUsedBytes;
+}
+
+void FillSequence() {
+    if (!AllAre(Song().sequence, kEndOfSequence)) SongChanges().MarkChanged();
+    Song().sequence.fill(kEndOfSequence);
+}
+
+bool PatternsCleared() {
+    return AllAre(Song().tempo, kDefaultTempo) && AllAre(Song().break_row, kLastRow) &&
+           std::all_of(Song().patterns.begin(), Song().patterns.end(), [](const Pattern* p) {
+               return std::all_of(p->Bytes(), p->Bytes() + kPatternBytes,
+                                  [](uint8_t b) { return b == kNullSlot; });
+           });
+}
+
+void FillPatterns() {
+    const WaitText wait("Clearing patterns please wait...");
+    if (!PatternsCleared()) SongChanges().MarkChanged();
+    Song().tempo.fill(kDefaultTempo);
+    Song().break_row.fill(kLastRow);
+    for (Pattern* block : Song().patterns) block->slots.fill(Slot{});
+}
+
+}  // namespace
+
+void ClearSamples() {
+    const ChangeStep step(SongChange::kClearSamples);
+    FillSamples();
     SongModified() = true;
 }
 
 void ClearSequence() {
-    Song().sequence.fill(kEndOfSequence);
+    const ChangeStep step(SongChange::kClearSequence);
+    FillSequence();
     SongModified() = true;
 }
 
 void ClearPatterns() {
-    const WaitText wait("Clearing patterns please wait...");
-    Song().tempo.fill(kDefaultTempo);
-    Song().break_row.fill(kLastRow);
-    for (Pattern* block : Song().patterns) block->slots.fill(Slot{});
+    const ChangeStep step(SongChange::kClearPatterns);
+    FillPatterns();
     SongModified() = true;
 }
 
@@ -95,9 +133,9 @@ void ClearSong() {
     Song().signature = {'i', 'f'};
     Song().message.fill(0);
     Song().loop_order = 0;
-    ClearSequence();
-    ClearPatterns();
-    ClearSamples();
+    FillSequence();
+    FillPatterns();
+    FillSamples();
     SongModified() = false;
 }
 
@@ -122,8 +160,8 @@ int CountPatterns() {
     return count;
 }
 
-bool SanityCheck() {
-    if (!Settings().sanity_checking) return true;
+bool SanityCheck(bool checking) {
+    if (!checking) return true;
     if (CountPatterns() == 0) {
         ErrorBox("You have nothing in the sequence list.");
         return false;
@@ -146,8 +184,8 @@ bool SanityCheck() {
     return false;
 }
 
-bool SamplesPresent() {
-    if (Settings().sanity_checking && CountSamples() == 0) {
+bool SamplesPresent(bool checking) {
+    if (checking && CountSamples() == 0) {
         WarningBox("You`ve got no samples loaded.");
         return false;
     }
@@ -156,16 +194,22 @@ bool SamplesPresent() {
 
 void InsertOrder(int index, uint8_t pattern) {
     if (index < 0 || index >= kSequenceLength) return;
+    const ChangeStep step(SongChange::kSequence);
+    const auto before = Song().sequence;
     std::copy_backward(Song().sequence.begin() + index, Song().sequence.end() - 1,
                        Song().sequence.end());
     Song().sequence[index] = pattern;
+    if (Song().sequence != before) SongChanges().MarkChanged();
     SongModified() = true;
 }
 
 void DeleteOrder(int index) {
     if (index < 0 || index >= kSequenceLength) return;
+    const ChangeStep step(SongChange::kSequence);
+    const auto before = Song().sequence;
     std::copy(Song().sequence.begin() + index + 1, Song().sequence.end(),
               Song().sequence.begin() + index);
     Song().sequence[kSequenceLength - 1] = kEndOfSequence;
+    if (Song().sequence != before) SongChanges().MarkChanged();
     SongModified() = true;
 }
