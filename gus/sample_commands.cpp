@@ -40,7 +40,7 @@ constexpr std::string_view kSavingWait = "Saving Sample...";
 
 PlaybackStopper* playback_stopper = nullptr;
 
-void StopPlayback() {
+void StopAnyPlayback() {
     if (PlaybackStopper* stopper = InstalledPlaybackStopper()) stopper->StopPlayback();
 }
 
@@ -161,7 +161,7 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
 bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name) {
     WaitText wait(kLoadingWait);
     const ChangeStep step(SongChange::kSampleEntries);
-    StopPlayback();
+    StopAnyPlayback();
     const uint8_t n = NextUsedSample(sel);
     // The entries from sel up to the highest free one move up; those above it keep their index.
     uint8_t moved_below = sel + 1;
@@ -249,7 +249,7 @@ void DeleteSample(uint8_t sel) {
     WaitText wait(kDeletingWait);
     const ChangeStep step(SongChange::kSampleEntries);
     MarkSongModified();
-    StopPlayback();
+    StopAnyPlayback();
     const SampleEntry& deleted = Song().samples[sel];
     const int32_t size = deleted.HoldsSample() ? StoredBytes(deleted) : 0;
     if (size > 0 && sel < kLastEntry) {
