@@ -23,6 +23,14 @@ int32_t& UsedBytes() {
     return used_bytes_storage;
 }
 
+void MarkSongModified() {
+    song_modified_storage = true;
+}
+
+void MarkSongSaved() {
+    song_modified_storage = false;
+}
+
 bool SampleEntry::HasName() const {
     return std::any_of(name.begin(), name.end(), [](uint8_t c) { return c != 0; });
 }
@@ -114,19 +122,19 @@ void FillPatterns() {
 void ClearSamples() {
     const ChangeStep step(SongChange::kClearSamples);
     FillSamples();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearSequence() {
     const ChangeStep step(SongChange::kClearSequence);
     FillSequence();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearPatterns() {
     const ChangeStep step(SongChange::kClearPatterns);
     FillPatterns();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearSong() {
@@ -136,7 +144,7 @@ void ClearSong() {
     FillSequence();
     FillPatterns();
     FillSamples();
-    SongModified() = false;
+    MarkSongSaved();
 }
 
 uint8_t FindLastOrder() {
@@ -200,7 +208,7 @@ void InsertOrder(int index, uint8_t pattern) {
                        Song().sequence.end());
     Song().sequence[index] = pattern;
     if (Song().sequence != before) SongChanges().MarkChanged();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void DeleteOrder(int index) {
@@ -211,5 +219,5 @@ void DeleteOrder(int index) {
               Song().sequence.begin() + index);
     Song().sequence[kSequenceLength - 1] = kEndOfSequence;
     if (Song().sequence != before) SongChanges().MarkChanged();
-    SongModified() = true;
+    MarkSongModified();
 }
