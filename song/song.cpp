@@ -11,6 +11,7 @@ namespace {
 SongModel song_storage;
 bool song_modified_storage = false;
 int32_t used_bytes_storage = kEmptyUsedBytes;
+ChangeLog change_log_storage;
 }  // namespace
 
 SongModel& Song() {
@@ -21,6 +22,9 @@ bool& SongModified() {
 }
 int32_t& UsedBytes() {
     return used_bytes_storage;
+}
+ChangeLog& SongChanges() {
+    return change_log_storage;
 }
 
 void MarkSongModified() {
