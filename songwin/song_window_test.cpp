@@ -607,10 +607,10 @@ TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseC
          [&] {
              ASSERT_NE(PatternEditorTable()[0], nullptr);
              ASSERT_NE(PatternEditorTable()[1], nullptr);
-             EXPECT_EQ(PatternEditorTable()[0]->pattern_number, 7);
+             EXPECT_EQ(PatternEditorTable()[0]->PatternNumber(), 7);
              EXPECT_EQ(PatternEditorTable()[0]->GetBounds(), tv::Rect(0, 11, 80, 23));
-             EXPECT_EQ(PatternEditorTable()[0]->grid->current_sample, 4);
-             EXPECT_EQ(PatternEditorTable()[1]->pattern_number, 3);
+             EXPECT_EQ(PatternEditorTable()[0]->Editing().sample, 4);
+             EXPECT_EQ(PatternEditorTable()[1]->PatternNumber(), 3);
              EXPECT_EQ(PatternEditorTable()[1]->GetBounds(), tv::Rect(0, 12, 80, 23));
              w.Select();
              screen().PushCommand(tv::cmClose);
