@@ -17,7 +17,7 @@ ChangeLog change_log_storage;
 SongModel& Song() {
     return song_storage;
 }
-bool& SongModified() {
+bool SongModified() {
     return song_modified_storage;
 }
 int32_t& UsedBytes() {

@@ -156,7 +156,7 @@ SongModel& Song();
 // Set by every change to the Song; cleared by a new Song, a fresh song window and a successful
 // save. Written only through the two functions below, by the Song's own operations (here and
 // song/song_operations.h) and the commands named there.
-bool& SongModified();
+bool SongModified();
 // The flag alone, for what the Parts mark modified without a change of its own (opening the
 // message editor, a sample load refused for want of room).
 void MarkSongModified();
