@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/sink.h"
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
@@ -25,6 +26,8 @@ class ComposerApp : public tv::Application {
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 
     bool HelpActive() const { return help_active_ != 0; }
+    // The sound output whose loss the idle processing reports (once per loss); may be null.
+    void WatchOutput(audio::Sink* output) { output_ = output; }
 
   private:
     struct Command;
@@ -58,4 +61,5 @@ class ComposerApp : public tv::Application {
 
     ScopedFrameworkNotices notices_;
     uint8_t help_active_ = 0;
+    audio::Sink* output_ = nullptr;
 };

@@ -65,8 +65,18 @@ bool SdlSink::start(FrameFifo& source, int rate_hz) {
     return true;
 }
 
+bool SdlSink::lost() const {
+    return device_ != 0 && source_.load(std::memory_order_relaxed) != nullptr &&
+           SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
 void SdlSink::stop() {
+    const bool was_lost = lost();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (was_lost && subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
     device_ = 0;
     rate_hz_ = 0;
     source_.store(nullptr, std::memory_order_relaxed);

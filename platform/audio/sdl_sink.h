@@ -28,7 +28,11 @@ class SdlSink final : public Sink {
     // Unpauses the device (reopening it first if it is closed or open at another rate).
     bool start(FrameFifo& source, int rate_hz) override;
     // Closes the device; SDL's audio thread has finished its last callback when this returns.
+    // After a loss SDL's audio subsystem is shut down too, so that the next open connects to
+    // the sound server afresh.
     void stop() override;
+    // SDL stops a device whose server has gone or which was unplugged.
+    bool lost() const override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
     const char* name() const override { return "sdl"; }
 

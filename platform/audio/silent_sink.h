@@ -23,6 +23,7 @@ class SilentSink final : public Sink {
     void stop() override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
     const char* name() const override { return "silent"; }
+    bool running() const { return thread_.joinable(); }
 
     // Frames of playing time that have passed since start() (taken or owed as silence).
     uint64_t frames_played() const { return frames_played_.load(std::memory_order_relaxed); }

@@ -25,6 +25,12 @@ class Sink {
     virtual uint64_t underruns() const = 0;
     // Short name for messages and tests: "sdl" or "silent".
     virtual const char* name() const = 0;
+    // True while started on a device that has stopped taking frames (server gone, device
+    // unplugged); stop() and start() again to reopen it.
+    virtual bool lost() const { return false; }
+    // True once for each loss of the device since the last call; for the event loop, which
+    // tells the user.
+    virtual bool TakeLostReport() { return false; }
 
     // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
     uint32_t pulls() const { return pulls_.load(); }
@@ -36,16 +42,20 @@ class Sink {
         pulls_.fetch_add(1);
         pulls_.notify_all();
     }
+    // Counts this sink's pulls on `outer` instead: for a sink that runs this one on its behalf.
+    // Call before start().
+    void CountPullsFor(Sink& outer) { pull_target_ = &outer; }
 
   protected:
     // Called after each pull from the FIFO. Takes no lock.
     void NotePull() {
-        pulls_.fetch_add(1);
-        pulls_.notify_one();
+        pull_target_->pulls_.fetch_add(1);
+        pull_target_->pulls_.notify_one();
     }
 
   private:
     std::atomic<uint32_t> pulls_{0};
+    Sink* pull_target_ = this;
 };
 
 }  // namespace audio
