@@ -40,6 +40,10 @@ uint64_t RecoveringSink::underruns() const {
     return device_->underruns() + silent_.underruns();
 }
 
+size_t RecoveringSink::period_frames() const {
+    return on_device_.load() ? device_->period_frames() : silent_.period_frames();
+}
+
 void RecoveringSink::try_device(FrameFifo& source, int rate_hz) {
     silent_.stop();
     device_->stop();

@@ -34,6 +34,7 @@ class RecoveringSink final : public Sink {
     bool start(FrameFifo& source, int rate_hz) override;
     void stop() override;
     uint64_t underruns() const override;
+    size_t period_frames() const override;
     const char* name() const override { return device_->name(); }
     bool TakeLostReport() override { return lost_report_.exchange(false); }
 

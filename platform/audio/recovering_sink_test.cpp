@@ -36,6 +36,7 @@ class FakeDevice final : public Sink {
     }
     void stop() override { state_.running.store(false); }
     uint64_t underruns() const override { return 0; }
+    size_t period_frames() const override { return state_.running.load() ? 1024 : 0; }
     const char* name() const override { return "fake"; }
     bool lost() const override { return state_.running.load() && state_.lost.load(); }
 
@@ -52,6 +53,7 @@ TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
     EXPECT_STREQ(sink.name(), "fake");
     ASSERT_TRUE(sink.start(fifo, kRateHz));
     EXPECT_TRUE(sink.on_device());
+    EXPECT_EQ(sink.period_frames(), 1024u);
     EXPECT_FALSE(sink.TakeLostReport());
 
     // The server goes away: it neither takes frames nor starts again for now.
@@ -61,6 +63,7 @@ TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
     EXPECT_FALSE(device.running.load()) << "the lost device is stopped";
     EXPECT_TRUE(sink.TakeLostReport());
     EXPECT_FALSE(sink.TakeLostReport()) << "reported once";
+    EXPECT_EQ(sink.period_frames(), 220u) << "the silent sink's 5 ms";
 
     // Play goes on, paced by the clock: queued frames are taken and the producer sees pulls.
     Fill(fifo, 4410);

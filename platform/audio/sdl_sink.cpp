@@ -52,6 +52,7 @@ bool SdlSink::open(int rate_hz) {
     }
     device_ = device;
     rate_hz_ = rate_hz;
+    obtained_frames_ = have.samples;
     return true;
 }
 
@@ -61,6 +62,7 @@ bool SdlSink::start(FrameFifo& source, int rate_hz) {
         if (!open(rate_hz)) return false;
     }
     source_.store(&source, std::memory_order_release);
+    period_frames_.store(obtained_frames_);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -79,6 +81,7 @@ void SdlSink::stop() {
     }
     device_ = 0;
     rate_hz_ = 0;
+    period_frames_.store(0);
     source_.store(nullptr, std::memory_order_relaxed);
 }
 

@@ -13,9 +13,10 @@ namespace audio {
 // lock and plays silence for whatever the FIFO could not supply.
 class SdlSink final : public Sink {
   public:
-    // Frames per device period requested from SDL: 256 frames are 5.8 ms at 44100 Hz, well inside
-    // the card's lead of about 20 ms.
-    static constexpr uint16_t kPeriodFrames = 256;
+    // Frames per device period requested from SDL: 384 frames are 8.7 ms at 44100 Hz. Through a
+    // sound server the period is also the stream's buffer: shorter ones underrun on a busy
+    // machine, longer ones delay every note by more.
+    static constexpr uint16_t kPeriodFrames = 384;
 
     SdlSink() = default;
     ~SdlSink() override;
@@ -34,6 +35,7 @@ class SdlSink final : public Sink {
     // SDL stops a device whose server has gone or which was unplugged.
     bool lost() const override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+    size_t period_frames() const override { return period_frames_.load(); }
     const char* name() const override { return "sdl"; }
 
     const std::string& error() const { return error_; }
@@ -43,6 +45,8 @@ class SdlSink final : public Sink {
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when closed
     int rate_hz_ = 0;
+    uint16_t obtained_frames_ = 0;  // the period SDL granted at the last open
+    std::atomic<size_t> period_frames_{0};
     bool subsystem_ = false;  // SDL's audio subsystem initialised by this sink
     // Published by start() before the device is unpaused; the callback plays silence while null.
     std::atomic<FrameFifo*> source_{nullptr};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/audio/frame_fifo.h"
@@ -23,6 +24,9 @@ class Sink {
     virtual void stop() = 0;
     // Periods (device callbacks or clock ticks) that found the FIFO short, since construction.
     virtual uint64_t underruns() const = 0;
+    // Frames taken at one pull while the sink runs (0 while it does not): a producer keeps at
+    // least this many queued.
+    virtual size_t period_frames() const = 0;
     // Short name for messages and tests: "sdl" or "silent".
     virtual const char* name() const = 0;
     // True while started on a device that has stopped taking frames (server gone, device
