@@ -36,13 +36,13 @@ TEST_P(PlayerTempoTest, ReadsARowEveryLimitPlusOneTicks) {
 }
 
 // Every tempo: tempo 8 to 9 steps by two ticks; a tempo above 15 plays as 15.
-INSTANTIATE_TEST_SUITE_P(
-    Tempos, PlayerTempoTest,
-    ::testing::Values(TempoCase{0, 1}, TempoCase{1, 3}, TempoCase{2, 6}, TempoCase{3, 9},
-                      TempoCase{4, 12}, TempoCase{5, 15}, TempoCase{6, 18}, TempoCase{7, 21},
-                      TempoCase{8, 25}, TempoCase{9, 27}, TempoCase{10, 30}, TempoCase{11, 34},
-                      TempoCase{12, 37}, TempoCase{13, 42}, TempoCase{14, 45}, TempoCase{15, 48},
-                      TempoCase{20, 48}));
+INSTANTIATE_TEST_SUITE_P(Tempos, PlayerTempoTest,
+                         ::testing::Values(TempoCase{0, 1}, TempoCase{1, 3}, TempoCase{2, 6},
+                                           TempoCase{3, 9}, TempoCase{4, 12}, TempoCase{5, 15},
+                                           TempoCase{6, 18}, TempoCase{7, 21}, TempoCase{8, 25},
+                                           TempoCase{9, 27}, TempoCase{10, 30}, TempoCase{11, 34},
+                                           TempoCase{12, 37}, TempoCase{13, 42}, TempoCase{14, 45},
+                                           TempoCase{15, 48}, TempoCase{20, 48}));
 
 TEST_F(PlayerRowTest, BreakRowEndsThePatternAfterItIsRead) {
     struct Case {
@@ -243,7 +243,9 @@ TEST_F(PlayerRowTest, TempoAndBreakRowBelongToThePatternNumber) {
     EXPECT_EQ(Player.stopped.load(), 1);
 }
 
-TEST_F(PlayerRowTest, TickCounterIsNotResetWhenPlayStarts) {
+// Whatever tick count and tempo the last play left, every play reads row 0 on its first tick,
+// so a play's first sound comes the same time after its start.
+TEST_F(PlayerRowTest, EveryPlayReadsRowZeroOnItsFirstTick) {
     Song.sequence[0] = 0;
     Song.tempo[0] = 15;
     StartSequence();
@@ -252,8 +254,8 @@ TEST_F(PlayerRowTest, TickCounterIsNotResetWhenPlayStarts) {
     Player.stopped = 1;
     Song.tempo[0] = 0;
     StartSequence();
-    // The tempo is still 15 and the counter at 10: row 0 comes after 38 more ticks.
-    EXPECT_EQ(RowChangeTicks(40), (std::vector<int>{38, 39, 40}));
+    // The tempo is still 15 and the counter at 10, yet row 0 comes on the first tick.
+    EXPECT_EQ(RowChangeTicks(3), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(PlayerRowTest, AnOrderWithoutAPatternStopsThePlayer) {
