@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/alsa_errors.h"
@@ -27,6 +28,7 @@ bool SdlSink::open(int rate_hz) {
     }
     if (!subsystem_) {
         SilenceAlsaErrors();
+        setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
         // The audio subsystem brings up SDL's event subsystem, which would otherwise turn
         // SIGINT and SIGTERM into SDL quit events nobody reads, and the process would not end.
         SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);

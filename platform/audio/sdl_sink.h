@@ -13,10 +13,12 @@ namespace audio {
 // lock and plays silence for whatever the FIFO could not supply.
 class SdlSink final : public Sink {
   public:
-    // Frames per device period requested from SDL: 384 frames are 8.7 ms at 44100 Hz. Through a
-    // sound server the period is also the stream's buffer: shorter ones underrun on a busy
-    // machine, longer ones delay every note by more.
-    static constexpr uint16_t kPeriodFrames = 384;
+    // Frames per device period requested from SDL: 256 frames are 5.8 ms at 44100 Hz.
+    static constexpr uint16_t kPeriodFrames = 256;
+    // The buffer a sound server keeps for the stream (PulseAudio's client setting
+    // PULSE_LATENCY_MSEC, unless the user set it). SDL asks for one period only, which the
+    // server runs dry of on a busy machine; a longer one delays every note by more.
+    static constexpr const char* kServerBufferMs = "12";
 
     SdlSink() = default;
     ~SdlSink() override;

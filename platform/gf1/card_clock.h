@@ -18,7 +18,7 @@ namespace gf1 {
 class CardClock {
   public:
     // Frames kept queued beyond one period of the sink: room for a late card thread.
-    static constexpr int kLeadMarginMs = 3;
+    static constexpr int kLeadMarginMs = 5;
     static constexpr size_t kSliceFrames = 64;
 
     CardClock(pc::Machine& machine, Card& card);
