@@ -119,7 +119,7 @@ void ListPane::HandleEvent(tv::Event& event) {
     } else if (event.what == tv::evKeyDown && GetState(tv::sfFocused)) {
         const int target = KeyTarget(event.key_down.key_code);
         if (target < 0) return;
-        Select(target);
+        SelectEntry(target);
         ClearEvent(event);
     } else if (event.what == tv::evBroadcast && event.message.command == tv::cmScrollBarChanged &&
                event.message.info_ptr == scroll_bar_) {
@@ -154,7 +154,7 @@ int ListPane::KeyTarget(uint16_t key_code) const {
     }
 }
 
-void ListPane::Select(int index) {
+void ListPane::SelectEntry(int index) {
     ListRowsView& v = *rows_;
     index = std::clamp(index, 0, int{v.highest_});
     if (index < v.top_) {

@@ -90,7 +90,7 @@ class ListPane : public tv::Group {
     int KeyTarget(uint16_t key_code) const;
     // Selects entry `index` (clamped), scrolling the rows only as far as needed; the scroll
     // bar's value and the last value follow without the change notification.
-    void Select(int index);
+    void SelectEntry(int index);
 
     uint8_t last_value_ = 0;
     ListRowsView* rows_ = nullptr;
