@@ -28,6 +28,7 @@ constexpr int kLastChannel = kChannelCount - 1;
 constexpr int kLastPatternRow = kRowCount - 1;
 constexpr uint8_t kLastPattern = kPatternCount - 1;
 constexpr uint8_t kGotoLength = 3;
+constexpr int kNotesPerOctave = 12;
 
 // Movement keys by scan code; with NumLock off, Shift makes the keypad send its digit instead
 // of 0.
@@ -205,14 +206,15 @@ void SelectCurrentPattern(PatternEditorWindow& window) {
     ShowSelection(window, selection);
 }
 
-void ShiftOctaves(PatternEditorWindow& window, int octaves) {
-    // The Song is marked modified also when the shift is refused or finds no note.
+// Octave shifts and semitone steps: the Song is marked modified also when the move is refused
+// or finds no note.
+void Transpose(PatternEditorWindow& window, int semitones) {
     const bool applies =
         window.Selection().Shown() || KindOf(window.CursorSlot()) == SlotKind::kNote;
     const SlotBlock block = window.TargetBlock();
     bool refused = false;
     ChangeShownPattern(window, [&](Pattern& pattern) {
-        refused = applies && !ShiftOctave(pattern, block, octaves);
+        refused = applies && !TransposeNotes(pattern, block, semitones);
     });
     if (refused) ErrorBox("Sorry, but it`s as far as I can go.");
     window.RedrawGrid();
@@ -301,10 +303,10 @@ bool HandleBlockCommand(PatternEditorWindow& window, uint16_t command) {
             SelectCurrentPattern(window);
             break;
         case cmGroupOctIncrement:
-            ShiftOctaves(window, +1);
+            Transpose(window, +kNotesPerOctave);
             break;
         case cmGroupOctDecrement:
-            ShiftOctaves(window, -1);
+            Transpose(window, -kNotesPerOctave);
             break;
         case cmGroupEdit:
             GroupEditCommand(window);
@@ -336,4 +338,18 @@ bool HandleBlockKey(PatternEditorWindow& window, tv::Event& event) {
     if (key_code != tv::kbAltJ) return false;
     GotoPattern(window);
     return true;
+}
+
+bool HandleSemitoneKey(PatternEditorWindow& window, const tv::Event& event) {
+    if (event.what != tv::evKeyDown) return false;
+    switch (event.key_down.key_code) {
+        case tv::kbAltU:
+            Transpose(window, +1);
+            return true;
+        case tv::kbAltY:
+            Transpose(window, -1);
+            return true;
+        default:
+            return false;
+    }
 }

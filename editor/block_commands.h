@@ -16,3 +16,7 @@ bool HandleBlockCommand(PatternEditorWindow& window, uint16_t command);
 // Shift with Left, Right, Up, Down, PgUp or PgDn (also the keypad codes), and Alt+J. True when
 // the key is one of them; the caller clears the event.
 bool HandleBlockKey(PatternEditorWindow& window, tv::Event& event);
+
+// Alt+U and Alt+Y: a semitone up or down of the shown selection or the cursor slot, which they
+// keep. True when the key is one of them; the caller clears the event.
+bool HandleSemitoneKey(PatternEditorWindow& window, const tv::Event& event);

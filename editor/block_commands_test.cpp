@@ -249,6 +249,8 @@ TEST_F(BlockCommandsTest, EveryEditIsOneStepOfTheChangeLog) {
         {"Invert Paste", [&] { Key(tv::kbDown), Command(cmInvertPaste); }},
         {"Slot Clear", [&] { Command(tv::cmClear); }},
         {"Group Oct Increment", [&] { Key(tv::kbUp), Command(cmGroupOctIncrement); }},
+        {"Alt+U", [&] { Key(tv::kbAltU); }},
+        {"Alt+Y", [&] { Key(tv::kbAltY); }},
         {"a note", [&] { Type("q"); }},
         {"Ins", [&] { Key(tv::kbUp), Key(tv::kbIns); }},
         {"Del", [&] { Key(tv::kbDel); }},
@@ -278,6 +280,31 @@ TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {
     Command(cmGroupOctDecrement);  // C-1 cannot go down either
     EXPECT_EQ(notices.Boxes().size(), 2u);
     EXPECT_EQ(SlotNote(At(0, 1, 0)), 59);
+}
+
+TEST_F(BlockCommandsTest, SemitoneKeysMoveTheCursorSlotOrTheSelection) {
+    At(0, 0, 0) = NoteSlot(0);   // C-1
+    At(0, 1, 0) = NoteSlot(58);  // A#5
+    PatternEditorWindow& window = Open();
+    Key(tv::kbAltY);  // C-1 alone cannot go down
+    EXPECT_EQ(notices.Boxes(),
+              (std::vector<Notice>{{NoticeKind::kError, "Sorry, but it`s as far as I can go."}}));
+    EXPECT_EQ(SlotText(window, 0, 0), "01C-19--");
+    EXPECT_TRUE(SongModified());
+    Key(tv::kbAltU);
+    EXPECT_EQ(SlotText(window, 0, 0), "01C#19--");
+    EXPECT_EQ(SlotText(window, 1, 0), "01A#59--") << "only the cursor slot";
+
+    ShiftKey(tv::kbDown);  // rows 0..1
+    Key(tv::kbAltU);
+    EXPECT_EQ(SlotText(window, 0, 0), "01D-19--");
+    EXPECT_EQ(SlotText(window, 1, 0), "01B-59--");
+    Key(tv::kbAltU);  // B-5 cannot go up: nothing moves
+    EXPECT_EQ(notices.Boxes().size(), 2u);
+    EXPECT_EQ(SlotText(window, 0, 0), "01D-19--");
+    Key(tv::kbAltY);
+    EXPECT_EQ(SlotText(window, 0, 0), "01C#19--");
+    EXPECT_EQ(SlotText(window, 1, 0), "01A#59--");
 }
 
 TEST_F(BlockCommandsTest, OctaveShiftsOfAShownSelectionWithTheCursorOnANullSlot) {

@@ -7,9 +7,7 @@
 namespace {
 
 constexpr Slot kClearedSlot{};
-constexpr int kNotesPerOctave = 12;
-constexpr int kLowestOctaveEnd = 12;     // notes below this cannot go down an octave
-constexpr int kHighestOctaveStart = 48;  // notes from this on cannot go up an octave
+constexpr int kHighestNote = 59;  // B-5
 
 bool InsidePattern(int row, int channel) {
     return row <= kRowCount - 1 && channel <= kChannelCount - 1;
@@ -76,17 +74,17 @@ void ClearBlock(Pattern& pattern, const SlotBlock& block) {
     ForEachSlot(pattern, block, [](Slot& slot) { slot = kClearedSlot; });
 }
 
-bool ShiftOctave(Pattern& pattern, const SlotBlock& block, int octaves) {
+bool TransposeNotes(Pattern& pattern, const SlotBlock& block, int semitones) {
     bool refused = false;
     ForEachSlot(pattern, block, [&](Slot& slot) {
         if (KindOf(slot) != SlotKind::kNote) return;
-        const int note = SlotNote(slot);
-        if (octaves > 0 ? note >= kHighestOctaveStart : note < kLowestOctaveEnd) refused = true;
+        const int note = SlotNote(slot) + semitones;
+        if (note < 0 || note > kHighestNote) refused = true;
     });
     if (refused) return false;
     ForEachSlot(pattern, block, [&](Slot& slot) {
         if (KindOf(slot) != SlotKind::kNote) return;
-        const int note = SlotNote(slot) + octaves * kNotesPerOctave;
+        const int note = SlotNote(slot) + semitones;
         SetSlotNote(slot, static_cast<uint8_t>(note), SlotSample(slot), SlotVolume(slot));
     });
     return true;

@@ -36,9 +36,9 @@ void PasteClipboard(Pattern& pattern, int row, int channel, bool inverted);
 // Every slot of `block` := FF FF FF.
 void ClearBlock(Pattern& pattern, const SlotBlock& block);
 
-// Moves every note slot of `block` `octaves` octaves (+1 or -1) up or down, keeping its sample
-// and volume. Refused (false, nothing changed) when a note would leave C-1 .. B-5.
-bool ShiftOctave(Pattern& pattern, const SlotBlock& block, int octaves);
+// Moves every note slot of `block` `semitones` up (> 0) or down, keeping its sample and volume.
+// Refused (false, nothing changed) when a note would leave C-1 .. B-5.
+bool TransposeNotes(Pattern& pattern, const SlotBlock& block, int semitones);
 
 // What a group edit writes into the chosen slots of a block.
 enum class GroupPaste { kSamples, kVolumes, kCommands };

@@ -133,7 +133,7 @@ TEST_F(BlockOperations, OctaveShiftsStayWithinTheFiveOctaves) {
     pattern.At(0, 0) = Note(0, 33, 4);  // C-1
     pattern.At(1, 0) = Note(47);        // B-4
     pattern.At(2, 0) = VolumeOnly(3);
-    EXPECT_TRUE(ShiftOctave(pattern, block, +1));
+    EXPECT_TRUE(TransposeNotes(pattern, block, +12));
     EXPECT_EQ(SlotNote(pattern.At(0, 0)), 12);  // C-2
     EXPECT_EQ(SlotSample(pattern.At(0, 0)), 33);
     EXPECT_EQ(SlotVolume(pattern.At(0, 0)), 4);
@@ -142,20 +142,40 @@ TEST_F(BlockOperations, OctaveShiftsStayWithinTheFiveOctaves) {
     EXPECT_TRUE(IsNull(pattern.At(3, 0)));
 
     // B-5 cannot go up, C-2 minus two octaves cannot go down: nothing changes.
-    EXPECT_FALSE(ShiftOctave(pattern, block, +1));
+    EXPECT_FALSE(TransposeNotes(pattern, block, +12));
     EXPECT_EQ(SlotNote(pattern.At(0, 0)), 12);
-    EXPECT_TRUE(ShiftOctave(pattern, block, -1));
-    EXPECT_FALSE(ShiftOctave(pattern, block, -1));
+    EXPECT_TRUE(TransposeNotes(pattern, block, -12));
+    EXPECT_FALSE(TransposeNotes(pattern, block, -12));
     EXPECT_EQ(SlotNote(pattern.At(0, 0)), 0);
     EXPECT_EQ(SlotNote(pattern.At(1, 0)), 47);
 
     // C-5 is the lowest note that cannot go up; B-1 the highest that cannot go down.
     Pattern edge{};
     edge.At(0, 0) = Note(48);
-    EXPECT_FALSE(ShiftOctave(edge, {0, 0, 0, 0}, +1));
+    EXPECT_FALSE(TransposeNotes(edge, {0, 0, 0, 0}, +12));
     edge.At(0, 0) = Note(11);
-    EXPECT_FALSE(ShiftOctave(edge, {0, 0, 0, 0}, -1));
+    EXPECT_FALSE(TransposeNotes(edge, {0, 0, 0, 0}, -12));
     EXPECT_EQ(SlotNote(edge.At(0, 0)), 11);
+}
+
+TEST_F(BlockOperations, SemitoneStepsStayWithinTheFiveOctaves) {
+    struct Case {
+        uint8_t note;
+        int semitones;
+        bool done;
+        uint8_t result;
+    };
+    for (const Case c : {Case{0, +1, true, 1}, Case{58, +1, true, 59}, Case{59, +1, false, 59},
+                         Case{1, -1, true, 0}, Case{0, -1, false, 0}, Case{11, +1, true, 12}}) {
+        Pattern one{};
+        one.At(0, 0) = Note(c.note, 7, 2);
+        one.At(1, 0) = VolumeOnly(3);
+        EXPECT_EQ(TransposeNotes(one, {0, 0, 0, 1}, c.semitones), c.done) << int{c.note};
+        EXPECT_EQ(SlotNote(one.At(0, 0)), c.result) << int{c.note};
+        EXPECT_EQ(SlotSample(one.At(0, 0)), 7);
+        EXPECT_EQ(SlotVolume(one.At(0, 0)), 2);
+        EXPECT_TRUE(SameSlot(one.At(1, 0), VolumeOnly(3)));
+    }
 }
 
 TEST_F(BlockOperations, GroupEditWritesOnlyTheChosenKinds) {

@@ -193,6 +193,10 @@ void PatternEditorWindow::HandleKeyDown(tv::Event& event) {
         if (HandleBlockKey(*this, event)) ClearEvent(event);
         return;
     }
+    if (HandleSemitoneKey(*this, event)) {
+        ClearEvent(event);
+        return;
+    }
     HideSelection();
     if (HandleKeyByCode(*this, event.key_down.key_code) ||
         HandleKeyByChar(*this, event.key_down.CharCode()) || HandleBlockKey(*this, event)) {
