@@ -13,6 +13,8 @@
 #include "editor/slot_field_parsers.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/scroll_bar.h"
+#include "platform/tv/view.h"
+#include "player/channel_solo.h"
 #include "player/play_control.h"
 #include "player/player.h"
 #include "player/player_state.h"
@@ -155,6 +157,13 @@ void PatternEditorWindow::HandleEvent(tv::Event& event) {
     // The scroll bar moves the grid also while the Player plays; nothing else does then.
     if (scroll_changed) {
         grid_->DrawView();
+        ClearEvent(event);
+        return;
+    }
+    // Alt+K solos also while the Player plays.
+    if (event.what == tv::evKeyDown && event.key_down.key_code == tv::kbAltK) {
+        ToggleChannelSolo(CursorChannel());
+        Message(Owner(), tv::evBroadcast, cmChannelSwitchesChanged, nullptr);
         ClearEvent(event);
         return;
     }

@@ -10,4 +10,6 @@ class ChannelSwitchBoxes : public tv::CheckBoxes {
     explicit ChannelSwitchBoxes(const tv::Rect& bounds);
 
     void Press(int item) override;
+    // Follows the switches on cmChannelSwitchesChanged.
+    void HandleEvent(tv::Event& event) override;
 };

@@ -536,6 +536,60 @@ TEST_F(SongWindowTest, ChannelSwitchBoxesWorkDuringPlayWhileListsAndCommandsAreL
          }});
 }
 
+// Alt+K in a pattern editor, also while playing: the boxes follow every step.
+TEST_F(SongWindowTest, ChannelSoloFromAPatternEditorKeepsAndRestoresTheSwitches) {
+    Open();
+    const auto switches = [] {
+        std::string on;
+        for (const auto& channel_switch : Player().channel_switches)
+            on += channel_switch.load() == 1 ? '1' : '0';
+        return on;
+    };
+    Run({[&] {
+             Click(56, 3);  // channel 2 off
+             Click(63, 8);  // Patter~n~ Edit
+         },
+         [&] {
+             ASSERT_NE(PatternEditorTable()[0], nullptr);
+             PatternEditorTable()[0]->MoveCursorRight();  // channel 2
+             PatternEditorTable()[0]->MoveCursorRight();  // channel 3
+             Player().stopped.store(0);
+             screen().PushKey(tv::kbAltK);
+         },
+         [&] {
+             EXPECT_EQ(switches(), "00100000");
+             EXPECT_EQ(Text(55, 2, 6), " [ ] 1") << screen().Dump();
+             EXPECT_EQ(Text(55, 4, 6), " [X] 3");
+             PatternEditorTable()[0]->MoveCursorRight();  // channel 4
+             screen().PushKey(tv::kbAltK);
+         },
+         [&] {
+             EXPECT_EQ(switches(), "00010000") << "the solo moves";
+             EXPECT_EQ(Text(55, 4, 6), " [ ] 3");
+             EXPECT_EQ(Text(55, 5, 6), " [X] 4");
+             screen().PushKey(tv::kbAltK);
+         },
+         [&] {
+             EXPECT_EQ(switches(), "10111111") << "the switches as they were";
+             EXPECT_EQ(Text(55, 2, 6), " [X] 1");
+             EXPECT_EQ(Text(55, 3, 6), " [ ] 2");
+             screen().PushKey(tv::kbAltK);
+         },
+         [&] {
+             EXPECT_EQ(switches(), "00010000");
+             Player().channel_switches[0] = 1;  // the solo no longer stands
+             screen().PushKey(tv::kbAltK);
+         },
+         [&] {
+             EXPECT_EQ(switches(), "00010000") << "a new solo";
+             screen().PushKey(tv::kbAltK);
+         },
+         [&] {
+             EXPECT_EQ(switches(), "10010000");
+             EXPECT_FALSE(SongModified());
+         }});
+}
+
 TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("songwin_close_" + std::to_string(getpid()));

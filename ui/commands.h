@@ -48,6 +48,9 @@ inline constexpr uint16_t cmGroupEdit            = 299;
 inline constexpr uint16_t cmGroupOctIncrement    = 300;
 inline constexpr uint16_t cmGroupOctDecrement    = 301;
 
+// Broadcast when the Player's channel switches change outside the song window's boxes.
+inline constexpr uint16_t cmChannelSwitchesChanged = 320;
+
 // Options.
 inline constexpr uint16_t cmLoopRippp          = 270;
 inline constexpr uint16_t cmChangeVideo        = 274;
