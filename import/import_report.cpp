@@ -37,8 +37,8 @@ std::string ImportReport::Text() const {
     if (!imported) return "Cannot import: " + error + "\n";
     std::string text = "Imported " + format + ": " + std::to_string(channels) + " channels, " +
                        std::to_string(patterns_used) + " patterns as " + std::to_string(pieces) +
-                       " 669 patterns, " + std::to_string(orders) + " sequence entries, " +
-                       std::to_string(samples) + " samples" +
+                       " 669 patterns, sequence entries: " + std::to_string(orders) +
+                       ", samples placed: " + std::to_string(samples) +
                        (extended ? " (extended module)" : "") + ".\n";
     if (!dropped_channels.empty()) {
         text += "Channels dropped (only 8 fit):";

@@ -28,6 +28,7 @@ constexpr uint8_t kSpeed = 0x0F;
 constexpr uint8_t kMultiRetrig = 0x1B;
 constexpr uint8_t kS3mSpeed = 0xA3;
 constexpr uint8_t kS3mBpm = 0xAB;
+constexpr uint8_t kS3mArpeggio = 0xB4;
 constexpr uint8_t kExtendedRetrig = 0x9;
 constexpr int kFirstBpm = 0x20;  // a ProTracker F parameter from here on is beats per minute
 
@@ -88,6 +89,8 @@ MappedCommand MapCommand(uint8_t type, uint8_t parameter, double tick_seconds,
     switch (type) {
         case kArpeggio:
             return parameter == 0 ? MappedCommand{} : Dropped("arpeggio");
+        case kS3mArpeggio:
+            return Dropped("arpeggio");
         case kPortaUp:
         case kPortaDown: {
             const uint8_t periods = Remembered(parameter, memory.slide);

@@ -31,8 +31,12 @@ constexpr int kReferenceKey = 60;   // libxmp's key that plays a sample at its o
 constexpr int kReferenceNote = 24;  // the 669 note that plays a converted sample so: C-3
 constexpr int kNoteCount = 60;      // C-1..B-5
 constexpr int kOctave = 12;
-constexpr double kReferenceRate = 8363.0;  // ProTracker's C-2 rate, libxmp's key 60
-constexpr double kFinetuneSteps = 128.0;   // libxmp's finetune units per semitone
+// The rate at which libxmp's key 60 plays a sample without transpose or finetune: in modules
+// of the ProTracker family (their rate follows the Amiga's PAL clock) and in the others.
+constexpr double kAmigaReferenceRate = 8287.0;
+constexpr double kReferenceRate = 8363.0;
+constexpr size_t kModTagOffset = 1080;
+constexpr double kFinetuneSteps = 128.0;  // libxmp's finetune units per semitone
 constexpr int kFullVolume = 64;
 constexpr int kMaxVolume = 15;
 constexpr uint8_t kKeyOff = XMP_KEY_OFF;  // from here on: key off, cut, fade
@@ -80,6 +84,18 @@ std::string TrimmedName(const char* name) {
     return text;
 }
 
+// A ProTracker-style module names its channels with a tag at byte 1080: "M.K.", "M!K!",
+// "M&K!", "N.T.", "FLTn", "nCHN", "nnCH", "CD81", "OKTA", "OCTA".
+bool HasModTag(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kModTagOffset + 4) return false;
+    const std::string tag(reinterpret_cast<const char*>(bytes.data()) + kModTagOffset, 4);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return tag == "M.K." || tag == "M!K!" || tag == "M&K!" || tag == "N.T." || tag == "CD81" ||
+           tag == "OKTA" || tag == "OCTA" || (tag.starts_with("FLT") && digit(tag[3])) ||
+           (digit(tag[0]) && tag.substr(1) == "CHN") ||
+           (digit(tag[0]) && digit(tag[1]) && tag.substr(2) == "CH");
+}
+
 struct ChannelMemory {
     int instrument = 0;  // 1-based, 0 none yet
     int volume = kFullVolume;
@@ -94,7 +110,8 @@ struct Piece {
 
 class Importer {
   public:
-    Importer(const xmp_module& module, ImportReport& report) : m_(module), report_(report) {}
+    Importer(const xmp_module& module, double reference_rate, ImportReport& report)
+        : m_(module), reference_rate_(reference_rate), report_(report) {}
 
     void Run() {
         report_.format = TrimmedName(m_.type);
@@ -174,7 +191,7 @@ class Importer {
             source.ping_pong = (sample.flg & XMP_SAMPLE_LOOP_BIDIR) != 0;
             source.loop_start = sample.lps;
             source.loop_end = sample.lpe;
-            source.rate = kReferenceRate * std::pow(2.0, semitones / kOctave);
+            source.rate = reference_rate_ * std::pow(2.0, semitones / kOctave);
             const StoredSample stored = ConvertSample(source);
             SampleEntry entry;
             entry.SetName(name);
@@ -471,6 +488,7 @@ class Importer {
     }
 
     const xmp_module& m_;
+    double reference_rate_;
     ImportReport& report_;
     std::vector<int> kept_;
     std::vector<bool> placed_;
@@ -525,7 +543,7 @@ ImportReport ImportModule(const std::string& path) {
     }
     xmp_module_info info{};
     xmp_get_module_info(context.get(), &info);
-    Importer(*info.mod, report).Run();
+    Importer(*info.mod, HasModTag(bytes) ? kAmigaReferenceRate : kReferenceRate, report).Run();
     xmp_release_module(context.get());
     return report;
 }

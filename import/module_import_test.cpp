@@ -158,7 +158,7 @@ const std::vector<ImportCase>& Cases() {
           {0, 8, 1, VolumeOnly(4)},
           {0, 16, 0, CommandOnly(0x52)},
           {1, 0, 0, Note(36, 0, 11)}},
-         {{0, "lead", 774.5, true, 193.6}, {1, "hit", 290.4, false, 0}},
+         {{0, "lead", 781.6, true, 195.4}, {1, "hit", 293.1, false, 0}},
          {{6, 125, 4, 5.6}, {3, 125, 2, 5.6}},
          {},
          {{"arpeggio", 1}, {"volume slide", 1}},
