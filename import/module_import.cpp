@@ -19,6 +19,7 @@
 #include "import/module_commands.h"
 #include "import/module_sample.h"
 #include "import/tempo_mapping.h"
+#include "song/change_log.h"
 #include "song/song.h"
 #include "song/song_operations.h"
 #include "songfile/song_file.h"
@@ -511,6 +512,8 @@ class Importer {
 
 ImportReport ImportModule(const std::string& path) {
     ImportReport report;
+    // The whole import, card memory included, is one step of the change log.
+    const ChangeStep step(SongChange::kSampleEntries);
     ClearSong();
     if (Is669(path)) {
         // A 669 comes in through the composer's own reader.

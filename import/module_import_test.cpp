@@ -18,7 +18,9 @@
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
+#include "import/module_sample.h"
 #include "import/testing/module_writers.h"
+#include "song/change_log.h"
 #include "song/song.h"
 #include "songfile/song_file.h"
 
@@ -279,6 +281,37 @@ TEST_F(ModuleImportTest, ModulesBecomeTheirSongs) {
         EXPECT_EQ(Settings().extended_commands, c.extended ? 1 : 0);
         EXPECT_TRUE(notices_.Boxes().empty());
     }
+}
+
+// At the card's own rate the bytes stay as they are (but for the resampler's smoothing); a
+// ping-pong loop is unrolled into a forward one that runs back again, and what follows the loop's
+// end is left out.
+TEST(ConvertSampleTest, PingPongLoopsAreUnrolled) {
+    const std::vector<int8_t> ramp = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110};
+    SourceSample source;
+    source.data = reinterpret_cast<const uint8_t*>(ramp.data());
+    source.frames = static_cast<int>(ramp.size());
+    source.loops = true;
+    source.ping_pong = true;
+    source.loop_start = 4;
+    source.loop_end = 8;
+    source.rate = 8096;
+    const StoredSample stored = ConvertSample(source);
+    ASSERT_TRUE(stored.valid);
+    EXPECT_TRUE(stored.loops);
+    EXPECT_EQ(stored.loop_start, 4);
+    const std::vector<int> played = {0, 10, 20, 30, 40, 50, 60, 70, 60, 50};
+    ASSERT_EQ(stored.bytes.size(), played.size() + 64);
+    for (size_t i = 0; i < played.size(); ++i)
+        EXPECT_NEAR(stored.bytes[32 + i], 128 + played[i], 5) << i;
+    EXPECT_NEAR(stored.bytes[32 + played.size()], 128 + 40, 5);
+}
+
+TEST_F(ModuleImportTest, AnImportIsOneStep) {
+    const int64_t before = SongChanges().Steps();
+    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported);
+    EXPECT_EQ(SongChanges().Steps(), before + 1);
+    EXPECT_EQ(SongChanges().LastStep(), SongChange::kSampleEntries);
 }
 
 // A loop's end is followed on the card by the bytes of the loop's start; a single play by silence.
