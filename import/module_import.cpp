@@ -101,6 +101,7 @@ struct ChannelMemory {
     int instrument = 0;  // 1-based, 0 none yet
     int volume = kFullVolume;
     CommandMemory commands;
+    bool effect_running = false;  // the last row set a 669 effect that runs on
 };
 
 struct Piece {
@@ -431,7 +432,27 @@ class Importer {
         });
     }
 
+    // A module's slide, portamento, vibrato or retrigger lasts its row; a 669 effect runs on
+    // until a note without a command or another command. The row after one that had none of
+    // its own gets d with 0, which ends the effect and leaves the pitch.
     Slot MakeSlot(const xmp_event& e, size_t channel) {
+        Slot slot = SlotOf(e, channel);
+        bool& running = memory_[channel].effect_running;
+        const bool note = KindOf(slot) == SlotKind::kNote;
+        if (running && !SlotHasCommand(slot) && !note) {
+            SetSlotCommand(slot, slot_command::kFrequencyAdjust, 0);
+        }
+        running = SlotHasCommand(slot) && RunsOn(SlotCommand(slot));
+        return slot;
+    }
+
+    static bool RunsOn(uint8_t command) {
+        return command == slot_command::kSlideUp || command == slot_command::kSlideDown ||
+               command == slot_command::kTonePortamento || command == slot_command::kVibrato ||
+               command == slot_command::kRetrigger;
+    }
+
+    Slot SlotOf(const xmp_event& e, size_t channel) {
         ChannelMemory& memory = memory_[channel];
         Slot slot;
         int volume = -1;

@@ -98,8 +98,9 @@ struct ImportCase {
 };
 
 // Four channels at speed 6, 125 BPM: a note with the sample's volume, volume C, slide, tone
-// portamento, vibrato, retrigger, an arpeggio and a volume slide (dropped), a volume alone, a
-// speed change, a break at row 31, and a jump back to the start in the second pattern.
+// portamento, vibrato, retrigger (each ended on the next row, as the module's end with theirs),
+// an arpeggio and a volume slide (dropped), a volume alone, a speed change, a break at row 31,
+// and a jump back to the start in the second pattern.
 Bytes FourChannelMod() {
     TestModule m;
     m.samples = {{"lead", Square(1000, false), 48, 200, 600}, {"hit", Square(300, false), 64}};
@@ -154,8 +155,11 @@ const std::vector<ImportCase>& Cases() {
           {0, 0, 1, Note(25, 1, 8)},
           {0, 1, 0, CommandOnly(0x06)},
           {0, 2, 0, Note(26, 0, 11, 0x23)},
+          {0, 3, 0, CommandOnly(0x30)},
           {0, 3, 1, CommandOnly(0x43)},
+          {0, 4, 1, CommandOnly(0x30)},
           {0, 4, 2, Note(24, 1, 15, 0x75)},
+          {0, 5, 2, CommandOnly(0x30)},
           {0, 5, 3, Note(12, 1, 15)},
           {0, 8, 1, VolumeOnly(4)},
           {0, 16, 0, CommandOnly(0x52)},
@@ -174,7 +178,9 @@ const std::vector<ImportCase>& Cases() {
          {{0, 63}},
          {{0, 0, 0, Note(24, 0, 8)},
           {0, 1, 0, CommandOnly(0x27)},
+          {0, 2, 0, CommandOnly(0x30)},
           {0, 2, 1, Note(24, 0, 15, 0x74)},
+          {0, 3, 1, CommandOnly(0x30)},
           {0, 4, 0, CommandOnly(0x54)},
           {0, 5, 0, CommandOnly(0x57)},
           {0, 6, 2, Note(0, 0, 15)},
