@@ -9,14 +9,9 @@
 // 10.56 ms tick; the speeds map onto the nearest 669 row length, whose drift adds up).
 //
 //   bench_import [OUT_FOLDER]   (default: a fresh folder under the temp folder, removed after)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,47 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/cpu_seconds.h"
+#include "bench/timed_run.h"
 #include "import/testing/module_writers.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using module_testing::TestEvent;
 using module_testing::TestModule;
-
-struct Run {
-    bool ok = false;
-    double wall_s = 0;
-    double cpu_s = 0;
-    double peak_mb = 0;
-};
-
-Run Spawn(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.cpu_s = CpuSeconds(usage);
-    run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;
-    return run;
-}
 
 TestModule LargeModule() {
     TestModule m;
@@ -214,7 +176,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     const std::string large = (folder / "large.s3m").string();
     if (!module_testing::WriteFile(large, WriteS3m(LargeModule()))) return 1;
-    const Run run = Spawn({ORVO669_IMPORT, large, (folder / "large.669").string()});
+    const TimedRun run = RunTimed({ORVO669_IMPORT, large, (folder / "large.669").string()}, true);
     if (!run.ok) {
         std::fprintf(stderr, "orvo669-import failed on %s\n", large.c_str());
         return 1;
@@ -229,9 +191,9 @@ int main(int argc, char** argv) {
     const std::string ours = (folder / "scale-669.wav").string();
     const std::string theirs = (folder / "scale-xmp.wav").string();
     if (!module_testing::WriteFile(scale, WriteMod(ScaleModule())) ||
-        !Spawn({ORVO669_IMPORT, scale, imported}).ok ||
-        !Spawn({ORVO669_RENDER, imported, ours}).ok ||
-        !Spawn({"xmp", "-q", "-o", theirs, scale}).ok) {
+        !RunTimed({ORVO669_IMPORT, scale, imported}, true).ok ||
+        !RunTimed({ORVO669_RENDER, imported, ours}, true).ok ||
+        !RunTimed({"xmp", "-q", "-o", theirs, scale}, true).ok) {
         std::fprintf(stderr, "the scale could not be imported or rendered\n");
         return 1;
     }
