@@ -143,6 +143,18 @@ Bytes TenChannelS3m() {
     return WriteS3m(m);
 }
 
+// A pattern of 100 rows played twice: two 669 patterns of 64 and 36 rows, each time in turn;
+// a ping-pong loop.
+Bytes LongPatternXm() {
+    TestModule m;
+    m.samples = {{"pp", Square(100, false), 40, 20, 40}};
+    m.samples[0].ping_pong = true;
+    m.patterns = {{{0, 0, 48, 1}, {63, 0, 49, 1}, {64, 1, 50, 1}, {99, 0, 51, 1}}};
+    m.rows = {100};
+    m.orders = {0, 0};
+    return WriteXm(m);
+}
+
 const std::vector<ImportCase>& Cases() {
     static const std::vector<ImportCase> cases = {
         {"mod",
@@ -195,6 +207,22 @@ const std::vector<ImportCase>& Cases() {
          {{"volume slide", 1}},
          1,
          true},
+        {"xm",
+         LongPatternXm,
+         {0, 1, 0, 1},
+         0,
+         {{0, 4}, {1, 4}},
+         {{0, 63}, {1, 35}},
+         {{0, 0, 0, Note(24, 0, 9)},
+          {0, 63, 0, Note(25, 0, 9)},
+          {1, 0, 1, Note(26, 0, 9)},
+          {1, 35, 0, Note(27, 0, 9)}},
+         {{0, "pp", 94.9, true, 19.4}},
+         {{6, 125, 4, 5.6}},
+         {},
+         {},
+         0,
+         false},
     };
     return cases;
 }

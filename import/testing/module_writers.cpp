@@ -169,6 +169,68 @@ std::vector<uint8_t> WriteS3m(const TestModule& module) {
     return out;
 }
 
+std::vector<uint8_t> WriteXm(const TestModule& module) {
+    std::vector<uint8_t> out;
+    PutText(out, "Extended Module: ", 17);
+    PutText(out, "test", 20);
+    out.push_back(0x1A);
+    PutText(out, "test", 20);
+    Put16(out, 0x0104);
+    Put32(out, 276);
+    Put16(out, static_cast<int>(module.orders.size()));
+    Put16(out, 0);
+    Put16(out, module.channels);
+    Put16(out, static_cast<int>(module.patterns.size()));
+    Put16(out, static_cast<int>(module.samples.size()));
+    Put16(out, 1);  // linear frequencies
+    Put16(out, module.speed);
+    Put16(out, module.bpm);
+    for (size_t i = 0; i < 256; ++i)
+        out.push_back(i < module.orders.size() ? static_cast<uint8_t>(module.orders[i]) : 0);
+    for (size_t p = 0; p < module.patterns.size(); ++p) {
+        const int rows = p < module.rows.size() ? module.rows[p] : kRows;
+        std::vector<uint8_t> cells(static_cast<size_t>(rows * module.channels * 5), 0);
+        for (const TestEvent& e : module.patterns[p]) {
+            uint8_t* cell = &cells[static_cast<size_t>((e.row * module.channels + e.channel) * 5)];
+            cell[0] = static_cast<uint8_t>(e.note >= 0 ? e.note + 1 : 0);
+            cell[1] = static_cast<uint8_t>(e.sample);
+            cell[2] = static_cast<uint8_t>(e.volume >= 0 ? 0x10 + e.volume : 0);
+            cell[3] = static_cast<uint8_t>(e.command >= 0 ? e.command : 0);
+            cell[4] = static_cast<uint8_t>(e.command >= 0 ? e.parameter : 0);
+        }
+        Put32(out, 9);
+        out.push_back(0);
+        Put16(out, rows);
+        Put16(out, static_cast<int>(cells.size()));
+        out.insert(out.end(), cells.begin(), cells.end());
+    }
+    for (const TestSample& sample : module.samples) {
+        const size_t start = out.size();
+        Put32(out, 263);
+        PutText(out, sample.name, 22);
+        out.push_back(0);
+        Put16(out, 1);
+        Put32(out, 40);
+        while (out.size() < start + 263) out.push_back(0);  // key map, envelopes: all zero
+        Put32(out, static_cast<uint32_t>(sample.bytes.size()));
+        Put32(out, static_cast<uint32_t>(sample.loop_start));
+        Put32(out, static_cast<uint32_t>(sample.loop_length));
+        out.push_back(static_cast<uint8_t>(sample.volume));
+        out.push_back(0);
+        out.push_back(sample.loop_length == 0 ? 0 : sample.ping_pong ? 2 : 1);
+        out.push_back(128);
+        out.push_back(0);
+        out.push_back(0);
+        PutText(out, sample.name, 22);
+        int8_t previous = 0;
+        for (uint8_t byte : sample.bytes) {
+            out.push_back(static_cast<uint8_t>(static_cast<int8_t>(byte) - previous));
+            previous = static_cast<int8_t>(byte);
+        }
+    }
+    return out;
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;

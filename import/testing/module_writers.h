@@ -14,6 +14,7 @@ struct TestSample {
     int loop_start = 0;          // bytes
     int loop_length = 0;         // bytes; 0 plays once
     int c2spd = 8363;            // S3M only: the rate at which C-4 plays
+    bool ping_pong = false;      // XM only: the loop runs forwards and backwards
 };
 
 struct TestEvent {
@@ -31,7 +32,8 @@ struct TestModule {
     int speed = 6;
     int bpm = 125;
     std::vector<TestSample> samples;
-    std::vector<std::vector<TestEvent>> patterns;  // 64 rows each
+    std::vector<std::vector<TestEvent>> patterns;  // 64 rows each (MOD, S3M)
+    std::vector<int> rows;                         // XM: rows of each pattern
     std::vector<int> orders;
 };
 
@@ -39,6 +41,9 @@ struct TestModule {
 std::vector<uint8_t> WriteMod(const TestModule& module);
 // A Scream Tracker 3 module with unsigned samples. Notes count from C-0 (octave 0).
 std::vector<uint8_t> WriteS3m(const TestModule& module);
+
+// A FastTracker II module, one sample per instrument, signed samples. Notes count from C-0.
+std::vector<uint8_t> WriteXm(const TestModule& module);
 
 // Writes bytes to path; false when that fails.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
