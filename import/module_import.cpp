@@ -14,10 +14,9 @@
 
 #include "base/regular_file.h"
 #include "base/settings.h"
-#include "gus/gus_memory.h"
-#include "gus/gus_ports.h"
 #include "import/module_commands.h"
 #include "import/module_sample.h"
+#include "import/module_sample_placement.h"
 #include "import/tempo_mapping.h"
 #include "song/change_log.h"
 #include "song/song.h"
@@ -37,7 +36,6 @@ constexpr int kOctave = 12;
 constexpr double kAmigaReferenceRate = 8287.0;
 constexpr double kReferenceRate = 8363.0;
 constexpr size_t kModTagOffset = 1080;
-constexpr double kFinetuneSteps = 128.0;  // libxmp's finetune units per semitone
 constexpr int kFullVolume = 64;
 constexpr int kMaxVolume = 15;
 constexpr uint8_t kKeyOff = XMP_KEY_OFF;  // from here on: key off, cut, fade
@@ -79,12 +77,6 @@ uint8_t Volume15(int volume) {
         static_cast<int>(std::lround(volume * double{kMaxVolume} / kFullVolume)), 0, kMaxVolume));
 }
 
-std::string TrimmedName(const char* name) {
-    std::string text(name, strnlen(name, XMP_NAME_SIZE));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // A ProTracker-style module names its channels with a tag at byte 1080: "M.K.", "M!K!",
 // "M&K!", "N.T.", "FLTn", "nCHN", "nnCH", "CD81", "OKTA", "OCTA".
 bool HasModTag(const std::vector<uint8_t>& bytes) {
@@ -120,7 +112,7 @@ class Importer {
         report_.channels = m_.chn;
         SetMessageLine(0, TrimmedName(m_.name));
         ChooseChannels();
-        PlaceSamples();
+        placed_ = PlaceModuleSamples(m_, reference_rate_, report_);
         WalkSequence();
         Settings().extended_commands = report_.extended ? 1 : 0;
         report_.imported = true;
@@ -160,71 +152,6 @@ class Importer {
         const int sub = ins.map[key].ins;
         if (sub == kNoSubInstrument || sub >= ins.nsm) return nullptr;
         return &ins.sub[sub];
-    }
-
-    void PlaceSamples() {
-        // Each sample's name and pitch come from the first instrument that plays it.
-        std::vector<const xmp_subinstrument*> subs(static_cast<size_t>(m_.smp), nullptr);
-        std::vector<std::string> names(static_cast<size_t>(m_.smp));
-        for (int i = 0; i < m_.ins; ++i) {
-            for (int s = 0; s < m_.xxi[i].nsm; ++s) {
-                const int sid = m_.xxi[i].sub[s].sid;
-                if (sid < 0 || sid >= m_.smp || subs[static_cast<size_t>(sid)] != nullptr) continue;
-                subs[static_cast<size_t>(sid)] = &m_.xxi[i].sub[s];
-                names[static_cast<size_t>(sid)] = TrimmedName(m_.xxi[i].name);
-            }
-        }
-        placed_.assign(static_cast<size_t>(m_.smp), false);
-        for (int sid = 0; sid < m_.smp; ++sid) {
-            const xmp_sample& sample = m_.xxs[sid];
-            std::string name = names[static_cast<size_t>(sid)];
-            if (name.empty()) name = TrimmedName(sample.name);
-            if (sid >= kSampleCount) {
-                if (sample.len > 0) report_.samples_beyond_table.push_back(Label(sid, name));
-                continue;
-            }
-            const xmp_subinstrument* sub = subs[static_cast<size_t>(sid)];
-            const double semitones = sub == nullptr ? 0.0 : sub->xpo + sub->fin / kFinetuneSteps;
-            SourceSample source;
-            source.data = sample.data;
-            source.frames = sample.len;
-            source.sixteen_bit = (sample.flg & XMP_SAMPLE_16BIT) != 0;
-            source.loops = (sample.flg & XMP_SAMPLE_LOOP) != 0;
-            source.ping_pong = (sample.flg & XMP_SAMPLE_LOOP_BIDIR) != 0;
-            source.loop_start = sample.lps;
-            source.loop_end = sample.lpe;
-            source.rate = reference_rate_ * std::pow(2.0, semitones / kOctave);
-            const StoredSample stored = ConvertSample(source);
-            SampleEntry entry;
-            entry.SetName(name);
-            const auto length = static_cast<int32_t>(stored.bytes.size());
-            if (stored.valid && UsedBytes() + length > CardMemorySize()) {
-                report_.samples_beyond_memory.push_back(Label(sid, name));
-            } else if (stored.valid) {
-                entry.start = UsedBytes();
-                entry.end = entry.start + length - kMinimumSampleBytes;
-                entry.loop_start = entry.start + stored.loop_start;
-                entry.no_loop = stored.loops ? 0 : 1;
-                Upload(stored.bytes, entry.start - kSampleMarginBytes);
-                UsedBytes() += length;
-                placed_[static_cast<size_t>(sid)] = true;
-                ++report_.samples;
-            }
-            if (entry.HoldsSample() || entry.HasName())
-                SetSampleEntry(static_cast<uint8_t>(sid), entry);
-        }
-    }
-
-    static std::string Label(int sid, const std::string& name) {
-        return std::to_string(sid + 1) + (name.empty() ? "" : " \"" + name + "\"");
-    }
-
-    static void Upload(const std::vector<uint8_t>& bytes, int32_t address) {
-        for (size_t at = 0; at < bytes.size(); at += kTransferBufferBytes) {
-            const size_t n = std::min(bytes.size() - at, size_t{kTransferBufferBytes});
-            GusUpload(bytes.data() + at, address + static_cast<int32_t>(at),
-                      static_cast<uint16_t>(n));
-        }
     }
 
     // The row's commands on every channel that end the pattern or change the row length.
