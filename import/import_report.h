@@ -12,9 +12,21 @@ struct TempoMapping {
     double drift = 0.0;  // (669 row length - original row length) / original, in percent
 };
 
-struct ImportReport {
-    bool imported = false;  // false: nothing was built; error says why
-    std::string error;
+// Why nothing was imported.
+enum class ImportFailure {
+    kNone,
+    kCannotOpen,        // missing, unreadable or no regular file
+    kReadError,         // a read failed
+    kTooLarge,          // past 64 MiB
+    kNotAModule,        // neither libxmp nor the 669 reader takes it
+    kBeyondCardMemory,  // a 669 whose samples need more card memory than the card has
+};
+
+struct [[nodiscard]] ImportReport {
+    ImportFailure failure = ImportFailure::kCannotOpen;
+    std::string error;  // for a failure: what went wrong, one line
+
+    bool imported() const { return failure == ImportFailure::kNone; }
 
     std::string format;                 // as libxmp names it
     int channels = 0;                   // in the original

@@ -100,8 +100,8 @@ class Import : public CardSessionHost {
     void StopClock() override {}
     void Run() override {
         const ImportReport report = ImportModule(options_.input);
-        std::fputs(report.Text().c_str(), report.imported ? stdout : stderr);
-        if (report.imported && SaveSong(options_.output)) status_ = kExitWritten;
+        std::fputs(report.Text().c_str(), report.imported() ? stdout : stderr);
+        if (report.imported() && SaveSong(options_.output)) status_ = kExitWritten;
     }
 
     const Options& options_;

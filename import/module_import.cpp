@@ -51,11 +51,19 @@ bool Is669(const std::string& path) {
     return opened.stream != nullptr && !HoldsSomethingElse(path);
 }
 
-// The whole file, or an empty vector with error set.
-std::vector<uint8_t> ReadWhole(const std::string& path, std::string& error) {
+ImportReport Failed(ImportFailure failure, std::string error) {
+    ImportReport report;
+    report.failure = failure;
+    report.error = std::move(error);
+    return report;
+}
+
+// The whole file; with report's failure set when it cannot be read.
+std::vector<uint8_t> ReadWhole(const std::string& path, ImportReport& report) {
     const OpenedFile opened = OpenRegularFile(path);
     if (!opened.stream) {
-        error = "cannot open " + path + ": " + OpenErrorText(opened.error);
+        report = Failed(ImportFailure::kCannotOpen,
+                        "cannot open " + path + ": " + OpenErrorText(opened.error));
         return {};
     }
     std::vector<uint8_t> bytes;
@@ -64,11 +72,13 @@ std::vector<uint8_t> ReadWhole(const std::string& path, std::string& error) {
     while ((n = std::fread(block, 1, sizeof block, opened.stream.get())) > 0) {
         bytes.insert(bytes.end(), block, block + n);
         if (static_cast<long>(bytes.size()) > kMaxModuleBytes) {
-            error = path + " is larger than 64 MiB";
+            report = Failed(ImportFailure::kTooLarge, path + " is larger than 64 MiB");
             return {};
         }
     }
-    if (std::ferror(opened.stream.get()) != 0) error = "cannot read " + path;
+    report.failure = ImportFailure::kNone;
+    if (std::ferror(opened.stream.get()) != 0)
+        report = Failed(ImportFailure::kReadError, "cannot read " + path);
     return bytes;
 }
 
@@ -115,7 +125,6 @@ class Importer {
         placed_ = PlaceModuleSamples(m_, reference_rate_, report_);
         WalkSequence();
         Settings().extended_commands = report_.extended ? 1 : 0;
-        report_.imported = true;
     }
 
   private:
@@ -466,31 +475,29 @@ ImportReport ImportModule(const std::string& path) {
     if (Is669(path)) {
         // A 669 comes in through the composer's own reader.
         const LoadResult result = ReadSong(path);
-        report.imported = result == LoadResult::kLoaded;
+        if (result != LoadResult::kLoaded) {
+            ClearSong();
+            return result == LoadResult::kBeyondCardMemory
+                       ? Failed(ImportFailure::kBeyondCardMemory,
+                                path + " needs more card memory than the card has")
+                       : Failed(ImportFailure::kNotAModule,
+                                path + " is a 669 module that cannot be read");
+        }
+        report.failure = ImportFailure::kNone;
         report.format = "669";
         report.channels = kChannelCount;
         report.pieces = report.patterns_used = CountPatterns();
         report.orders = static_cast<uint8_t>(FindLastOrder() + 1);
         for (const SampleEntry& entry : Song().samples)
             report.samples += entry.HoldsSample() ? 1 : 0;
-        if (result == LoadResult::kBeyondCardMemory) {
-            report.error = path + " needs more card memory than the card has";
-        } else if (!report.imported) {
-            report.error = path + " is a 669 module that cannot be read";
-        }
         return report;
     }
-    const std::vector<uint8_t> bytes = ReadWhole(path, report.error);
-    if (!report.error.empty()) return report;
+    const std::vector<uint8_t> bytes = ReadWhole(path, report);
+    if (!report.imported()) return report;
     const Context context(xmp_create_context());
-    if (!context) {
-        report.error = "out of memory";
-        return report;
-    }
-    if (xmp_load_module_from_memory(context.get(), bytes.data(), static_cast<long>(bytes.size())) !=
-        0) {
-        report.error = path + " is not a module libxmp reads";
-        return report;
+    if (!context || xmp_load_module_from_memory(context.get(), bytes.data(),
+                                                static_cast<long>(bytes.size())) != 0) {
+        return Failed(ImportFailure::kNotAModule, path + " is not a module libxmp reads");
     }
     xmp_module_info info{};
     xmp_get_module_info(context.get(), &info);

@@ -11,4 +11,4 @@
 
 #include "import/import_report.h"
 
-ImportReport ImportModule(const std::string& path);
+[[nodiscard]] ImportReport ImportModule(const std::string& path);

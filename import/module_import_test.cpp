@@ -266,7 +266,7 @@ TEST_F(ModuleImportTest, ModulesBecomeTheirSongs) {
     for (const ImportCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         const ImportReport report = ImportModule(Write("in." + c.name, c.file()));
-        ASSERT_TRUE(report.imported) << report.error;
+        ASSERT_TRUE(report.imported()) << report.error;
         for (size_t i = 0; i < kSequenceLength; ++i) {
             EXPECT_EQ(Song().sequence[i], i < c.sequence.size() ? c.sequence[i] : kEndOfSequence)
                 << "entry " << i;
@@ -343,14 +343,14 @@ TEST(ConvertSampleTest, PingPongLoopsAreUnrolled) {
 
 TEST_F(ModuleImportTest, AnImportIsOneStep) {
     const int64_t before = SongChanges().Steps();
-    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported);
+    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported());
     EXPECT_EQ(SongChanges().Steps(), before + 1);
     EXPECT_EQ(SongChanges().LastStep(), SongChange::kSampleEntries);
 }
 
 // A loop's end is followed on the card by the bytes of the loop's start; a single play by silence.
 TEST_F(ModuleImportTest, MarginsContinueTheLoop) {
-    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported);
+    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported());
     const SampleEntry& looped = Song().samples[0];
     EXPECT_EQ(CardBytes(looped.end, 32), CardBytes(looped.loop_start, 32));
     EXPECT_EQ(CardBytes(looped.start - 32, 32), Bytes(32, 0x80));
@@ -379,7 +379,7 @@ TEST_F(ModuleImportTest, SamplesBeyondTheTableAreReported) {
     m.patterns = {{{0, 0, 48, 66}, {1, 0, 48, 64}}};
     m.orders = {0};
     const ImportReport report = ImportModule(Write("many.s3m", WriteS3m(m)));
-    ASSERT_TRUE(report.imported);
+    ASSERT_TRUE(report.imported());
     EXPECT_EQ(report.samples, 64);
     EXPECT_EQ(report.samples_beyond_table, (std::vector<std::string>{"65 \"s65\"", "66 \"s66\""}));
     EXPECT_EQ(report.notes_without_sample, 1);
@@ -399,7 +399,7 @@ TEST_F(ModuleImportTest, PatternsBeyondTheStoreAreReported) {
         m.orders.push_back(p);
     }
     const ImportReport report = ImportModule(Write("long.s3m", WriteS3m(m)));
-    ASSERT_TRUE(report.imported);
+    ASSERT_TRUE(report.imported());
     EXPECT_EQ(report.pieces, 128);
     EXPECT_EQ(report.patterns_beyond_store, 2);
     EXPECT_EQ(report.orders_beyond_sequence, 2);
@@ -419,7 +419,7 @@ TEST_F(SmallCardImportTest, SamplesBeyondCardMemoryAreReported) {
     m.patterns = {{{0, 0, 12, 3}, {1, 0, 12, 2}}};
     m.orders = {0};
     const ImportReport report = ImportModule(Write("big.mod", WriteMod(m)));
-    ASSERT_TRUE(report.imported);
+    ASSERT_TRUE(report.imported());
     EXPECT_EQ(report.samples, 2);
     EXPECT_EQ(report.samples_beyond_memory, (std::vector<std::string>{"3 \"big3\""}));
     EXPECT_EQ(report.notes_without_sample, 1);
@@ -428,25 +428,44 @@ TEST_F(SmallCardImportTest, SamplesBeyondCardMemoryAreReported) {
     EXPECT_LE(UsedBytes(), 256 * 1024);
 }
 
+// A 669 whose samples the card cannot hold is refused whole, not cut.
+TEST_F(SmallCardImportTest, A669BeyondCardMemoryIsRefused) {
+    Bytes file(497, 0);
+    file[0] = 'i';
+    file[1] = 'f';
+    file[110] = 1;  // one sample header, no patterns
+    for (int i = 113; i < 241; ++i) file[static_cast<size_t>(i)] = 0xFF;
+    const uint32_t header[] = {300000, 0, 0xFFFFF};
+    file.resize(file.size() + 13, 0);
+    for (uint32_t value : header) {
+        for (int k = 0; k < 4; ++k) file.push_back(static_cast<uint8_t>(value >> (8 * k)));
+    }
+    file.resize(file.size() + 300000, 0x80);
+    const ImportReport report = ImportModule(Write("big.669", file));
+    EXPECT_EQ(report.failure, ImportFailure::kBeyondCardMemory);
+    EXPECT_EQ(CountSamples(), 0);
+    EXPECT_EQ(UsedBytes(), 160);
+}
+
 TEST_F(ModuleImportTest, WhatIsNoModuleIsRefused) {
     const ImportReport missing = ImportModule(folder_.File("none.mod"));
-    EXPECT_FALSE(missing.imported);
+    EXPECT_EQ(missing.failure, ImportFailure::kCannotOpen);
     EXPECT_NE(missing.error.find("No such file"), std::string::npos) << missing.error;
     const ImportReport text = ImportModule(Write("text.mod", Bytes(2000, 'x')));
-    EXPECT_FALSE(text.imported);
+    EXPECT_EQ(text.failure, ImportFailure::kNotAModule);
     EXPECT_EQ(text.error, folder_.File("text.mod") + " is not a module libxmp reads");
     EXPECT_EQ(CountPatterns(), 0);
 }
 
 // A 669 goes through the composer's own reader.
 TEST_F(ModuleImportTest, A669IsReadByTheComposer) {
-    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported);
+    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported());
     const std::string saved = folder_.File("saved.669");
     ASSERT_TRUE(SaveSong(saved));
     const SongHeader header = Song().Header();
     const Pattern first = *Song().patterns[0];
     const ImportReport report = ImportModule(saved);
-    ASSERT_TRUE(report.imported);
+    ASSERT_TRUE(report.imported());
     EXPECT_EQ(report.format, "669");
     EXPECT_EQ(Song().sequence, header.sequence);
     EXPECT_EQ(std::memcmp(Song().patterns[0]->Bytes(), first.Bytes(), kPatternBytes), 0);
@@ -479,7 +498,7 @@ TEST_F(ModuleImportTest, ToolWritesTheImportedSong) {
     const RunResult run = RunTool(folder_, in + " " + out);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("Commands dropped: 2"), std::string::npos) << run.out;
-    ASSERT_TRUE(ImportModule(in).imported);
+    ASSERT_TRUE(ImportModule(in).imported());
     const SongHeader header = Song().Header();
     std::vector<Pattern> patterns = {*Song().patterns[0], *Song().patterns[1]};
     const Bytes card = CardBytes(128, UsedBytes() - 128);
