@@ -35,10 +35,13 @@ void OnWinch(int) {
     g_resized = 1;
 }
 
-// The signals that end the program while it owns the terminal. Their handler gives the
+// The signals that end the program while it owns the terminal. SIGINT's handler gives the
 // terminal back (ncurses' own handler for SIGINT and SIGTERM knows nothing of the mouse and
-// keyboard modes, and SIGHUP has none) and then passes the signal on.
+// keyboard modes, and SIGHUP has none) and then passes the signal on. SIGHUP and SIGTERM are
+// only marked, so that the program ends through its event loop and keeps its work; Stop passes
+// them on. Either of them a second time ends the program as SIGINT does.
 constexpr std::array<int, 3> kEndingSignals = {SIGHUP, SIGINT, SIGTERM};
+volatile sig_atomic_t g_marked_signal = 0;
 
 // What the handler writes: the bytes that end the program's modes, and the terminal settings
 // found at the start.
@@ -65,6 +68,14 @@ extern "C" void GiveTerminalBack(int signal_number) {
             sigaction(signal_number, &g_restore.old[i], nullptr);
     }
     raise(signal_number);
+}
+
+extern "C" void OnEndingSignal(int signal_number) {
+    if (signal_number != SIGINT && g_marked_signal == 0) {
+        g_marked_signal = signal_number;
+        return;
+    }
+    GiveTerminalBack(signal_number);
 }
 
 // PC colour number to the terminal's (ANSI) colour number.
@@ -178,7 +189,7 @@ void TerminalScreen::CatchEndingSignals(const struct termios* settings) {
     g_restore.have_settings = settings != nullptr;
     if (settings != nullptr) g_restore.settings = *settings;
     struct sigaction sa = {};
-    sa.sa_handler = GiveTerminalBack;
+    sa.sa_handler = OnEndingSignal;
     sigemptyset(&sa.sa_mask);
     for (size_t i = 0; i < kEndingSignals.size(); ++i) {
         sigaction(kEndingSignals[i], nullptr, &g_restore.old[i]);
@@ -209,6 +220,15 @@ void TerminalScreen::Stop() {
     delscreen(screen_);
     screen_ = nullptr;
     CloseTty();
+    if (g_marked_signal != 0) {
+        const int signal_number = g_marked_signal;
+        g_marked_signal = 0;
+        raise(signal_number);
+    }
+}
+
+bool TerminalScreen::Closed() const {
+    return closed_ || g_marked_signal != 0;
 }
 
 void TerminalScreen::SetUpColours() {
@@ -319,7 +339,7 @@ bool TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool curso
 }
 
 bool TerminalScreen::Poll(Event& event, int wait_ms) {
-    if (!started_ || closed_) return false;
+    if (!started_ || Closed()) return false;
     if (decoder_.Next(event, NowMs())) return true;
     uint64_t deadline = NowMs() + static_cast<uint64_t>(wait_ms);
     while (true) {
