@@ -9,6 +9,8 @@
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
+class SongWindow;
+
 class ComposerApp : public tv::Application {
   public:
     // Reads the configuration file first, so the screen comes up in the saved mode.
@@ -28,6 +30,8 @@ class ComposerApp : public tv::Application {
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 
     bool HelpActive() const { return help_active_ != 0; }
+    // Opens the window of the Song that is to be edited (the one Song that can be open).
+    void OpenSongWindow(std::unique_ptr<SongWindow> window);
 
   private:
     struct Command;
