@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,8 @@ void OnWinch(int) {
 // terminal back (ncurses' own handler for SIGINT and SIGTERM knows nothing of the mouse and
 // keyboard modes, and SIGHUP has none) and then passes the signal on. SIGHUP and SIGTERM are
 // only marked, so that the program ends through its event loop and keeps its work; Stop passes
-// them on. Either of them a second time ends the program as SIGINT does.
+// the first on. Both are ignored after it, and once the terminal has hung up (a hang-up brings
+// the kernel's SIGHUP after the terminal's own); SIGINT still ends the program at once.
 constexpr std::array<int, 3> kEndingSignals = {SIGHUP, SIGINT, SIGTERM};
 volatile sig_atomic_t g_marked_signal = 0;
 
@@ -70,12 +72,26 @@ extern "C" void GiveTerminalBack(int signal_number) {
     raise(signal_number);
 }
 
+// Once the program is ending through its event loop, SIGHUP and SIGTERM are ignored, so that
+// the work it does on the way out (a file written through a replacing file, which would catch
+// them) runs to its end. Async-signal-safe.
+void IgnoreMarkedSignals() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (kEndingSignals[i] != SIGINT && g_restore.caught[i])
+            sigaction(kEndingSignals[i], &ignore, nullptr);
+    }
+}
+
 extern "C" void OnEndingSignal(int signal_number) {
-    if (signal_number != SIGINT && g_marked_signal == 0) {
-        g_marked_signal = signal_number;
+    if (signal_number == SIGINT) {
+        GiveTerminalBack(signal_number);
         return;
     }
-    GiveTerminalBack(signal_number);
+    g_marked_signal = signal_number;
+    IgnoreMarkedSignals();
 }
 
 // PC colour number to the terminal's (ANSI) colour number.
@@ -221,8 +237,11 @@ void TerminalScreen::Stop() {
     screen_ = nullptr;
     CloseTty();
     if (g_marked_signal != 0) {
+        // Its default action ends the program, with the signal's exit status; ncurses' own
+        // handler, which was restored above, would exit with status 1.
         const int signal_number = g_marked_signal;
         g_marked_signal = 0;
+        std::signal(signal_number, SIG_DFL);
         raise(signal_number);
     }
 }
@@ -356,6 +375,7 @@ bool TerminalScreen::Poll(Event& event, int wait_ms) {
         if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
             if (!(pfd.revents & POLLIN)) {
                 closed_ = true;
+                IgnoreMarkedSignals();
                 return false;
             }
         }
@@ -363,6 +383,7 @@ bool TerminalScreen::Poll(Event& event, int wait_ms) {
         ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
         if (n <= 0) {
             closed_ = true;
+            IgnoreMarkedSignals();
             return false;
         }
         decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), NowMs());

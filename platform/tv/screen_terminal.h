@@ -30,7 +30,7 @@ class TerminalScreen : public Display, public InputSource {
     // modifyOtherKeys), so Shift is known for printable keys too. SIGINT (unless ignored) gives
     // the terminal back and ends the program at once; SIGHUP and SIGTERM (unless ignored) close
     // the input instead, and end the program as they would have once Stop has given the
-    // terminal back. Either of them a second time ends it at once.
+    // terminal back; SIGINT still ends it at once while they are acted on.
     bool Start();
     // Why Start failed, as a phrase for a console line ("standard input is not a terminal").
     const std::string& WhyNotStarted() const { return why_not_started_; }
