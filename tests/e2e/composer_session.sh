@@ -49,6 +49,15 @@ close_notice() {
     wait_for ! "A 669 composer for the GUS card"
 }
 
+# F3: opens module $1 (named from the composer's folder) and waits for its song window to show $2.
+open_module() {
+    keys F3
+    wait_for "Open Rippp"
+    keys -l "$1"
+    keys Enter
+    wait_for "$2"
+}
+
 # File, New: the song window of a new Song.
 new_song() {
     keys M-f
