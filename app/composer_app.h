@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/composer_ports.h"
+#include "platform/audio/sink.h"
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
@@ -30,6 +31,8 @@ class ComposerApp : public tv::Application {
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 
     bool HelpActive() const { return help_active_ != 0; }
+    // The sound output whose loss the idle processing reports (once per loss); may be null.
+    void WatchOutput(audio::Sink* output) { output_ = output; }
     // Opens the window of the Song that is to be edited (the one Song that can be open).
     void OpenSongWindow(std::unique_ptr<SongWindow> window);
 
@@ -66,4 +69,5 @@ class ComposerApp : public tv::Application {
     ScopedFrameworkNotices notices_;
     ComposerPorts ports_;
     uint8_t help_active_ = 0;
+    audio::Sink* output_ = nullptr;
 };

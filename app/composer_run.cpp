@@ -4,8 +4,9 @@
 #include "app/recovery.h"
 #include "ui/notice_box.h"
 
-void RunComposerApplication(tv::Display& display, tv::InputSource& input) {
+void RunComposerApplication(tv::Display& display, tv::InputSource& input, audio::Sink* output) {
     ComposerApp app(display, input);
+    app.WatchOutput(output);
     ShowNoticeBox();
     OfferRecoveredSongs(app);
     app.Run();
