@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,20 +46,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 class RecoveryTest : public ComposerAppFixture {
   protected:
-    RecoveryTest() {
-        const char* previous = std::getenv("XDG_STATE_HOME");
-        if (previous != nullptr) previous_state_ = previous;
-        had_state_ = previous != nullptr;
-        setenv("XDG_STATE_HOME", Scratch("state").c_str(), 1);
-    }
-    ~RecoveryTest() override {
-        if (had_state_) {
-            setenv("XDG_STATE_HOME", previous_state_.c_str(), 1);
-        } else {
-            unsetenv("XDG_STATE_HOME");
-        }
-    }
-
     std::string Folder() const { return Scratch("state/orvo669"); }
 
     // A module on disk, loaded into an open song window; the Song then gets kEdit in pattern 0,
@@ -104,10 +89,6 @@ class RecoveryTest : public ComposerAppFixture {
     }
 
     static bool Edited() { return Song().patterns[0]->At(5, 2).byte2 == kEdit.byte2; }
-
-  private:
-    std::string previous_state_;
-    bool had_state_ = false;
 };
 
 TEST_F(RecoveryTest, AnEndedRunKeepsTheModifiedSongPrivatelyAndLeavesItsFile) {

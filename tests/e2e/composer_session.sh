@@ -5,6 +5,9 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77
 sock=orvo-${name:-test}-$$
 session=composer
 work=$(mktemp -d)
+# Where the composers of the test keep a Song when their pane is killed (tmux passes it on).
+state=$work/state
+export XDG_STATE_HOME="$state"
 out=$work/screen.txt
 cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT

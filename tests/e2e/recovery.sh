@@ -9,17 +9,12 @@ make_module=$2
 name=recovery
 . "$(dirname "$0")/composer_session.sh"
 
-state=$work/state
 runs=0
-# The composer in a fresh 80 x 25 pane on a server of its own (a new server on a socket just
-# killed can fail to start), with the scratch state folder.
+# The composer on a server of its own (a new server on a socket just killed can fail to start).
 start() {
     runs=$((runs + 1))
     sock=orvo-$name-$$-$runs
-    tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$work' && XDG_STATE_HOME='$state' TERM=xterm-256color ULTRASND=220,1,1,11,7 ORVO_AUDIO=none '$bin'; echo EXITED; sleep 30" ||
-        { echo "tmux failed: skipped"; exit 77; }
-    tmux -L "$sock" set -g escape-time 0 >/dev/null 2>&1
+    start_composer
     close_notice
 }
 
