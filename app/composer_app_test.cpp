@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/composer_run.h"
+#include "app/composer_session.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
 #include "platform/tv/keys.h"
@@ -589,6 +590,7 @@ TEST_F(ComposerAppTest, ThreePalettesWithTheHelpWindowsColoursFrom128) {
 }
 
 TEST(ComposerRunTest, StartShowsTheNoticeBoxThenRunsUntilExit) {
+    const ComposerSession session;
     OfflineCard card;
     tv::HeadlessScreen screen;
     int step = 0;

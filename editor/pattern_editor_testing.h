@@ -1,6 +1,6 @@
 #pragma once
-// Test fixture for the pattern editors: an application on an 80 x 25 headless screen, a
-// cleared Song, recorded notices and a virtual PC without a card (note previews write to
+// Test fixture for the pattern editors: a fresh session, an application on an 80 x 25 headless
+// screen, recorded notices and a virtual PC without a card (note previews write to
 // ports nobody answers). Events go straight to the application, one at a time; an entry field
 // opened by a key reads the characters queued on the screen before.
 #include <gtest/gtest.h>
@@ -10,13 +10,15 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
+#include "editor/editor_parts.h"
 #include "editor/pattern_editor_window.h"
 #include "editor/pattern_grid_view.h"
 #include "platform/pc/machine.h"
 #include "platform/tv/test_support.h"
 #include "song/song.h"
 
-class PatternEditorTest : public ::testing::Test {
+class PatternEditorTest : public SessionTest<EditorLayers> {
   protected:
     PatternEditorTest();
     ~PatternEditorTest() override;

@@ -15,7 +15,9 @@
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/gus_registers.h"
 #include "gus/testing/offline_card.h"
@@ -114,25 +116,15 @@ void RecordStop() {
     wait_text_at_stop = current_notices->CurrentWaitText();
 }
 
-class SampleCommandsTest : public ::testing::Test {
+class SampleCommandsTest : public SessionTest<GusLayers> {
   protected:
     explicit SampleCommandsTest(uint32_t memory_kb = 256)
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
         current_notices = &notices_;
         stop_calls = 0;
         GusSizeMemory();
-        AllocateTransferBuffer();
-        AllocatePatterns();
-        SetStartupDefaults();
-        ClearSong();
-        SongModified() = false;
-        notices_.log.clear();
     }
-    ~SampleCommandsTest() override {
-        FreePatterns();
-        FreeTransferBuffer();
-        current_notices = nullptr;
-    }
+    ~SampleCommandsTest() override { current_notices = nullptr; }
 
     // Card memory as the files hold it (unsigned), read from the card directly.
     Bytes CardBytes(int32_t address, int32_t n) {

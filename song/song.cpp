@@ -6,21 +6,63 @@
 #include "base/notices.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
+#include "song/song_parts.h"
 
 namespace {
-SongModel song_storage;
-bool song_modified_storage = false;
-int32_t used_bytes_storage = kEmptyUsedBytes;
+
+constexpr const char* kClearingPatternsWait = "Clearing patterns please wait...";
+
+SongParts& Parts() {
+    return InstalledParts<SongParts>::Get();
+}
+
+void EmptySamples(SongParts& parts) {
+    parts.song.samples.fill(SampleEntry{});
+    parts.used_bytes = kEmptyUsedBytes;
+}
+
+void EmptySequence(SongParts& parts) {
+    parts.song.sequence.fill(kEndOfSequence);
+}
+
+void EmptyPatterns(SongParts& parts) {
+    parts.song.tempo.fill(kDefaultTempo);
+    parts.song.break_row.fill(kLastRow);
+    for (Pattern* block : parts.song.patterns) block->slots.fill(Slot{});
+}
+
 }  // namespace
 
 SongModel& Song() {
-    return song_storage;
+    return Parts().song;
 }
 bool& SongModified() {
-    return song_modified_storage;
+    return Parts().modified;
 }
 int32_t& UsedBytes() {
-    return used_bytes_storage;
+    return Parts().used_bytes;
+}
+
+SongParts::SongParts() {
+    for (Pattern*& block : song.patterns) block = new Pattern;
+    ResetSong(*this);
+}
+
+SongParts::~SongParts() {
+    for (Pattern*& block : song.patterns) {
+        delete block;
+        block = nullptr;
+    }
+}
+
+void ResetSong(SongParts& parts) {
+    parts.song.signature = {'i', 'f'};
+    parts.song.message.fill(0);
+    parts.song.loop_order = 0;
+    EmptySequence(parts);
+    EmptyPatterns(parts);
+    EmptySamples(parts);
+    parts.modified = false;
 }
 
 bool SampleEntry::HasName() const {
@@ -61,44 +103,25 @@ void MakeVolumeOnly(Slot& slot) {
     if (KindOf(slot) == SlotKind::kNull) slot.byte0 = kVolumeOnlySlot;
 }
 
-void AllocatePatterns() {
-    for (Pattern*& block : Song().patterns) block = new Pattern;
-}
-
-void FreePatterns() {
-    for (Pattern*& block : Song().patterns) {
-        delete block;
-        block = nullptr;
-    }
-}
-
 void ClearSamples() {
-    Song().samples.fill(SampleEntry{});
-    UsedBytes() = kEmptyUsedBytes;
+    EmptySamples(Parts());
     SongModified() = true;
 }
 
 void ClearSequence() {
-    Song().sequence.fill(kEndOfSequence);
+    EmptySequence(Parts());
     SongModified() = true;
 }
 
 void ClearPatterns() {
-    const WaitText wait("Clearing patterns please wait...");
-    Song().tempo.fill(kDefaultTempo);
-    Song().break_row.fill(kLastRow);
-    for (Pattern* block : Song().patterns) block->slots.fill(Slot{});
+    const WaitText wait(kClearingPatternsWait);
+    EmptyPatterns(Parts());
     SongModified() = true;
 }
 
 void ClearSong() {
-    Song().signature = {'i', 'f'};
-    Song().message.fill(0);
-    Song().loop_order = 0;
-    ClearSequence();
-    ClearPatterns();
-    ClearSamples();
-    SongModified() = false;
+    const WaitText wait(kClearingPatternsWait);
+    ResetSong(Parts());
 }
 
 uint8_t FindLastOrder() {

@@ -7,21 +7,13 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
+#include "song/song_parts.h"
 
 namespace {
 
-class SongTest : public ::testing::Test {
+class SongTest : public SessionTest<SongLayers> {
   protected:
-    SongTest() {
-        SetStartupDefaults();
-        AllocatePatterns();
-        ClearSong();
-    }
-    ~SongTest() override {
-        FreePatterns();
-        SetStartupDefaults();
-    }
-
     static void SetSequence(const std::vector<uint8_t>& entries) {
         ClearSequence();
         std::copy(entries.begin(), entries.end(), Song().sequence.begin());

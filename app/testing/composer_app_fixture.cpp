@@ -5,15 +5,8 @@
 
 #include <climits>
 
-#include "base/settings.h"
-#include "editor/pattern_editor_table.h"
-#include "gus/gus_memory.h"
-#include "gus/gus_ports.h"
-#include "gus/gus_session.h"
 #include "platform/tv/test_support.h"
 #include "player/play_control.h"
-#include "player/player.h"
-#include "player/player_state.h"
 #include "song/song.h"
 #include "songwin/song_window.h"
 
@@ -21,14 +14,7 @@ ComposerAppFixture::ComposerAppFixture() {
     char previous[PATH_MAX];
     if (getcwd(previous, sizeof previous) != nullptr) previous_folder_ = previous;
     EXPECT_EQ(chdir(folder_.path().c_str()), 0);
-    AllocatePatterns();
-    AllocateTransferBuffer();
-    GusSizeMemory();
-    SetStartupDefaults();
-    SetPlayerDefaults();
-    InstallPlayerTimerStartHook();
-    previous_vector_ = GusTakeOver({&PlayerInterrupt, nullptr});
-    SongOpen() = 0;
+    EXPECT_TRUE(card_session_.HasCard());
     NewApp();
 }
 
@@ -36,11 +22,6 @@ ComposerAppFixture::~ComposerAppFixture() {
     StopPlay();
     notices_.reset();
     app_.reset();
-    SongOpen() = 0;
-    GusHandBack(previous_vector_);
-    SetGusTimerStartHook(nullptr);
-    FreeTransferBuffer();
-    FreePatterns();
     if (!previous_folder_.empty()) {
         EXPECT_EQ(chdir(previous_folder_.c_str()), 0);
     }

@@ -1,8 +1,8 @@
 #pragma once
-// Test fixture: the composer's application on a headless screen, the offline card as the
-// current machine with the Player on its interrupt, the test's own scratch folder as the current
-// folder (where the configuration file and saved modules go), and recorded notices unless a test
-// wants the framework's boxes on the screen.
+// Test fixture: a fresh composer session, the composer's application on a headless screen, the
+// offline card as the current machine in a card session with the Player on its interrupt, the
+// test's own scratch folder as the current folder (where the configuration file and saved modules
+// go), and recorded notices unless a test wants the framework's boxes on the screen.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "app/composer_app.h"
+#include "app/composer_session.h"
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
+#include "base/testing/session_test.h"
 #include "gus/testing/offline_card.h"
 #include "platform/tv/screen_headless.h"
+#include "player/card_session.h"
+#include "player/player.h"
 
-class ComposerAppFixture : public ::testing::Test {
+class ComposerAppFixture : public SessionTest<ComposerSession> {
   protected:
     ComposerAppFixture();
     ~ComposerAppFixture() override;
@@ -46,7 +50,8 @@ class ComposerAppFixture : public ::testing::Test {
     OfflineCard card;
 
   private:
-    pc::InterruptVector previous_vector_;
+    SteppedCardClock stepped_;
+    CardSession card_session_{card.base_port, card.irq, {&PlayerInterrupt, nullptr}, stepped_};
     ScratchFolder folder_;
     std::string previous_folder_;
     std::unique_ptr<tv::HeadlessScreen> screen_;
