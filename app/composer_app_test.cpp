@@ -16,6 +16,7 @@
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
@@ -154,7 +155,7 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
          },
          [&] {
              ASSERT_EQ(Player().stopped.load(), 0);
-             SongModified() = true;
+             MarkSongModified();
              notices()->confirm_answer = false;
              screen().PushKey(tv::kbAltX);
          }});
@@ -201,7 +202,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
              notices()->confirm_answer = false;
              screen().PushKey(tv::kbAltX);
          }});
@@ -213,7 +214,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
              screen().PushKey(tv::kbAltX);
          }});
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
@@ -224,7 +225,7 @@ TEST_F(ComposerAppTest, ASaveOnExitThatFailsKeepsTheProgramRunning) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              // An empty sequence: the save refuses.
-             SongModified() = true;
+             MarkSongModified();
              screen().PushKey(tv::kbAltX);
          },
          [&] {
@@ -281,7 +282,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtExitsQuestionKeepsTheProgramAndTheSon
                                   {[&] { screen().PushCommand(tv::cmNew); },
                                    [&] {
                                        MakeSaveable();
-                                       SongModified() = true;
+                                       MarkSongModified();
                                        screen().PushKey(tv::kbAltX);
                                    },
                                    [&] {
@@ -305,7 +306,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
         Run({[&] { screen().PushCommand(tv::cmNew); },
              [&] {
                  MakeSaveable();
-                 SongModified() = true;
+                 MarkSongModified();
                  screen().PushKey(tv::kbF2);
              },
              [&] {
@@ -317,7 +318,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
                  EXPECT_EQ(CurrentSongWindow() == nullptr, answer.leaves) << answer.name;
                  EXPECT_EQ(SongOpen(), answer.leaves ? 0 : 1) << answer.name;
                  EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
     }
 }
@@ -386,7 +387,7 @@ TEST_F(ComposerAppTest, SavingOverAModuleThatIsNotTheSongsOwnFileAsksFirst) {
              [&] {
                  EXPECT_EQ(Boxes(), c.asks_second ? question : std::vector<Notice>{});
                  EXPECT_NE(SizeOf(file), size) << "second save";
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         ASSERT_EQ(unlink(file.c_str()), 0);
     }
@@ -413,7 +414,7 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
              [&] {
                  MakeSaveable();
                  Song().sequence[1] = 1;
-                 SongModified() = true;
+                 MarkSongModified();
                  screen().PushKey(c.key);
              },
              [&] {
@@ -429,7 +430,7 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
                  EXPECT_EQ(SizeOf(Scratch(kNewSongName)), before);
                  EXPECT_NE(CurrentSongWindow(), nullptr);
                  EXPECT_TRUE(SongModified());
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         EXPECT_TRUE(all_steps_ran);
         ASSERT_EQ(unlink(Scratch(kNewSongName).c_str()), 0);
@@ -441,7 +442,7 @@ TEST_F(ComposerAppTest, OnceTheInputHasEndedExitAsksNothing) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
          }});
     // The input ended with the modified Song open: the run ended without a question.
     EXPECT_FALSE(Shows(kExitQuestion));
@@ -457,7 +458,11 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
             app(), screen(),
             {[&] { screen().PushCommand(tv::cmNew); },
              [&] {
-                 SongModified() = modified;
+                 if (modified) {
+                     MarkSongModified();
+                 } else {
+                     MarkSongSaved();
+                 }
                  screen().PushCommand(cmAbout);
              },
              [&] {
@@ -477,7 +482,7 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
                  EXPECT_TRUE(Shows("Make it larger to go on and to save your work."));
                  EXPECT_NE(CurrentSongWindow(), nullptr);
                  EXPECT_TRUE(Boxes().empty());
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         EXPECT_EQ(all_steps_ran, modified);
     }

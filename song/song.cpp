@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/notices.h"
-#include "base/settings.h"
 #include "base/text_helpers.h"
+#include "song/change_log.h"
 #include "song/song_parts.h"
 
 namespace {
@@ -14,6 +14,29 @@ constexpr const char* kClearingPatternsWait = "Clearing patterns please wait..."
 
 SongParts& Parts() {
     return InstalledParts<SongParts>::Get();
+}
+
+template <typename Range, typename Value>
+bool AllAre(const Range& range, Value value) {
+    return std::all_of(std::begin(range), std::end(range),
+                       [&](const auto& element) { return element == value; });
+}
+
+bool SamplesCleared(const SongParts& parts) {
+    return AllAre(parts.song.samples, SampleEntry{}) && parts.used_bytes == kEmptyUsedBytes;
+}
+
+bool SequenceCleared(const SongParts& parts) {
+    return AllAre(parts.song.sequence, kEndOfSequence);
+}
+
+bool PatternsCleared(const SongParts& parts) {
+    const SongModel& song = parts.song;
+    return AllAre(song.tempo, kDefaultTempo) && AllAre(song.break_row, kLastRow) &&
+           std::all_of(song.patterns.begin(), song.patterns.end(), [](const Pattern* p) {
+               return std::all_of(p->Bytes(), p->Bytes() + kPatternBytes,
+                                  [](uint8_t b) { return b == kNullSlot; });
+           });
 }
 
 void EmptySamples(SongParts& parts) {
@@ -41,6 +64,9 @@ bool& SongModified() {
 }
 int32_t& UsedBytes() {
     return Parts().used_bytes;
+}
+ChangeLog& SongChanges() {
+    return Parts().changes;
 }
 
 SongParts::SongParts() {
@@ -104,23 +130,33 @@ void MakeVolumeOnly(Slot& slot) {
 }
 
 void ClearSamples() {
+    const ChangeStep step(SongChange::kClearSamples);
+    if (!SamplesCleared(Parts())) SongChanges().MarkChanged();
     EmptySamples(Parts());
     SongModified() = true;
 }
 
 void ClearSequence() {
+    const ChangeStep step(SongChange::kClearSequence);
+    if (!SequenceCleared(Parts())) SongChanges().MarkChanged();
     EmptySequence(Parts());
     SongModified() = true;
 }
 
 void ClearPatterns() {
+    const ChangeStep step(SongChange::kClearPatterns);
     const WaitText wait(kClearingPatternsWait);
+    if (!PatternsCleared(Parts())) SongChanges().MarkChanged();
     EmptyPatterns(Parts());
     SongModified() = true;
 }
 
 void ClearSong() {
     const WaitText wait(kClearingPatternsWait);
+    const SongParts& parts = Parts();
+    if (!SequenceCleared(parts) || !PatternsCleared(parts) || !SamplesCleared(parts)) {
+        SongChanges().MarkChanged();
+    }
     ResetSong(Parts());
 }
 
@@ -145,8 +181,8 @@ int CountPatterns() {
     return count;
 }
 
-bool SanityCheck() {
-    if (!Settings().sanity_checking) return true;
+bool SanityCheck(bool checking) {
+    if (!checking) return true;
     if (CountPatterns() == 0) {
         ErrorBox("You have nothing in the sequence list.");
         return false;
@@ -169,8 +205,8 @@ bool SanityCheck() {
     return false;
 }
 
-bool SamplesPresent() {
-    if (Settings().sanity_checking && CountSamples() == 0) {
+bool SamplesPresent(bool checking) {
+    if (checking && CountSamples() == 0) {
         WarningBox("You`ve got no samples loaded.");
         return false;
     }
@@ -179,16 +215,22 @@ bool SamplesPresent() {
 
 void InsertOrder(int index, uint8_t pattern) {
     if (index < 0 || index >= kSequenceLength) return;
+    const ChangeStep step(SongChange::kSequence);
+    const auto before = Song().sequence;
     std::copy_backward(Song().sequence.begin() + index, Song().sequence.end() - 1,
                        Song().sequence.end());
     Song().sequence[index] = pattern;
+    if (Song().sequence != before) SongChanges().MarkChanged();
     SongModified() = true;
 }
 
 void DeleteOrder(int index) {
     if (index < 0 || index >= kSequenceLength) return;
+    const ChangeStep step(SongChange::kSequence);
+    const auto before = Song().sequence;
     std::copy(Song().sequence.begin() + index + 1, Song().sequence.end(),
               Song().sequence.begin() + index);
     Song().sequence[kSequenceLength - 1] = kEndOfSequence;
+    if (Song().sequence != before) SongChanges().MarkChanged();
     SongModified() = true;
 }

@@ -64,6 +64,8 @@ struct SampleEntry {
     int32_t end = kNoSample;  // card address where playback ends, or the loop end
     uint8_t no_loop = 1;      // 1: plays once; 0: loops from loop_start to end
 
+    bool operator==(const SampleEntry&) const = default;
+
     bool HoldsSample() const { return start != kNoSample; }
     bool HasName() const;
     // The 13 name characters as shown, a space for each zero byte.
@@ -152,11 +154,13 @@ struct SongModel : SongHeader {
 // The one module being edited, held by the session (song/song_parts.h).
 SongModel& Song();
 // Set by every change to the Song; cleared by a new Song, a fresh song window and a successful
-// save.
+// save. Written only by the Song's own operations (here and song/song_operations.h).
 bool& SongModified();
 // Card memory in use: 160 + the sum of the stored sample blocks.
 int32_t& UsedBytes();
 
+// The three clears and the sequence edits below are each one step of the change log
+// (song/change_log.h) when they change something.
 // Every entry free (the card is not touched), UsedBytes 160; modified.
 void ClearSamples();
 // Every sequence entry kEndOfSequence; modified.
@@ -164,7 +168,8 @@ void ClearSequence();
 // Tempo 4 and break row 63 everywhere, every slot FF FF FF, under the wait text
 // "Clearing patterns please wait..."; modified.
 void ClearPatterns();
-// The Song's reset (ResetSong) under the wait text "Clearing patterns please wait...".
+// The Song's reset (ResetSong) under the wait text "Clearing patterns please wait..."; a change
+// within the open step when the sequence, the patterns or the samples were not cleared.
 void ClearSong();
 
 // The player's last order: the index before the first end mark, looking at entries 0..126
@@ -175,11 +180,11 @@ int CountSamples();
 // 1 + the highest pattern number in any of the 128 sequence entries; entries that name no
 // pattern (kEndOfSequence, or any value from 128 on) are ignored. 0 when there is none.
 int CountPatterns();
-// With the Sanity Checking option on: refuses an empty sequence and notes whose sample entry
-// holds no sample, with their message boxes. True at once when the option is off.
-bool SanityCheck();
-// With the Sanity Checking option on: refuses a Song without any sample or comment entry.
-bool SamplesPresent();
+// With `checking` (the Sanity Checking option, or always for a save): refuses an empty sequence
+// and notes whose sample entry holds no sample, with their message boxes. True at once without.
+bool SanityCheck(bool checking);
+// With `checking`: refuses a Song without any sample or comment entry.
+bool SamplesPresent(bool checking);
 
 // Entries index..126 move up one place (entry 127 is dropped), entry index becomes pattern.
 // An index past 127 does nothing.

@@ -1,10 +1,11 @@
 #pragma once
 // The Song layer's part of the composer session: the one module being edited, its modified
-// flag, the card memory it uses and its pattern store.
+// flag, the card memory it uses, its pattern store and the change log.
 #include <cstdint>
 #include <memory>
 
 #include "base/base_parts.h"
+#include "song/change_log.h"
 #include "song/song.h"
 
 struct SongParts {
@@ -18,6 +19,7 @@ struct SongParts {
     SongModel song;
     bool modified = false;
     int32_t used_bytes = kEmptyUsedBytes;
+    ChangeLog changes;
 };
 
 // The Song's one reset (New, Close, a load, a fresh session): signature "if", empty message,
