@@ -22,6 +22,7 @@
 #include "player/player_test_machine.h"
 #include "songwin/song_window.h"
 #include "songwin/vox_scope_window.h"
+#include "ui/application_surface.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ class TrackingTest : public SessionTest<ComposerSession>, public PlayerMachine {
 
     tv::HeadlessScreen screen_{80, 25};
     TrackingApp app_{screen_};
+    ApplicationSurface surface_{app_};
     SongWindow* song_window_ = nullptr;
 };
 

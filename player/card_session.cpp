@@ -16,13 +16,13 @@ CardSession::CardSession(uint16_t base_port, uint8_t irq, pc::InterruptVector ha
     has_card_ = true;
     GusSizeMemory();
     clock_.StartClock();
-    InstallPlayerTimerStartHook();
+    InstallTimerStartListener(&effects_reset_);
     previous_ = GusTakeOver(handler);
 }
 
 CardSession::~CardSession() {
     if (!has_card_) return;
     GusHandBack(previous_);
-    SetGusTimerStartHook(nullptr);
+    InstallTimerStartListener(nullptr);
     clock_.StopClock();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pc/vector_table.h"
+#include "player/player.h"
 
 // The card's clock, which runs from just before the card is taken over until just after it has
 // been handed back (a host that steps card time itself does nothing here).
@@ -27,11 +28,11 @@ class CardSession {
   public:
     // Computes the card's ports, sets the start-up and player defaults and probes the card.
     // When it answers: sizes its memory, starts the clock and takes the card over with
-    // `handler`, the Player's timer start hook installed. When it does not, nothing is hooked or
-    // started (HasCard() is false).
+    // `handler`, the Player's channel effects reset installed as the timer start listener. When it
+    // does not, nothing is hooked or started (HasCard() is false).
     CardSession(uint16_t base_port, uint8_t irq, pc::InterruptVector handler,
                 CardClockControl& clock);
-    // With a card: the card handed back, the timer start hook removed, the clock stopped.
+    // With a card: the card handed back, the timer start listener removed, the clock stopped.
     ~CardSession();
     CardSession(const CardSession&) = delete;
     CardSession& operator=(const CardSession&) = delete;
@@ -40,6 +41,7 @@ class CardSession {
 
   private:
     CardClockControl& clock_;
+    ChannelEffectsReset effects_reset_;
     bool has_card_ = false;
     pc::InterruptVector previous_{};
 };

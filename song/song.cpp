@@ -59,7 +59,7 @@ void EmptyPatterns(SongParts& parts) {
 SongModel& Song() {
     return Parts().song;
 }
-bool& SongModified() {
+bool SongModified() {
     return Parts().modified;
 }
 int32_t& UsedBytes() {
@@ -67,6 +67,14 @@ int32_t& UsedBytes() {
 }
 ChangeLog& SongChanges() {
     return Parts().changes;
+}
+
+void MarkSongModified() {
+    Parts().modified = true;
+}
+
+void MarkSongSaved() {
+    Parts().modified = false;
 }
 
 SongParts::SongParts() {
@@ -133,14 +141,14 @@ void ClearSamples() {
     const ChangeStep step(SongChange::kClearSamples);
     if (!SamplesCleared(Parts())) SongChanges().MarkChanged();
     EmptySamples(Parts());
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearSequence() {
     const ChangeStep step(SongChange::kClearSequence);
     if (!SequenceCleared(Parts())) SongChanges().MarkChanged();
     EmptySequence(Parts());
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearPatterns() {
@@ -148,7 +156,7 @@ void ClearPatterns() {
     const WaitText wait(kClearingPatternsWait);
     if (!PatternsCleared(Parts())) SongChanges().MarkChanged();
     EmptyPatterns(Parts());
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearSong() {
@@ -221,7 +229,7 @@ void InsertOrder(int index, uint8_t pattern) {
                        Song().sequence.end());
     Song().sequence[index] = pattern;
     if (Song().sequence != before) SongChanges().MarkChanged();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void DeleteOrder(int index) {
@@ -232,5 +240,5 @@ void DeleteOrder(int index) {
               Song().sequence.begin() + index);
     Song().sequence[kSequenceLength - 1] = kEndOfSequence;
     if (Song().sequence != before) SongChanges().MarkChanged();
-    SongModified() = true;
+    MarkSongModified();
 }

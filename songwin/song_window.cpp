@@ -50,15 +50,11 @@ SongWindow*& OpenSongWindow() {
     return InstalledParts<SongWindowParts>::Get().song_window;
 }
 
-uint8_t SelectedSampleOfSongWindow() {
-    return OpenSongWindow() ? OpenSongWindow()->SelectedSample() : 0;
-}
-
 // The window stops being the open song window once it closes or is destroyed.
 void ForgetSongWindow(const SongWindow* window) {
     if (OpenSongWindow() != window) return;
     OpenSongWindow() = nullptr;
-    SetSelectedSampleSource(nullptr);
+    InstallSelectedSampleSource(nullptr);
 }
 
 struct ButtonSpec {
@@ -114,7 +110,7 @@ SongWindow::SongWindow(const std::string& file_name)
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
     OpenSongWindow() = this;
-    SetSelectedSampleSource(&SelectedSampleOfSongWindow);
+    InstallSelectedSampleSource(this);
 }
 
 SongWindow::~SongWindow() {

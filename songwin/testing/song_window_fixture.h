@@ -1,7 +1,7 @@
 #pragma once
-// Test fixture: a fresh session, a headless application with a song window on its desktop, the
-// offline card as the current machine, its memory measured and not taken over (for the player and
-// the card registers) and recorded notices.
+// Test fixture: a fresh session, a headless application as the window surface with a song
+// window on its desktop, the offline card as the current machine, its memory measured and not
+// taken over (for the player and the card registers) and recorded notices.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +16,7 @@
 #include "platform/tv/test_support.h"
 #include "songwin/song_window.h"
 #include "songwin/song_window_parts.h"
+#include "ui/application_surface.h"
 
 class SongWindowFixture : public SessionTest<SongWindowLayers> {
   protected:
@@ -47,4 +48,5 @@ class SongWindowFixture : public SessionTest<SongWindowLayers> {
   private:
     std::unique_ptr<tv::HeadlessScreen> screen_;
     std::unique_ptr<tv::testing::RecordingApp> app_;
+    std::unique_ptr<ApplicationSurface> surface_;
 };
