@@ -14,7 +14,9 @@
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "song/song.h"
@@ -110,21 +112,11 @@ int32_t Le32At(const Bytes& bytes, size_t offset) {
                                 static_cast<uint32_t>(bytes[offset + 3]) << 24);
 }
 
-class SongFileTest : public ::testing::Test {
+class SongFileTest : public SessionTest<GusLayers> {
   protected:
     explicit SongFileTest(uint32_t memory_kb = 1024)
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
         GusSizeMemory();
-        SetStartupDefaults();
-        AllocatePatterns();
-        AllocateTransferBuffer();
-        ClearSong();
-        notices_.log.clear();
-    }
-    ~SongFileTest() override {
-        FreeTransferBuffer();
-        FreePatterns();
-        SetStartupDefaults();
     }
 
     // Loads bytes as a file, after ClearSong as a song window does.

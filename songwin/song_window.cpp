@@ -26,15 +26,12 @@
 #include "songwin/song_loop_pane.h"
 #include "songwin/song_message_dialog.h"
 #include "songwin/song_recovery.h"
+#include "songwin/song_window_parts.h"
 #include "ui/commands.h"
 #include "ui/inline_entry_view.h"
 
-namespace {
-uint8_t song_open_storage = 0;
-}  // namespace
-
 uint8_t& SongOpen() {
-    return song_open_storage;
+    return InstalledParts<SongWindowParts>::Get().song_open;
 }
 
 namespace {
@@ -51,12 +48,14 @@ constexpr uint8_t kLoopEntryLength = 14;
 // A loop start past the sample's end is put this far before it.
 constexpr int32_t kLoopEndMargin = 32;
 
-SongWindow* current_song_window = nullptr;
+SongWindow*& OpenSongWindow() {
+    return InstalledParts<SongWindowParts>::Get().song_window;
+}
 
 // The window stops being the open song window once it closes or is destroyed.
 void ForgetSongWindow(const SongWindow* window) {
-    if (current_song_window != window) return;
-    current_song_window = nullptr;
+    if (OpenSongWindow() != window) return;
+    OpenSongWindow() = nullptr;
     InstallSelectedSampleSource(nullptr);
 }
 
@@ -75,7 +74,7 @@ void InsertButtons(tv::Group& group, std::initializer_list<ButtonSpec> buttons) 
 }  // namespace
 
 SongWindow* CurrentSongWindow() {
-    return current_song_window;
+    return OpenSongWindow();
 }
 
 SongWindow::SongWindow(const std::string& file_name)
@@ -125,7 +124,7 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
     SetCurrent(sample_pane_);
-    current_song_window = this;
+    OpenSongWindow() = this;
     InstallSelectedSampleSource(this);
 }
 
