@@ -198,7 +198,6 @@ void ComposerApp::NewSong() {
         ErrorBox(kOneSongOnly);
         return;
     }
-    SongOpen() = 1;
     InsertSongWindow(kNewSongName);
 }
 
@@ -210,12 +209,16 @@ void ComposerApp::OpenSong() {
     const std::optional<std::string> chosen =
         RunSongFileDialog("Open Rippp", tv::fdOpenButton, Settings().song_path + "*.669");
     if (!chosen) return;
-    SongOpen() = 1;
     InsertSongWindow(*chosen);
 }
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {
-    InsertWindow(std::make_unique<SongWindow>(file_name));
+    OpenSongWindow(std::make_unique<SongWindow>(file_name));
+}
+
+void ComposerApp::OpenSongWindow(std::unique_ptr<SongWindow> window) {
+    SongOpen() = 1;
+    InsertWindow(std::move(window));
     Surface().RedrawMenuBar();
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/composer_run.h"
+#include "app/composer_session.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
 #include "gus/sample_commands.h"
@@ -631,6 +632,7 @@ TEST_F(ComposerAppTest, ThreePalettesWithTheHelpWindowsColoursFrom128) {
 }
 
 TEST(ComposerRunTest, StartShowsTheNoticeBoxThenRunsUntilExit) {
+    const ComposerSession session;
     OfflineCard card;
     tv::HeadlessScreen screen;
     int step = 0;

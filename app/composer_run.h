@@ -1,7 +1,7 @@
 #pragma once
 // The application phase of the composer: the application object is created (which reads the
-// configuration file), shows the start-up notice box, runs until the user quits and is
-// destroyed.
+// configuration file), shows the start-up notice box, offers the recovered Songs, runs until
+// the user quits, keeps a copy of a modified Song when the input closed, and is destroyed.
 #include "platform/audio/sink.h"
 #include "platform/tv/display.h"
 

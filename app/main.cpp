@@ -1,5 +1,5 @@
-// orvo669: the composer. Builds the virtual PC with the card the host setting describes, then
-// runs start-up, the application and shutdown on it.
+// orvo669: the composer. Builds the composer session and the virtual PC with the card the host
+// setting describes, then runs start-up, the application and shutdown on them.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/composer_run.h"
+#include "app/composer_session.h"
 #include "app/startup.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/audio/open_output.h"
@@ -79,5 +80,6 @@ int main() {
     audio::FrameFifo fifo(kFifoFrames);
     gf1::Card card(machine, setting, fifo);
     HostRun host(machine, card);
+    const ComposerSession session;
     return RunComposer(host);
 }
