@@ -17,6 +17,7 @@
 #include "platform/pc/machine.h"
 #include "player/card_session.h"
 #include "player/player.h"
+#include "player/player_parts.h"
 #include "songfile/song_file.h"
 
 namespace {
@@ -78,16 +79,20 @@ std::string Parse(const std::vector<std::string>& arguments, Options& options) {
     return {};
 }
 
-class Import : public CardSessionHost {
+class Import {
   public:
     explicit Import(const Options& options) : options_(options) {}
 
     int Execute() {
         pc::UseMachine(&machine_);
         InstallNotices(&notices_);
-        if (RunCardSession(kBasePort, kIrq, {&PlayerInterrupt, nullptr}, *this) ==
-            CardSessionResult::kNoCard) {
-            ErrorBox("The card does not answer.");
+        {
+            const CardSession card(kBasePort, kIrq, {&PlayerInterrupt, nullptr}, clock_);
+            if (card.HasCard()) {
+                Run();
+            } else {
+                ErrorBox("The card does not answer.");
+            }
         }
         InstallNotices(nullptr);
         pc::UseMachine(nullptr);
@@ -95,16 +100,16 @@ class Import : public CardSessionHost {
     }
 
   private:
-    // No card time passes: nothing plays.
-    void StartClock() override {}
-    void StopClock() override {}
-    void Run() override {
+    void Run() {
         const ImportReport report = ImportModule(options_.input);
         std::fputs(report.Text().c_str(), report.imported() ? stdout : stderr);
         if (report.imported() && SaveSong(options_.output)) status_ = kExitWritten;
     }
 
     const Options& options_;
+    // The import's own session; no card time passes, nothing plays.
+    PlayerLayers session_;
+    SteppedCardClock clock_;
     pc::HostDos dos_;
     pc::Machine machine_{dos_};
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};

@@ -15,7 +15,9 @@
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "import/module_sample.h"
@@ -227,19 +229,11 @@ const std::vector<ImportCase>& Cases() {
     return cases;
 }
 
-class ModuleImportTest : public ::testing::Test {
+class ModuleImportTest : public SessionTest<GusLayers> {
   protected:
     explicit ModuleImportTest(uint32_t memory_kb = 1024)
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
         GusSizeMemory();
-        AllocateTransferBuffer();
-        AllocatePatterns();
-        SetStartupDefaults();
-        ClearSong();
-    }
-    ~ModuleImportTest() override {
-        FreePatterns();
-        FreeTransferBuffer();
     }
 
     std::string Write(const std::string& name, const Bytes& bytes) {
