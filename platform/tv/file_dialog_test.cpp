@@ -62,7 +62,9 @@ TEST(FileListTest, WildcardsMatchWithoutRegardToCase) {
     };
     for (const Case& c : {Case{"*.669", "SONG.669", true}, Case{"*.SND", "kick.snd", true},
                           Case{"*.669", "song.6690", false}, Case{"a?c*", "ABCDEF", true},
-                          Case{"*", "", true}, Case{"*.snd", "snd", false}}) {
+                          Case{"*", "", true}, Case{"*.snd", "snd", false},
+                          Case{"*.SND;*.WAV", "kick.wav", true}, Case{"*.SND;*.WAV", "a.snd", true},
+                          Case{"*.SND;*.WAV", "a.aif", false}, Case{"*.SND;", "a.wav", false}}) {
         EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
     }
 }
