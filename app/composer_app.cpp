@@ -17,7 +17,6 @@
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/slot_clipboard.h"
-#include "gus/gus_memory.h"
 #include "platform/tv/help_window.h"
 #include "platform/tv/message_box.h"
 #include "player/play_control.h"
@@ -26,7 +25,7 @@
 #include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
-#include "ui/redraw_menu_bar.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ struct ComposerApp::Command {
 };
 
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
-    : Application(display, input), notices_(*this) {
+    : Application(display, input), notices_(*this), ports_(*this) {
     Settings().screen_mode = StartingScreenMode(ScreenMode(), display.Size().y);
     ReadConfig();
     SetScreenMode(Settings().screen_mode);
@@ -61,13 +60,11 @@ ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     SlotClipboard().valid = false;
     SongOpen() = 0;
     help_active_ = 0;
-    SetSampleMemoryChangedHook(RedrawMenuBar);
     InstallWindowTracking();
 }
 
 ComposerApp::~ComposerApp() {
     RemoveWindowTracking();
-    SetSampleMemoryChangedHook(nullptr);
 }
 
 void ComposerApp::GetEvent(tv::Event& event) {
@@ -218,7 +215,7 @@ void ComposerApp::OpenSongFile(const std::string& file_name) {
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {
     InsertWindow(std::make_unique<SongWindow>(file_name));
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::Save() {
@@ -252,7 +249,7 @@ void ComposerApp::PlayFromOrderTracked() {
 void ComposerApp::ClearAllSamples() {
     ClearSamples();
     CurrentSongWindow()->RedrawSampleRows();
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::ClearAllSequences() {

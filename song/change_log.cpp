@@ -1,13 +1,5 @@
 #include "song/change_log.h"
 
-namespace {
-ChangeLog change_log_storage;
-}  // namespace
-
-ChangeLog& SongChanges() {
-    return change_log_storage;
-}
-
 void ChangeLog::Open(SongChange kind) {
     if (depth_++ > 0) return;
     open_ = kind;

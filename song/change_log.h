@@ -49,7 +49,7 @@ class ChangeLog {
     SongChange last_ = SongChange::kSlot;
 };
 
-// The one change log, for the whole run.
+// The one change log, for the whole run; kept with the Song (song/song.cpp).
 ChangeLog& SongChanges();
 
 // One command's step, open for the scope's lifetime.

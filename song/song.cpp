@@ -11,16 +11,28 @@ namespace {
 SongModel song_storage;
 bool song_modified_storage = false;
 int32_t used_bytes_storage = kEmptyUsedBytes;
+ChangeLog change_log_storage;
 }  // namespace
 
 SongModel& Song() {
     return song_storage;
 }
-bool& SongModified() {
+bool SongModified() {
     return song_modified_storage;
 }
 int32_t& UsedBytes() {
     return used_bytes_storage;
+}
+ChangeLog& SongChanges() {
+    return change_log_storage;
+}
+
+void MarkSongModified() {
+    song_modified_storage = true;
+}
+
+void MarkSongSaved() {
+    song_modified_storage = false;
 }
 
 bool SampleEntry::HasName() const {
@@ -114,19 +126,19 @@ void FillPatterns() {
 void ClearSamples() {
     const ChangeStep step(SongChange::kClearSamples);
     FillSamples();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearSequence() {
     const ChangeStep step(SongChange::kClearSequence);
     FillSequence();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearPatterns() {
     const ChangeStep step(SongChange::kClearPatterns);
     FillPatterns();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void ClearSong() {
@@ -136,7 +148,7 @@ void ClearSong() {
     FillSequence();
     FillPatterns();
     FillSamples();
-    SongModified() = false;
+    MarkSongSaved();
 }
 
 uint8_t FindLastOrder() {
@@ -200,7 +212,7 @@ void InsertOrder(int index, uint8_t pattern) {
                        Song().sequence.end());
     Song().sequence[index] = pattern;
     if (Song().sequence != before) SongChanges().MarkChanged();
-    SongModified() = true;
+    MarkSongModified();
 }
 
 void DeleteOrder(int index) {
@@ -211,5 +223,5 @@ void DeleteOrder(int index) {
               Song().sequence.begin() + index);
     Song().sequence[kSequenceLength - 1] = kEndOfSequence;
     if (Song().sequence != before) SongChanges().MarkChanged();
-    SongModified() = true;
+    MarkSongModified();
 }

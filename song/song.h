@@ -154,8 +154,14 @@ struct SongModel : SongHeader {
 // The one module being edited, for the whole run.
 SongModel& Song();
 // Set by every change to the Song; cleared by a new Song, a fresh song window and a successful
-// save. Written only by the Song's own operations (here and song/song_operations.h).
-bool& SongModified();
+// save. Written only through the two functions below, by the Song's own operations (here and
+// song/song_operations.h) and the commands named there.
+bool SongModified();
+// The flag alone, for what the Parts mark modified without a change of its own (opening the
+// message editor, a sample load refused for want of room).
+void MarkSongModified();
+// A new Song, a fresh song window and a successful save: the Song is the one in its file.
+void MarkSongSaved();
 // Card memory in use: 160 + the sum of the stored sample blocks.
 int32_t& UsedBytes();
 

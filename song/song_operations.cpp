@@ -13,7 +13,7 @@ constexpr uint8_t kLastSample = kSampleCount - 1;
 // The flag is set and the step opened for the operation's whole length.
 class Operation {
   public:
-    explicit Operation(SongChange kind) : step_(kind) { SongModified() = true; }
+    explicit Operation(SongChange kind) : step_(kind) { MarkSongModified(); }
     // Marks the step changed when `before` differs from `after`.
     template <typename T>
     static void Compare(const T& before, const T& after) {
@@ -160,12 +160,4 @@ void RenumberSamples(uint8_t pivot, RenumberDirection direction, uint8_t moved_b
             }
         });
     }
-}
-
-void MarkSongModified() {
-    SongModified() = true;
-}
-
-void MarkSongSaved() {
-    SongModified() = false;
 }

@@ -50,9 +50,3 @@ void SetMessageLine(int k, std::string_view text);
 // moved_below is raised: the entries from there on kept their index.
 enum class RenumberDirection { kUp, kDown };
 void RenumberSamples(uint8_t pivot, RenumberDirection direction, uint8_t moved_below = 64);
-
-// The flag alone, for what the Parts mark modified without a change of its own (opening the
-// message editor, a sample load refused for want of room).
-void MarkSongModified();
-// A fresh song window and a successful save: the Song on screen is the one in its file.
-void MarkSongSaved();

@@ -10,13 +10,11 @@
 #include "editor/pattern_editor_table.h"
 #include "gus/sample_commands.h"
 #include "platform/audio/audio_file_names.h"
-#include "platform/tv/application.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/file_dialog.h"
-#include "player/play_control.h"
 #include "song/song.h"
 #include "songwin/song_window.h"
-#include "ui/redraw_menu_bar.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -27,11 +25,9 @@ constexpr uint8_t kSampleHistory = 100;
 // Runs the file dialog on the window's sample file-name field; false when it was cancelled.
 // The field keeps the chosen name.
 bool ChooseSampleFile(SongWindow& window, const char* title, uint16_t button) {
-    tv::Application* app = tv::Application::Current();
-    if (app == nullptr) return false;
     tv::FileDialog dialog(kSampleWildcard, title, kNameLabel, button, kSampleHistory);
     dialog.SetFileName(window.SampleFileName());
-    if (app->ExecuteDialog(dialog) != tv::cmOK) return false;
+    if (Surface().RunDialog(dialog) != tv::cmOK) return false;
     window.SampleFileName() = dialog.GetFileName();
     return true;
 }
@@ -51,7 +47,7 @@ std::string LoadSampleWildcard() {
 // After a command that moved entries and card memory.
 void RedrawAfterMove(SongWindow& window) {
     window.RedrawSampleRows();
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
     RedrawPatternEditors();
 }
 
@@ -68,7 +64,7 @@ void LoadSampleCommand(SongWindow& window) {
     if (!ChooseSampleFile(window, "Load Sample (In 8 Bit Raw Unsigned)", tv::fdOpenButton)) {
         return;
     }
-    if (LoadSampleFile(window.SelectedSample(), window.SampleFileName(), StopPlay)) {
+    if (LoadSampleFile(window.SelectedSample(), window.SampleFileName())) {
         RedrawAfterMove(window);
     }
 }
@@ -78,7 +74,7 @@ void InsertEmptyEntryCommand(SongWindow& window) {
 }
 
 void DeleteSampleCommand(SongWindow& window) {
-    DeleteSample(window.SelectedSample(), StopPlay);
+    DeleteSample(window.SelectedSample());
     RedrawAfterMove(window);
 }
 

@@ -20,8 +20,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void NoStop() {}
-
 class SampleFileCommandsTest : public SongWindowFixture {
   protected:
     SampleFileCommandsTest() {
@@ -115,7 +113,7 @@ TEST_F(SampleFileCommandsTest, CancellingTheDialogChangesNothing) {
 
 TEST_F(SampleFileCommandsTest, FlogProposesTheSongPathAndTheEntryNameAndWritesTheSample) {
     Open();
-    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
+    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300))));
     Run({[&] { Click(68, 4); },  // "~F~log Sample"
          [&] {
              EXPECT_EQ(window->SampleFileName(), songs_.File("PIANO.SND"));
@@ -134,7 +132,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
         SCOPED_TRACE(answer ? "Yes" : "No");
         NewApp();
         Open();
-        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
+        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300))));
         const Bytes original = {'R', 'I', 'F', 'F'};
         WriteFile(songs_.File("TONE.WAV"), original);
         notices.log.clear();
@@ -150,7 +148,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
                                {NoticeKind::kConfirm, "TONE.WAV already exists. Replace it?"}}));
                  EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), answer ? Ramp(300) : original);
              }});
-        DeleteSample(0, NoStop);
+        DeleteSample(0);
     }
 }
 
@@ -163,7 +161,7 @@ TEST_F(SampleFileCommandsTest, EnterAtTheReplaceQuestionKeepsTheOldFile) {
         NewApp();
         const ScopedFrameworkNotices boxes(app());
         Open();
-        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
+        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300))));
         const Bytes original = {'R', 'I', 'F', 'F'};
         WriteFile(songs_.File("TONE.WAV"), original);
         Run({[&] { SaveSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEnter); },
@@ -177,7 +175,7 @@ TEST_F(SampleFileCommandsTest, EnterAtTheReplaceQuestionKeepsTheOldFile) {
                  EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), c.replaced ? Ramp(300) : original)
                      << c.key;
              }});
-        DeleteSample(0, NoStop);
+        DeleteSample(0);
     }
 }
 
@@ -194,7 +192,7 @@ TEST_F(SampleFileCommandsTest, FlogOfAnEmptyEntryOpensNoDialog) {
 
 TEST_F(SampleFileCommandsTest, DeleteAndInsertRedrawTheSampleList) {
     Open();
-    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
+    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300))));
     Run({[&] { window->RedrawSampleRows(); },
          [&] {
              EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << screen().Dump();
