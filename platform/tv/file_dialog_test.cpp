@@ -147,6 +147,18 @@ TEST_F(FileDialogTest, TypedWildcardChangesTheFilterAndCancelEnds) {
     EXPECT_EQ(dialog.GetFileName(), "");
 }
 
+// A long list of patterns is cut in the info pane, so the folder stays in sight.
+TEST_F(FileDialogTest, TheInfoPaneCutsALongListOfPatternsAndKeepsTheFolder) {
+    const std::string patterns = "*.SND;*.TXT;*.AIFF;*.FLAC;*.OGG;*.VOC;*.W64;*.WAV;*.XI";
+    FileDialog dialog("*.669", "Load", "~N~ame", fdOpenButton, 100);
+    std::string shown;
+    Run(
+        dialog, "/" + patterns, [](HeadlessScreen&) {}, &shown);
+    EXPECT_EQ(dialog.Wildcard(), patterns);
+    EXPECT_NE(shown.find("  /*.SND;*.TXT;*.AIFF;*.FLAC;*.OGG;*.VOC;*.W6...  "), std::string::npos)
+        << shown;
+}
+
 TEST_F(FileDialogTest, ProposedNameWithZeroPaddingStartsTheNameLine) {
     FileDialog dialog("*.SND", "Save sample as...", "~N~ame", fdOKButton, 100);
     std::string name = Root() + "kick";
