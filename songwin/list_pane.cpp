@@ -116,6 +116,9 @@ void ListPane::HandleEvent(tv::Event& event) {
     if (event.what == tv::evMouseDown) {
         Click(event);
         ClearEvent(event);
+    } else if (event.what == tv::evMouseWheel) {
+        SelectEntry(SelectedIndex() + event.mouse.wheel * tv::kWheelLines);
+        ClearEvent(event);
     } else if (event.what == tv::evKeyDown && GetState(tv::sfFocused)) {
         const int target = KeyTarget(event.key_down.key_code);
         if (target < 0) return;

@@ -3,7 +3,8 @@
 // The scroll bar's value drives the selection; the rows view shows `last row + 1` entries from
 // `top` on with the selected one (top + cursor) highlighted, in the framework's focused list
 // colours while the pane has the focus. A focused pane moves its selection with Up, Down, PgUp,
-// PgDn, Home and End. While the Player plays, a pane ignores every event, its children's too.
+// PgDn, Home and End, and the mouse wheel over it moves the selection. While the Player plays, a
+// pane ignores every event, its children's too.
 #include <cstdint>
 #include <string>
 

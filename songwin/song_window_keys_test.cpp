@@ -194,6 +194,38 @@ TEST_F(SongWindowKeysTest, ListAndLoopKeysAreRefusedWhileThePlayerPlays) {
          }});
 }
 
+TEST_F(SongWindowKeysTest, TheWheelOverAListMovesItsSelectionButNotWhilePlaying) {
+    SongWindow& w = Open();
+    auto wheel = [&](int notches) { screen().Push(tv::Event::Wheel(At(33, 4), notches)); };
+    Run({[&] { wheel(1); },
+         [&] {
+             EXPECT_EQ(w.SelectedOrder(), 3);
+             EXPECT_EQ(w.SequencePane().Bar().Value(), 3);
+             for (int i = 0; i < 3; ++i) wheel(1);
+         },
+         [&] {
+             // Entry 12 on the last row: rows from 5 on.
+             EXPECT_EQ(w.SelectedOrder(), 12);
+             EXPECT_EQ(w.SequencePane().Bar().Value(), 12);
+             EXPECT_EQ(Text(31, 2, 3), "005") << screen().Dump();
+             EXPECT_EQ(AttrAt(31, 9), Colour(kCursorRow));
+             // The sample list keeps the focus.
+             EXPECT_EQ(AttrAt(1, 2), Colour(kFocusedCursor));
+             wheel(-1);
+         },
+         [&] {
+             EXPECT_EQ(w.SelectedOrder(), 9);
+             Player().stopped.store(0);
+             wheel(-1);
+             screen().Push(tv::Event::Wheel(At(3, 4), 1));
+         },
+         [&] {
+             EXPECT_EQ(w.SelectedOrder(), 9);
+             EXPECT_EQ(w.SelectedSample(), 0);
+             Player().stopped.store(1);
+         }});
+}
+
 TEST_F(SongWindowKeysTest, LoopPaneKeysStepAndJumpTheLoopEntry) {
     struct Case {
         const char* name;
