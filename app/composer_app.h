@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/composer_ports.h"
+#include "platform/audio/sink.h"
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
@@ -32,6 +33,8 @@ class ComposerApp : public tv::Application {
     // Opens the module in the song window as Open does after its dialog, with its checks and
     // messages.
     void OpenSongFile(const std::string& file_name);
+    // The sound output whose loss the idle processing reports (once per loss); may be null.
+    void WatchOutput(audio::Sink* output) { output_ = output; }
 
   private:
     struct Command;
@@ -68,4 +71,5 @@ class ComposerApp : public tv::Application {
     ScopedFrameworkNotices notices_;
     ComposerPorts ports_;
     uint8_t help_active_ = 0;
+    audio::Sink* output_ = nullptr;
 };

@@ -3,9 +3,10 @@
 #include "app/composer_app.h"
 #include "ui/notice_box.h"
 
-void RunComposerApplication(tv::Display& display, tv::InputSource& input,
+void RunComposerApplication(tv::Display& display, tv::InputSource& input, audio::Sink* output,
                             const std::string& module) {
     ComposerApp app(display, input);
+    app.WatchOutput(output);
     ShowNoticeBox();
     if (!module.empty()) app.OpenSongFile(module);
     app.Run();

@@ -4,7 +4,9 @@
 // destroyed. A module named (not empty) is opened after the notice box, as Open opens it.
 #include <string>
 
+#include "platform/audio/sink.h"
 #include "platform/tv/display.h"
 
+// `output` (may be null) is the sound output whose loss the application reports.
 void RunComposerApplication(tv::Display& display, tv::InputSource& input,
-                            const std::string& module = {});
+                            audio::Sink* output = nullptr, const std::string& module = {});

@@ -56,7 +56,7 @@ class HostRun : public StartupHost {
                 "ORVO 669 Composer cannot run here: " + screen.WhyNotStarted() + ".");
             return false;
         }
-        RunComposerApplication(screen, screen, module_);
+        RunComposerApplication(screen, screen, sink_.get(), module_);
         screen.Stop();
         return true;
     }

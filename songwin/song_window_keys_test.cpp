@@ -262,19 +262,23 @@ TEST_F(SongWindowKeysTest, EnterAndSpacePressTheFocusedButtonOrToggleTheFocusedB
     Song().sequence[0] = 1;
     Run({[&] {
              screen().PushKey(tv::kbEnter);  // the sample list: nothing
-             for (int i = 0; i < 5; ++i) screen().PushKey(tv::kbShiftTab, tv::kbLeftShift);
-             screen().PushKey(tv::kbEnter);  // the switch boxes: channel 1
+             // A digit still presses its channel box, which takes the focus.
+             screen().PushText("3");
          },
          [&] {
              EXPECT_EQ(Song().sequence[0], 1);
-             EXPECT_EQ(Player().channel_switches[0].load(), 0);
-             EXPECT_EQ(Text(55, 2, 6), " [ ] 1") << screen().Dump();
+             EXPECT_EQ(Player().channel_switches[2].load(), 0);
+             EXPECT_EQ(Text(55, 4, 6), " [ ] 3") << screen().Dump();
+             screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_EQ(Player().channel_switches[2].load(), 1);
+             EXPECT_EQ(Text(55, 4, 6), " [X] 3") << screen().Dump();
              screen().PushKey(tv::kbSpace);
          },
          [&] {
-             EXPECT_EQ(Player().channel_switches[0].load(), 1);
-             EXPECT_EQ(Text(55, 2, 6), " [X] 1") << screen().Dump();
-             // Tab to the sequence's A~d~d, which Space presses: pattern 0 goes in first.
+             EXPECT_EQ(Player().channel_switches[2].load(), 0);
+             // Tab on to the sequence's A~d~d, which Space presses: pattern 0 goes in first.
              for (int i = 0; i < 13; ++i) screen().PushKey(tv::kbTab);
              screen().PushKey(tv::kbSpace);
          },
