@@ -201,7 +201,6 @@ bool ComposerApp::RefuseSecondSong() {
 
 void ComposerApp::NewSong() {
     if (RefuseSecondSong()) return;
-    SongOpen() = 1;
     InsertSongWindow(kNewSongName);
 }
 
@@ -214,12 +213,16 @@ void ComposerApp::OpenSong() {
 
 void ComposerApp::OpenSongFile(const std::string& file_name) {
     if (RefuseSecondSong()) return;
-    SongOpen() = 1;
     InsertSongWindow(file_name);
 }
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {
-    InsertWindow(std::make_unique<SongWindow>(file_name));
+    OpenSongWindow(std::make_unique<SongWindow>(file_name));
+}
+
+void ComposerApp::OpenSongWindow(std::unique_ptr<SongWindow> window) {
+    SongOpen() = 1;
+    InsertWindow(std::move(window));
     Surface().RedrawMenuBar();
 }
 

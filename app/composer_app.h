@@ -10,6 +10,8 @@
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
+class SongWindow;
+
 class ComposerApp : public tv::Application {
   public:
     // Reads the configuration file first, so the screen comes up in the saved mode; without
@@ -35,6 +37,8 @@ class ComposerApp : public tv::Application {
     void OpenSongFile(const std::string& file_name);
     // The sound output whose loss the idle processing reports (once per loss); may be null.
     void WatchOutput(audio::Sink* output) { output_ = output; }
+    // Opens the window of the Song that is to be edited (the one Song that can be open).
+    void OpenSongWindow(std::unique_ptr<SongWindow> window);
 
   private:
     struct Command;

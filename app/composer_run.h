@@ -1,7 +1,8 @@
 #pragma once
 // The application phase of the composer: the application object is created (which reads the
-// configuration file), shows the start-up notice box, runs until the user quits and is
-// destroyed. A module named (not empty) is opened after the notice box, as Open opens it.
+// configuration file), shows the start-up notice box, offers the recovered Songs, opens a module
+// named (not empty) as Open opens it, runs until the user quits, keeps a copy of a modified Song
+// when the input closed, and is destroyed.
 #include <string>
 
 #include "platform/audio/sink.h"

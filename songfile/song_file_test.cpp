@@ -572,6 +572,34 @@ TEST_F(SongFileTest, AnIncompleteSongIsNotSaved) {
                                    {NoticeKind::kError, "Can`t save. 669 is incomplete."}}));
 }
 
+// The copy kept when the program ends unsaved: whatever the Song holds, without a notice and
+// without touching the modified flag; a save refuses the same Song.
+TEST_F(SongFileTest, ACopyKeepsAnIncompleteSongWhole) {
+    Load(Build(RichHeader(), RichSamples(), RichPatterns()));
+    Song().patterns[9]->At(5, 2) = Slot{0x40, 0x1F, 0x23};  // named by no sequence entry
+    const SongImage kept = Capture();
+    MarkSongModified();
+    notices_.log.clear();
+    const std::string copy = folder_.File("copy.669");
+    ASSERT_TRUE(WriteSongCopy(copy));
+    EXPECT_TRUE(notices_.log.empty());
+    EXPECT_TRUE(SongModified());
+    const Bytes file = ReadFile(copy);
+    EXPECT_EQ(file[111], 10);
+    Load(file);
+    ExpectSameSong(kept, Capture());
+
+    // Nothing in the sequence and no sample: only a copy keeps the typed slot.
+    ClearSong();
+    Song().patterns[3]->At(0, 0) = Slot{0x40, 0x0F, 0xFF};
+    notices_.log.clear();
+    ASSERT_TRUE(WriteSongCopy(copy));
+    EXPECT_TRUE(notices_.log.empty());
+    Load(ReadFile(copy));
+    EXPECT_EQ(Song().patterns[3]->At(0, 0).byte0, 0x40);
+    EXPECT_EQ(Song().patterns[3]->At(0, 0).byte1, 0x0F);
+}
+
 class FailedSaveTest : public SongFileTest {
   protected:
     FailedSaveTest() {

@@ -25,6 +25,7 @@
 #include "songwin/save_song_to.h"
 #include "songwin/song_loop_pane.h"
 #include "songwin/song_message_dialog.h"
+#include "songwin/song_recovery.h"
 #include "ui/commands.h"
 #include "ui/inline_entry_view.h"
 
@@ -78,14 +79,26 @@ SongWindow* CurrentSongWindow() {
 }
 
 SongWindow::SongWindow(const std::string& file_name)
-    : Dialog(tv::Rect(0, 0, 80, 11), ""),
-      file_name_(file_name),
-      has_own_file_(file_name != kNewSongName) {
+    : SongWindow(file_name, file_name != kNewSongName,
+                 file_name != kNewSongName ? file_name : std::string()) {}
+
+SongWindow::SongWindow(const RecoveredSong& recovered)
+    : SongWindow(recovered.file_name, recovered.own_file, recovered.copy) {
+    recovered_from_ = recovered.copy;
+    MarkSongModified();
+}
+
+SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
+                       const std::string& read_from)
+    : Dialog(tv::Rect(0, 0, 80, 11), ""), file_name_(file_name), has_own_file_(has_own_file) {
     ClearSong();
     for (auto& channel_switch : Player().channel_switches) channel_switch.store(1);
     MarkSongSaved();
     Settings().extended_commands = 0;
-    if (has_own_file_) LoadSong(file_name_);
+    if (!read_from.empty()) {
+        const LoadResult result = LoadSong(read_from);
+        loaded_ = result == LoadResult::kLoaded || result == LoadResult::kBeyondCardMemory;
+    }
     SetPalette(tv::dpBlueDialog);
     std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
 

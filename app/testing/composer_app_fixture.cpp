@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "base/settings.h"
 #include "editor/pattern_editor_table.h"
@@ -21,6 +22,8 @@ ComposerAppFixture::ComposerAppFixture() {
     char previous[PATH_MAX];
     if (getcwd(previous, sizeof previous) != nullptr) previous_folder_ = previous;
     EXPECT_EQ(chdir(folder_.path().c_str()), 0);
+    if (const char* state = std::getenv("XDG_STATE_HOME")) previous_state_ = state;
+    setenv("XDG_STATE_HOME", folder_.File("state").c_str(), 1);
     AllocatePatterns();
     AllocateTransferBuffer();
     GusSizeMemory();
@@ -43,6 +46,11 @@ ComposerAppFixture::~ComposerAppFixture() {
     FreePatterns();
     if (!previous_folder_.empty()) {
         EXPECT_EQ(chdir(previous_folder_.c_str()), 0);
+    }
+    if (previous_state_) {
+        setenv("XDG_STATE_HOME", previous_state_->c_str(), 1);
+    } else {
+        unsetenv("XDG_STATE_HOME");
     }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // Test fixture: the composer's application on a headless screen, the offline card as the
 // current machine with the Player on its interrupt, the test's own scratch folder as the current
-// folder (where the configuration file and saved modules go), and recorded notices unless a test
-// wants the framework's boxes on the screen.
+// folder (where the configuration file and saved modules go), "state" in it as XDG_STATE_HOME
+// (where recovered Songs are kept), and recorded notices unless a test wants the framework's
+// boxes on the screen.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,7 @@ class ComposerAppFixture : public ::testing::Test {
     pc::InterruptVector previous_vector_;
     ScratchFolder folder_;
     std::string previous_folder_;
+    std::optional<std::string> previous_state_;  // XDG_STATE_HOME before the test
     std::unique_ptr<tv::HeadlessScreen> screen_;
     std::unique_ptr<ComposerApp> app_;
     std::unique_ptr<RecordingNotices> notices_;

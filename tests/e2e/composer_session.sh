@@ -5,6 +5,9 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77
 sock=orvo-${name:-test}-$$
 session=composer
 work=$(mktemp -d)
+# Where the composers of the test keep a Song when their pane is killed (tmux passes it on).
+state=$work/state
+export XDG_STATE_HOME="$state"
 out=$work/screen.txt
 cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
@@ -48,6 +51,15 @@ close_notice() {
     wait_for "A 669 composer for the GUS card"
     keys Enter
     wait_for ! "A 669 composer for the GUS card"
+}
+
+# F3: opens module $1 (named from the composer's folder) and waits for its song window to show $2.
+open_module() {
+    keys F3
+    wait_for "Open Rippp"
+    keys -l "$1"
+    keys Enter
+    wait_for "$2"
 }
 
 # File, New: the song window of a new Song.
