@@ -4,11 +4,13 @@
 #include "app/recovery.h"
 #include "ui/notice_box.h"
 
-void RunComposerApplication(tv::Display& display, tv::InputSource& input, audio::Sink* output) {
+void RunComposerApplication(tv::Display& display, tv::InputSource& input, audio::Sink* output,
+                            const std::string& module) {
     ComposerApp app(display, input);
     app.WatchOutput(output);
     ShowNoticeBox();
     OfferRecoveredSongs(app);
+    if (!module.empty()) app.OpenSongFile(module);
     app.Run();
     KeepUnsavedSong(app);
 }

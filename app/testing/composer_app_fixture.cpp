@@ -35,10 +35,14 @@ ComposerAppFixture::~ComposerAppFixture() {
     }
 }
 
-void ComposerAppFixture::NewApp(bool recorded, int width, int height, bool colour) {
+void ComposerAppFixture::EndApp() {
     notices_.reset();
     app_.reset();
     SongOpen() = 0;
+}
+
+void ComposerAppFixture::NewApp(bool recorded, int width, int height, bool colour) {
+    EndApp();
     screen_ = std::make_unique<tv::HeadlessScreen>(width, height, colour);
     app_ = std::make_unique<ComposerApp>(*screen_, *screen_);
     if (recorded) notices_ = std::make_unique<RecordingNotices>();

@@ -31,6 +31,9 @@ class ComposerAppFixture : public SessionTest<ComposerSession> {
     // Replaces the application by a fresh one on a fresh screen of the given size. With
     // `recorded` the notices are recorded; otherwise the application's boxes show.
     void NewApp(bool recorded = true, int width = 80, int height = 25, bool colour = true);
+    // Destroys the application, so a test can run the composer's application phase itself on
+    // the fixture's machine and folder.
+    void EndApp();
     // Runs the application; each step runs once the events pushed before it are handled and
     // the screen is updated, and may check the screen and push more events. When the steps
     // are done and the queue runs out, the input ends (which quits the application).
