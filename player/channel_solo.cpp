@@ -10,25 +10,16 @@
 
 namespace {
 
-struct Solo {
-    int channel = -1;  // -1: none
-    std::array<uint8_t, kChannelCount> kept{};
-};
-
-Solo& CurrentSolo() {
-    static Solo solo;
-    return solo;
-}
-
 std::atomic<uint8_t>& Switch(int channel) {
     return Player().channel_switches[static_cast<size_t>(channel)];
 }
 
 // A solo stands while the switches are still its own; any other change ends it.
-bool Stands(const Solo& solo) {
-    if (solo.channel < 0) return false;
+bool SoloStands() {
+    const int soloed = Player().solo_channel;
+    if (soloed < 0) return false;
     for (int i = 0; i < kChannelCount; ++i) {
-        const uint8_t expected = i == solo.channel ? 1 : 0;
+        const uint8_t expected = i == soloed ? 1 : 0;
         if (Switch(i).load() != expected) return false;
     }
     return true;
@@ -44,17 +35,18 @@ void SetSwitch(int channel, uint8_t on) {
 }  // namespace
 
 void ToggleChannelSolo(int channel) {
-    Solo& solo = CurrentSolo();
-    const bool stands = Stands(solo);
-    if (stands && solo.channel == channel) {
-        for (int i = 0; i < kChannelCount; ++i) SetSwitch(i, solo.kept[static_cast<size_t>(i)]);
-        solo.channel = -1;
+    PlayerState& player = Player();
+    const bool stands = SoloStands();
+    if (stands && player.solo_channel == channel) {
+        for (int i = 0; i < kChannelCount; ++i)
+            SetSwitch(i, player.switches_before_solo[static_cast<size_t>(i)]);
+        player.solo_channel = -1;
         return;
     }
     if (!stands) {
         for (int i = 0; i < kChannelCount; ++i)
-            solo.kept[static_cast<size_t>(i)] = Switch(i).load();
+            player.switches_before_solo[static_cast<size_t>(i)] = Switch(i).load();
     }
-    solo.channel = channel;
+    player.solo_channel = channel;
     for (int i = 0; i < kChannelCount; ++i) SetSwitch(i, i == channel ? 1 : 0);
 }

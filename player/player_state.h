@@ -48,6 +48,10 @@ struct PlayerState {
     // 0 mutes a channel: no card write for it, its ChannelState still follows the music.
     std::array<std::atomic<uint8_t>, kChannelCount> channel_switches{1, 1, 1, 1, 1, 1, 1, 1};
     std::array<ChannelState, kChannelCount> channels{};
+    // Alt+K's solo, read and written by the event loop only: the soloed channel (-1: none) and
+    // the switches from before it.
+    int solo_channel = -1;
+    std::array<uint8_t, kChannelCount> switches_before_solo{};
 };
 
 PlayerState& Player();
