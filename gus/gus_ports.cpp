@@ -201,18 +201,19 @@ void SetGusTimerStartHook(void (*hook)()) {
 }
 
 void GusStartTimer() {
-    pc::cli();
-    GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOffPreset);
-    pc::outb(Pic::kMasterMask, kAllLinesOpen);
-    pc::outb(Pic::kSlaveMask, kAllLinesOpen);
-    pc::outb(Pic::kMasterCommand, Pic::kNonSpecificEoi);
-    pc::outb(Pic::kSlaveCommand, Pic::kNonSpecificEoi);
-    GusWrite8(gus_reg::kTimer2Count, gus_reg::kTimer2Period);
-    GusWrite8(gus_reg::kTimerControl, gus_reg::kTimer2IrqOn);
-    pc::outb(GusPorts().timer_control, gus_reg::kTimerSelectControl);
-    pc::outb(GusPorts().timer_data, gus_reg::kTimerStart2);
-    pc::outb(GusPorts().mix_control, gus_reg::kMixOutputOn);
-    pc::sti();
+    {
+        pc::InterruptsOff off;
+        GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOffPreset);
+        pc::outb(Pic::kMasterMask, kAllLinesOpen);
+        pc::outb(Pic::kSlaveMask, kAllLinesOpen);
+        pc::outb(Pic::kMasterCommand, Pic::kNonSpecificEoi);
+        pc::outb(Pic::kSlaveCommand, Pic::kNonSpecificEoi);
+        GusWrite8(gus_reg::kTimer2Count, gus_reg::kTimer2Period);
+        GusWrite8(gus_reg::kTimerControl, gus_reg::kTimer2IrqOn);
+        pc::outb(GusPorts().timer_control, gus_reg::kTimerSelectControl);
+        pc::outb(GusPorts().timer_data, gus_reg::kTimerStart2);
+        pc::outb(GusPorts().mix_control, gus_reg::kMixOutputOn);
+    }
     if (g_timer_start_hook) g_timer_start_hook();
 }
 
