@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr size_t kFifoFrames = 16384;
-
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
@@ -76,7 +74,7 @@ int main() {
     pc::HostDos dos;
     pc::Machine machine(dos);
     pc::UseMachine(&machine);
-    audio::FrameFifo fifo(kFifoFrames);
+    audio::FrameFifo fifo(gf1::kLiveFifoFrames);
     gf1::Card card(machine, setting, fifo);
     HostRun host(machine, card);
     return RunComposer(host);

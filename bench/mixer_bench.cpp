@@ -89,7 +89,7 @@ class Bench {
     pc::Machine machine_;
     audio::FrameFifo fifo_;
     std::optional<gf1::Card> card_;
-    const pc::Port base_ = 0x220;
+    const pc::Port base_ = gf1::kDefaultBasePort;
     std::vector<audio::Frame> sink_buffer_ = std::vector<audio::Frame>(kChunkFrames);
     uint64_t drained_ = 0;
 };

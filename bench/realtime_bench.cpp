@@ -39,9 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint16_t kBasePort = 0x220;
-constexpr uint8_t kIrq = 11;
-constexpr size_t kFifoFrames = 16384;  // as the composer's
 constexpr int kLatencyTrials = 200;
 constexpr double kTargetCpuPercent = 2;
 
@@ -170,11 +167,11 @@ int main(int argc, char** argv) {
     pc::HostDos dos;
     pc::Machine machine(dos);
     pc::UseMachine(&machine);
-    audio::FrameFifo fifo(kFifoFrames);
-    gf1::Card card(machine, gf1::CardSetting{kBasePort, 1024}, fifo);
+    audio::FrameFifo fifo(gf1::kLiveFifoFrames);
+    gf1::Card card(machine, gf1::CardSetting{gf1::kDefaultBasePort, 1024}, fifo);
     BenchSession session(machine, card, module, play_seconds);
-    const CardSessionResult result =
-        RunCardSession(kBasePort, kIrq, {PlayerInterrupt, nullptr}, session);
+    const CardSessionResult result = RunCardSession(gf1::kDefaultBasePort, gf1::kDefaultIrq,
+                                                    {PlayerInterrupt, nullptr}, session);
     fs::remove_all(folder);
     return result == CardSessionResult::kRan && session.ok() ? 0 : 1;
 }

@@ -100,7 +100,10 @@ constexpr uint8_t kTimerMask2 = 0x20;
 constexpr uint8_t kTimerClearFlags = 0x80;  // alone: clears the expired flags
 
 constexpr uint8_t kTimersOffPreset = kTimerMask2 | kTimerStart2 | kTimerStart1;
-constexpr uint8_t kTimer2Period = 0xDF;  // 256 - 0xDF = 33 steps of 320 us = 10.56 ms
+constexpr uint8_t kTimer2Period = 0xDF;  // counts up from here and interrupts on overflow
+constexpr uint32_t kTimer2StepUs = 320;
+// The player's tick: 33 steps of timer 2, 10.56 ms.
+constexpr uint32_t kTickUs = (256 - kTimer2Period) * kTimer2StepUs;
 
 // Mix control (base + 0).
 constexpr uint8_t kMixLineInOff = 0x01;

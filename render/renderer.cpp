@@ -12,6 +12,7 @@
 #include "base/replacing_file.h"
 #include "base/settings.h"
 #include "base/stderr_notices.h"
+#include "gus/gus_registers.h"
 #include "platform/audio/file_writer.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
@@ -29,15 +30,12 @@
 
 namespace {
 
-constexpr uint16_t kBasePort = 0x220;
-constexpr uint8_t kIrq = 11;
 // Card time per step of the tail: the voices are checked for silence after each.
 constexpr uint64_t kTailStepFrames = 256;
 constexpr uint64_t kTailLimitMs = 2000;
 // The end of the file fades to silence over this time: a voice cut at the tail limit, or one
 // that stopped on a non-zero byte, would end in a click.
 constexpr uint64_t kFadeMs = 20;
-constexpr uint64_t kTickUs = 10560;  // timer 2: 33 steps of 320 us
 constexpr uint64_t kUsPerSecond = 1'000'000;
 constexpr uint64_t kMsPerSecond = 1000;
 constexpr uint64_t kProgressEveryFrames = 8192;
@@ -178,8 +176,8 @@ class Render : public CardSessionHost {
     RenderStatus Execute() {
         pc::UseMachine(&machine_);
         InstallNotices(&notices_);
-        if (RunCardSession(kBasePort, kIrq, {&RenderInterrupt, &watch_}, *this) ==
-            CardSessionResult::kNoCard) {
+        if (RunCardSession(gf1::kDefaultBasePort, gf1::kDefaultIrq, {&RenderInterrupt, &watch_},
+                           *this) == CardSessionResult::kNoCard) {
             ErrorBox("The card does not answer.");
         }
         InstallNotices(nullptr);
@@ -234,14 +232,14 @@ class Render : public CardSessionHost {
     bool RunToEnd(FramePump& pump) {
         const int rate = card_.output_rate_hz();
         // Steps of a tick: the stop is seen before the last row, a tick or more, has passed.
-        const uint64_t play_step = FramesOfUs(kTickUs, rate);
+        const uint64_t play_step = FramesOfUs(gus_reg::kTickUs, rate);
         while (!watch_.stopped) {
             if (!pump.Step(play_step)) return false;
             Report(pump, false);
         }
         // The last row lasts its ticks like every other row.
         const uint64_t row_end =
-            watch_.stop_frame + FramesOfUs(uint64_t{watch_.row_ticks} * kTickUs, rate);
+            watch_.stop_frame + FramesOfUs(uint64_t{watch_.row_ticks} * gus_reg::kTickUs, rate);
         const uint64_t now = card_.frames_elapsed();
         if (now < row_end && !pump.Step(row_end - now)) return false;
         const uint64_t tail_end =
@@ -280,7 +278,7 @@ class Render : public CardSessionHost {
     pc::HostDos dos_;
     pc::Machine machine_{dos_};
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};
-    gf1::Card card_{machine_, gf1::CardSetting{kBasePort, options_.memory_kb}, fifo_};
+    gf1::Card card_{machine_, gf1::CardSetting{gf1::kDefaultBasePort, options_.memory_kb}, fifo_};
     StopWatch watch_{&card_};
     RenderNotices notices_;
     ReplacingFile output_;

@@ -10,7 +10,7 @@
 #include "platform/pc/machine.h"
 
 struct OfflineCard {
-    explicit OfflineCard(gf1::CardSetting setting = {}, uint8_t irq = 11)
+    explicit OfflineCard(gf1::CardSetting setting = {}, uint8_t irq = gf1::kDefaultIrq)
         : machine(dos), card(machine, setting, fifo), clock(machine, card) {
         pc::UseMachine(&machine);
         ComputeGusPorts(setting.base_port, irq);

@@ -7,8 +7,13 @@
 
 namespace gf1 {
 
+// The card's factory jumper and the IRQ line its setup suggests (ULTRASND=220,1,1,11,7); what
+// a module render and the tests use.
+constexpr uint16_t kDefaultBasePort = 0x220;
+constexpr uint8_t kDefaultIrq = 11;
+
 struct CardSetting {
-    uint16_t base_port = 0x220;
+    uint16_t base_port = kDefaultBasePort;
     uint32_t memory_kb = 1024;
 };
 

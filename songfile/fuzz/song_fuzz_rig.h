@@ -10,7 +10,7 @@
 #include "song/song.h"
 
 struct SongFuzzRig {
-    SongFuzzRig() : card({.base_port = 0x220, .memory_kb = 256}) {
+    SongFuzzRig() : card({.base_port = gf1::kDefaultBasePort, .memory_kb = 256}) {
         GusSizeMemory();
         SetStartupDefaults();
         AllocatePatterns();
