@@ -587,10 +587,10 @@ void PlayAtC3(const SampleEntry& entry) {
     GusSelectVoice(0);
     GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceStopped);
     GusWrite16(gus_reg::kFrequency, 8663 / 46);
-    address(gus_reg::kCurrentHigh, gus_reg::kCurrentLow, entry.start);
+    address(gus_reg::kPositionHigh, gus_reg::kPositionLow, entry.start);
     address(gus_reg::kLoopStartHigh, gus_reg::kLoopStartLow, entry.loop_start);
     address(gus_reg::kEndHigh, gus_reg::kEndLow, entry.end);
-    GusWrite16(gus_reg::kCurrentVolume, 0xF000);
+    GusWrite16(gus_reg::kVolume, 0xF000);
     GusWrite8(gus_reg::kPan, 7);
     GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceLoop);
 }
