@@ -23,7 +23,7 @@
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
-#include "songfile/song_file.h"
+#include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
 #include "ui/redraw_menu_bar.h"
@@ -165,7 +165,7 @@ bool ComposerApp::ConfirmExit() {
     switch (AskBox(kExitQuestion)) {
         case Answer::kYes:
             // A save that fails keeps the program running, so the Song is not lost.
-            return SaveSong(window->FileName());
+            return SaveSongTo(*window, window->FileName());
         case Answer::kNo:
             return true;
         case Answer::kCancel:
@@ -218,7 +218,7 @@ void ComposerApp::InsertSongWindow(const std::string& file_name) {
 }
 
 void ComposerApp::Save() {
-    SaveSong(CurrentSongWindow()->FileName());
+    SaveSongTo(*CurrentSongWindow(), CurrentSongWindow()->FileName());
 }
 
 void ComposerApp::SaveAs() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -317,6 +318,120 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
                  EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
                  SongModified() = false;
              }});
+    }
+}
+
+// A module under the name a Song is saved to is replaced without a question only when it is the
+// Song's own file, the one it was opened from or last saved to; a new Song has none.
+TEST_F(ComposerAppTest, SavingOverAModuleThatIsNotTheSongsOwnFileAsksFirst) {
+    struct Case {
+        const char* label;
+        const char* file;   // the Song's name, a module there unless null
+        bool opened;        // opened from that module; otherwise New
+        uint16_t command;   // Save, or Save As taking the proposed name
+        bool first_answer;  // Yes or No at the first save's question
+        bool asks_first;
+        bool saves_first;
+        bool asks_second;  // the second save is answered Yes
+    };
+    const Case cases[] = {
+        {"new over a module", "NEW_RIP.669", false, tv::cmSave, true, true, true, false},
+        {"new over a module, No", "NEW_RIP.669", false, tv::cmSave, false, true, false, true},
+        {"new over a module, Save As", "NEW_RIP.669", false, tv::cmSaveAs, true, true, true, false},
+        {"new, no file there", nullptr, false, tv::cmSave, true, false, true, false},
+        {"opened", "tune.669", true, tv::cmSave, true, false, true, false},
+        {"opened, Save As", "tune.669", true, tv::cmSaveAs, true, false, true, false},
+    };
+    const std::vector<Notice> question = {
+        {NoticeKind::kConfirm, "NEW_RIP.669 already exists. Replace it?"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NewApp();
+        const std::string file = Scratch(c.file != nullptr ? c.file : "NEW_RIP.669");
+        if (c.file != nullptr) {
+            ClearSong();
+            MakeSaveable();
+            ASSERT_TRUE(SaveSong(file));
+        }
+        off_t size = SizeOf(file);
+        uint8_t orders = 1;
+        const auto save = [&](bool answer) {
+            // One more pattern each time, so every save changes the file's size.
+            Song().sequence[orders] = orders;
+            ++orders;
+            notices()->log.clear();
+            notices()->confirm_answer = answer;
+            screen().PushCommand(c.command);
+            if (c.command == tv::cmSaveAs) screen().PushKey(tv::kbEnter);
+        };
+        Run({[&] { screen().PushCommand(c.opened ? tv::cmOpen : tv::cmNew); },
+             [&] {
+                 if (c.opened) {
+                     screen().PushText(c.file);
+                     screen().PushKey(tv::kbEnter);
+                 }
+             },
+             [&] {
+                 ASSERT_NE(CurrentSongWindow(), nullptr);
+                 MakeSaveable();
+                 save(c.first_answer);
+             },
+             [&] {
+                 EXPECT_EQ(Boxes(), c.asks_first ? question : std::vector<Notice>{});
+                 EXPECT_EQ(SizeOf(file) != size, c.saves_first) << "first save";
+                 size = SizeOf(file);
+                 save(true);
+             },
+             [&] {
+                 EXPECT_EQ(Boxes(), c.asks_second ? question : std::vector<Notice>{});
+                 EXPECT_NE(SizeOf(file), size) << "second save";
+                 SongModified() = false;
+             }});
+        ASSERT_EQ(unlink(file.c_str()), 0);
+    }
+}
+
+// Close and Exit save a new Song under its name too; No at the question before replacing a
+// module there, the default, keeps the module, the Song and its window.
+TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
+    constexpr const char* kCloseQuestion = "Do you want to save your 669 first before you close?.";
+    struct Case {
+        uint16_t key;
+        const char* question;
+    };
+    for (const Case c : {Case{tv::kbF2, kCloseQuestion}, Case{tv::kbAltX, kExitQuestion}}) {
+        SCOPED_TRACE(c.question);
+        NewApp(false);
+        ClearSong();
+        MakeSaveable();
+        ASSERT_TRUE(SaveSong(Scratch(kNewSongName)));
+        const off_t before = SizeOf(Scratch(kNewSongName));
+        const bool all_steps_ran = tv::testing::RunSteps(
+            app(), screen(),
+            {[&] { screen().PushCommand(tv::cmNew); },
+             [&] {
+                 MakeSaveable();
+                 Song().sequence[1] = 1;
+                 SongModified() = true;
+                 screen().PushKey(c.key);
+             },
+             [&] {
+                 ASSERT_TRUE(Shows(c.question)) << screen().Dump();
+                 screen().PushKey(tv::kbAltY);
+             },
+             [&] {
+                 ASSERT_TRUE(Shows("NEW_RIP.669 already exists. Replace it?")) << screen().Dump();
+                 screen().PushKey(tv::kbEnter);
+             },
+             [&] {
+                 EXPECT_FALSE(Shows("Replace it?"));
+                 EXPECT_EQ(SizeOf(Scratch(kNewSongName)), before);
+                 EXPECT_NE(CurrentSongWindow(), nullptr);
+                 EXPECT_TRUE(SongModified());
+                 SongModified() = false;
+             }});
+        EXPECT_TRUE(all_steps_ran);
+        ASSERT_EQ(unlink(Scratch(kNewSongName).c_str()), 0);
     }
 }
 

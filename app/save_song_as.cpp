@@ -1,7 +1,5 @@
 #include "app/save_song_as.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,7 +11,7 @@
 #include "platform/pc/machine.h"
 #include "platform/tv/file_dialog.h"
 #include "song/song.h"
-#include "songfile/song_file.h"
+#include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 
 namespace {
@@ -22,19 +20,6 @@ std::string FolderOf(const std::string& file_name) {
     const size_t slash = file_name.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : file_name.substr(0, slash);
-}
-
-// True when `chosen` is a module other than the Song's own file: saving would replace another
-// Song. A file that is not a module is asked about by the save itself.
-bool IsAnotherModule(const std::string& chosen, const std::string& own) {
-    struct stat target {};
-    if (stat(chosen.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return false;
-    struct stat song {};
-    if (stat(own.c_str(), &song) == 0 && song.st_dev == target.st_dev &&
-        song.st_ino == target.st_ino) {
-        return false;
-    }
-    return !HoldsSomethingElse(chosen);
 }
 
 }  // namespace
@@ -51,10 +36,6 @@ bool SaveSongAs(SongWindow& window) {
                           Settings().song_path + StripDirectory(window.FileName()));
     if (!dialog_result) return false;
     const std::string& chosen = *dialog_result;
-    if (IsAnotherModule(chosen, window.FileName()) &&
-        !ReplaceBox(StripDirectory(chosen) + " already exists. Replace it?")) {
-        return false;
-    }
 
     const int32_t estimate = EstimatedSongFileBytes();
     const std::optional<uint64_t> free_bytes =
@@ -64,8 +45,7 @@ bool SaveSongAs(SongWindow& window) {
         ErrorBox("Not enough disk space to save 669 module.");
         return false;
     }
-    if (!SaveSong(chosen)) return false;
-    window.SetFileName(chosen);
+    if (!SaveSongTo(window, chosen)) return false;
     window.DrawView();
     return true;
 }

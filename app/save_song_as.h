@@ -1,7 +1,7 @@
 #pragma once
-// Save As: a file dialog for the new name, a question before another module is replaced, a
-// check that the file system looks large enough, then the save; on success the song window
-// takes the new name.
+// Save As: a file dialog for the new name, a check that the file system looks large enough,
+// then the save, which asks before another module is replaced; on success the song window takes
+// the new name.
 #include <cstdint>
 
 class SongWindow;

@@ -131,11 +131,6 @@ TEST_F(SaveSongAsTest, CancelledOrFailedSavesKeepTheName) {
          }});
 }
 
-off_t SizeOf(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
-}
-
 TEST_F(SaveSongAsTest, AnotherModuleOrAnotherFileIsReplacedOnlyOnYesWithNoAsTheDefault) {
     struct Case {
         const char* name;

@@ -22,10 +22,6 @@ void WarningBox(std::string_view text) {
     installed_notices->ShowWarning(text);
 }
 
-bool ConfirmBox(std::string_view text) {
-    return AskBox(text) == Answer::kYes;
-}
-
 bool ReplaceBox(std::string_view text) {
     return installed_notices->AskConfirm(text, true) == Answer::kYes;
 }

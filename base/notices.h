@@ -28,11 +28,9 @@ class Notices {
 // caller keeps the object alive while it is installed.
 void InstallNotices(Notices* notices);
 
-// An error box (error icon, OK), a warning box (warning icon, OK), a confirmation (Yes, No):
-// true for Yes only.
+// An error box (error icon, OK) and a warning box (warning icon, OK).
 void ErrorBox(std::string_view text);
 void WarningBox(std::string_view text);
-bool ConfirmBox(std::string_view text);
 // A confirmation whose Yes destroys a file: No is the default button.
 bool ReplaceBox(std::string_view text);
 // A confirmation for a step that may be called off: Esc and the close icon cancel it.

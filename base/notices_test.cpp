@@ -15,7 +15,7 @@ TEST(NoticesTest, BoxesReachTheInstalledNotices) {
     notices.confirm_answer = false;
     ErrorBox("Error opening 669 file.");
     WarningBox("You`ve got no samples loaded.");
-    EXPECT_FALSE(ConfirmBox("Save changes?"));
+    EXPECT_EQ(AskBox("Save changes?"), Answer::kNo);
     const std::vector<Notice> expected = {
         {NoticeKind::kError, "Error opening 669 file."},
         {NoticeKind::kWarning, "You`ve got no samples loaded."},

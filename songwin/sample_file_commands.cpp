@@ -77,7 +77,7 @@ void SaveSampleCommand(SongWindow& window) {
     // the raw bytes would replace.
     const std::string& chosen = window.SampleFileName();
     if (std::filesystem::exists(chosen) &&
-        !ConfirmBox(StripDirectory(chosen) + " already exists. Replace it?")) {
+        !ReplaceBox(StripDirectory(chosen) + " already exists. Replace it?")) {
         return;
     }
     SaveSampleFile(sel, chosen);

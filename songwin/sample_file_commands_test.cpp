@@ -14,6 +14,7 @@
 #include "platform/tv/keys.h"
 #include "song/song.h"
 #include "songwin/testing/song_window_fixture.h"
+#include "ui/framework_notices.h"
 
 namespace {
 
@@ -140,6 +141,33 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
                            (std::vector<Notice>{
                                {NoticeKind::kConfirm, "TONE.WAV already exists. Replace it?"}}));
                  EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), answer ? Ramp(300) : original);
+             }});
+        DeleteSample(0, NoStop);
+    }
+}
+
+TEST_F(SampleFileCommandsTest, EnterAtTheReplaceQuestionKeepsTheOldFile) {
+    struct Case {
+        uint16_t key;
+        bool replaced;
+    };
+    for (const Case c : {Case{tv::kbEnter, false}, Case{tv::kbAltY, true}}) {
+        NewApp();
+        const ScopedFrameworkNotices boxes(app());
+        Open();
+        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
+        const Bytes original = {'R', 'I', 'F', 'F'};
+        WriteFile(songs_.File("TONE.WAV"), original);
+        Run({[&] { SaveSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEnter); },
+             [&] {
+                 ASSERT_TRUE(ScreenShows("TONE.WAV already exists. Replace it?"))
+                     << screen().Dump();
+                 screen().PushKey(c.key);
+             },
+             [&] {
+                 EXPECT_FALSE(ScreenShows("Replace it?")) << c.key;
+                 EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), c.replaced ? Ramp(300) : original)
+                     << c.key;
              }});
         DeleteSample(0, NoStop);
     }

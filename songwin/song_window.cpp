@@ -20,6 +20,7 @@
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
 #include "songwin/sample_file_commands.h"
+#include "songwin/save_song_to.h"
 #include "songwin/song_loop_pane.h"
 #include "songwin/song_message_dialog.h"
 #include "ui/commands.h"
@@ -79,12 +80,14 @@ SongWindow* CurrentSongWindow() {
 }
 
 SongWindow::SongWindow(const std::string& file_name)
-    : Dialog(tv::Rect(0, 0, 80, 11), ""), file_name_(file_name) {
+    : Dialog(tv::Rect(0, 0, 80, 11), ""),
+      file_name_(file_name),
+      has_own_file_(file_name != kNewSongName) {
     ClearSong();
     for (auto& channel_switch : Player().channel_switches) channel_switch.store(1);
     SongModified() = false;
     Settings().extended_commands = 0;
-    if (file_name_ != kNewSongName) LoadSong(file_name_);
+    if (has_own_file_) LoadSong(file_name_);
     SetPalette(tv::dpBlueDialog);
     std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
 
@@ -215,7 +218,7 @@ void SongWindow::Close() {
         switch (AskBox("Do you want to save your 669 first before you close?.")) {
             case Answer::kYes:
                 // A save that fails keeps the window open, so the Song is not lost.
-                if (!SaveSong(file_name_)) return;
+                if (!SaveSongTo(*this, file_name_)) return;
                 break;
             case Answer::kNo:
                 break;

@@ -25,9 +25,14 @@ class SongWindow : public tv::Dialog {
     ~SongWindow() override;
 
     const std::string& FileName() const { return file_name_; }
-    // A successful Save As renames the Song. File names are kept whole: a path longer than the
-    // 79 characters DOS allowed is common here, and a cut one names another file.
-    void SetFileName(const std::string& file_name) { file_name_ = file_name; }
+    // False for a new Song until its first save: no file on disk is its own yet.
+    bool HasOwnFile() const { return has_own_file_; }
+    // A successful save names the Song's own file. File names are kept whole: a path longer
+    // than the 79 characters DOS allowed is common here, and a cut one names another file.
+    void SetFileName(const std::string& file_name) {
+        file_name_ = file_name;
+        has_own_file_ = true;
+    }
     // The name field of the sample file dialogs, kept between them.
     std::string& SampleFileName() { return sample_file_name_; }
 
@@ -65,6 +70,7 @@ class SongWindow : public tv::Dialog {
     ListPane* pattern_pane_ = nullptr;
     SongLoopPane* loop_pane_ = nullptr;
     std::string file_name_;
+    bool has_own_file_ = false;
     std::string sample_file_name_;
     VoxScopeWindow* vox_scope_ = nullptr;
 };

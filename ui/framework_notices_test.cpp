@@ -41,14 +41,15 @@ TEST(FrameworkNoticesTest, BoxesAreTheFrameworksWithTheirKindAndButtons) {
                [](tv::HeadlessScreen& s) { EXPECT_TRUE(ScreenHas(s, "Warning")) << s.Dump(); },
                tv::kbEnter);
     bool answer = false;
-    WhileShown([&] { answer = ConfirmBox("Save?"); },
+    WhileShown([&] { answer = AskBox("Save?") == Answer::kYes; },
                [](tv::HeadlessScreen& s) {
                    EXPECT_TRUE(ScreenHas(s, "Yes")) << s.Dump();
                    EXPECT_TRUE(ScreenHas(s, "No")) << s.Dump();
                },
                tv::kbEnter);
     EXPECT_TRUE(answer) << "Yes is the default button";
-    WhileShown([&] { answer = ConfirmBox("Save?"); }, [](tv::HeadlessScreen&) {}, tv::kbEsc);
+    WhileShown([&] { answer = AskBox("Save?") == Answer::kYes; }, [](tv::HeadlessScreen&) {},
+               tv::kbEsc);
     EXPECT_FALSE(answer);
 }
 

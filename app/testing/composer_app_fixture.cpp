@@ -1,5 +1,6 @@
 #include "app/testing/composer_app_fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -65,6 +66,11 @@ bool ComposerAppFixture::Shows(const std::string& text) const {
         if (screen_->Line(y).find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+off_t ComposerAppFixture::SizeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
 void ComposerAppFixture::MakeSaveable() {

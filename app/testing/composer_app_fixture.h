@@ -4,6 +4,7 @@
 // folder (where the configuration file and saved modules go), and recorded notices unless a test
 // wants the framework's boxes on the screen.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ class ComposerAppFixture : public ::testing::Test {
     ComposerApp& app() const { return *app_; }
     RecordingNotices* notices() const { return notices_.get(); }
     std::string Scratch(const std::string& name) const { return folder_.File(name); }
+    // The size of a file; -1 when there is none.
+    static off_t SizeOf(const std::string& path);
     // A Song that passes the checks of a save: one comment entry, sequence 0.
     static void MakeSaveable();
 

@@ -87,7 +87,9 @@ TEST(DemoSdlPresenter, WindowUnderXvfbShowsTheScrollLineInItsPaletteColour) {
         }
     }
     EXPECT_GT(lit, 0);
-    EXPECT_EQ(e2e::Output("cat " + log).rfind("ORVO 669 Composer demo", 0), 0u);
+    // A display library may print a line of its own first (libwayland when SDL tries it).
+    const std::string said = e2e::Output("cat " + log);
+    EXPECT_NE(said.find("ORVO 669 Composer demo"), std::string::npos) << "log: " << said;
     for (const std::string& file : {png, log, display_file}) std::remove(file.c_str());
 }
 
