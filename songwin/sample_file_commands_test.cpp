@@ -53,8 +53,8 @@ class SampleFileCommandsTest : public SongWindowFixture {
     }
     // True when some line of the screen shows text.
     bool ScreenShows(const std::string& text) const {
-        for (int y = 0; y < screen().Size().y; ++y) {
-            if (screen().Text(0, y, screen().Size().x).find(text) != std::string::npos) {
+        for (int y = 0; y < Screen().Size().y; ++y) {
+            if (Screen().Text(0, y, Screen().Size().x).find(text) != std::string::npos) {
                 return true;
             }
         }
@@ -78,17 +78,17 @@ TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndFilesAndLoadsTheChosenO
     Run({[&] { Click(21, 2); },  // "~A~dd"
          [&] {
              EXPECT_EQ(window->SampleFileName(), Settings().sample_path + "*.SND");
-             EXPECT_TRUE(ScreenShows("Load Sample (In 8 Bit Raw Unsigned)")) << screen().Dump();
-             EXPECT_TRUE(ScreenShows("PIANO.SND")) << screen().Dump();
+             EXPECT_TRUE(ScreenShows("Load Sample (In 8 Bit Raw Unsigned)")) << Screen().Dump();
+             EXPECT_TRUE(ScreenShows("PIANO.SND")) << Screen().Dump();
              EXPECT_FALSE(ScreenShows("notes.txt")) << "filtered by *.SND";
-             screen().PushText("PIANO.SND");
-             screen().PushKey(tv::kbEnter);
+             Screen().PushText("PIANO.SND");
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_TRUE(Song().samples[0].HoldsSample());
              EXPECT_EQ(UsedBytes(), 160 + 300);
              EXPECT_EQ(window->SampleFileName(), samples_.File("PIANO.SND"));
-             EXPECT_NE(SampleRowShowing("PIANO.SND"), -1) << screen().Dump();
+             EXPECT_NE(SampleRowShowing("PIANO.SND"), -1) << Screen().Dump();
              EXPECT_FALSE(ScreenShows("Load Sample")) << "the dialog is gone";
              EXPECT_TRUE(notices.Boxes().empty());
          }});
@@ -97,7 +97,7 @@ TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndFilesAndLoadsTheChosenO
 TEST_F(SampleFileCommandsTest, CancellingTheDialogChangesNothing) {
     WriteFile(samples_.File("PIANO.SND"), Ramp(300));
     Open();
-    Run({[&] { LoadSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEsc); },
+    Run({[&] { LoadSampleCommand(*window); }, [&] { Screen().PushKey(tv::kbEsc); },
          [&] {
              EXPECT_FALSE(Song().samples[0].HoldsSample());
              EXPECT_EQ(UsedBytes(), 160);
@@ -111,8 +111,8 @@ TEST_F(SampleFileCommandsTest, FlogProposesTheSongPathAndTheEntryNameAndWritesTh
     Run({[&] { Click(68, 4); },  // "~F~log Sample"
          [&] {
              EXPECT_EQ(window->SampleFileName(), songs_.File("PIANO.SND"));
-             EXPECT_TRUE(ScreenShows("Save sample as...")) << screen().Dump();
-             screen().PushKey(tv::kbEnter);
+             EXPECT_TRUE(ScreenShows("Save sample as...")) << Screen().Dump();
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_EQ(ReadFile(songs_.File("PIANO.SND")), Ramp(300));
@@ -134,7 +134,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
         Run({[&] { SaveSampleCommand(*window); },
              [&] {
                  EXPECT_EQ(window->SampleFileName(), songs_.File("TONE.WAV"));
-                 screen().PushKey(tv::kbEnter);
+                 Screen().PushKey(tv::kbEnter);
              },
              [&] {
                  EXPECT_EQ(notices.Boxes(),
@@ -153,16 +153,16 @@ TEST_F(SampleFileCommandsTest, EnterAtTheReplaceQuestionKeepsTheOldFile) {
     };
     for (const Case c : {Case{tv::kbEnter, false}, Case{tv::kbAltY, true}}) {
         NewApp();
-        const ScopedFrameworkNotices boxes(app());
+        const ScopedFrameworkNotices boxes(App());
         Open();
         ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
         const Bytes original = {'R', 'I', 'F', 'F'};
         WriteFile(songs_.File("TONE.WAV"), original);
-        Run({[&] { SaveSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEnter); },
+        Run({[&] { SaveSampleCommand(*window); }, [&] { Screen().PushKey(tv::kbEnter); },
              [&] {
                  ASSERT_TRUE(ScreenShows("TONE.WAV already exists. Replace it?"))
-                     << screen().Dump();
-                 screen().PushKey(c.key);
+                     << Screen().Dump();
+                 Screen().PushKey(c.key);
              },
              [&] {
                  EXPECT_FALSE(ScreenShows("Replace it?")) << c.key;
@@ -189,7 +189,7 @@ TEST_F(SampleFileCommandsTest, DeleteAndInsertRedrawTheSampleList) {
     ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
     Run({[&] { window->RedrawSampleRows(); },
          [&] {
-             EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << screen().Dump();
+             EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << Screen().Dump();
              Click(27, 2);  // "~I~"
          },
          [&] {
