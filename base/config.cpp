@@ -100,7 +100,7 @@ int WriteConfig(const std::string& file_name) {
     errno = 0;
     ReplacingFile file;
     if (!file.Open(file_name)) return ErrorNumber();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size() ||
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size() ||
         !file.Commit()) {
         return ErrorNumber();
     }

@@ -74,7 +74,7 @@ TEST_F(ConfigTest, WritesThe196ByteLayoutAndReadsItBack) {
 TEST_F(ConfigTest, TheFileNameHasNoFolder) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
+    ASSERT_EQ(chdir(folder_.Path().c_str()), 0);
     const int written = WriteConfig();
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_EQ(written, 0);
@@ -167,13 +167,13 @@ TEST_F(ConfigTest, AFileThatCannotBeCreatedWritesNothing) {
 TEST_F(ConfigTest, AFailedWriteInPlaceKeepsTheOldFile) {
     const std::string path = folder_.File("ORVO669.CFG");
     WriteBytes(path, "old");
-    const ScopedReadOnlyFolder read_only(folder_.path());
+    const ScopedReadOnlyFolder read_only(folder_.Path());
     for (const ReplacingFileFaults& faults_case :
          {ReplacingFileFaults{.write_fails_at = 1}, ReplacingFileFaults{.reserve_fails = true},
           ReplacingFileFaults{.close_fails = true}}) {
         const ScopedReplacingFileFaults faults(faults_case);
         EXPECT_NE(WriteConfig(path), 0);
-        EXPECT_TRUE(faults.spent());
+        EXPECT_TRUE(faults.Spent());
         EXPECT_EQ(ReadBytes(path), "old");
     }
     EXPECT_EQ(WriteConfig(path), 0);

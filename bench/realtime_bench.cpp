@@ -85,7 +85,7 @@ class BenchSession : public CardSessionHost {
         MeasurePlay();
         ok_ = true;
     }
-    bool ok() const { return ok_; }
+    bool Ok() const { return ok_; }
 
   private:
     // The sink has taken every frame before this card frame.
@@ -173,5 +173,5 @@ int main(int argc, char** argv) {
     const CardSessionResult result = RunCardSession(gf1::kDefaultBasePort, gf1::kDefaultIrq,
                                                     {PlayerInterrupt, nullptr}, session);
     fs::remove_all(folder);
-    return result == CardSessionResult::kRan && session.ok() ? 0 : 1;
+    return result == CardSessionResult::kRan && session.Ok() ? 0 : 1;
 }

@@ -107,7 +107,7 @@ class FramePump {
         }
         return true;
     }
-    uint64_t frames() const { return written_ + fifo_.size(); }
+    uint64_t Frames() const { return written_ + fifo_.size(); }
 
   private:
     // Card time per slice of a step, between which the FIFO is drained: with the frames held
@@ -216,7 +216,7 @@ class Render : public CardSessionHost {
                           ReplacingFile::Writer::kDescriptor)) {
             return OutputFailed(OutputRefusal());
         }
-        const int descriptor = dup(output_.descriptor());
+        const int descriptor = dup(output_.Descriptor());
         if (descriptor < 0) return OutputFailed(std::strerror(errno));
         if (!writer_.open(descriptor, options_.output, card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
@@ -254,15 +254,15 @@ class Render : public CardSessionHost {
     }
 
     void Report(const FramePump& pump, bool tail) {
-        if (observer_ == nullptr || pump.frames() < next_report_) return;
-        next_report_ = pump.frames() + kProgressEveryFrames;
-        observer_->Progress({Player().order.load(), Player().last_order, pump.frames(),
+        if (observer_ == nullptr || pump.Frames() < next_report_) return;
+        next_report_ = pump.Frames() + kProgressEveryFrames;
+        observer_->Progress({Player().order.load(), Player().last_order, pump.Frames(),
                              card_.output_rate_hz(), tail});
     }
 
     // The replacing file refuses a target that is neither a regular file nor a folder with EINVAL.
     std::string OutputRefusal() const {
-        if (output_.refusal() != nullptr) return output_.refusal();
+        if (output_.Refusal() != nullptr) return output_.Refusal();
         return OpenErrorText(errno == EINVAL ? kNotRegularFile : errno);
     }
 

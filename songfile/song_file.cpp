@@ -268,7 +268,7 @@ bool SaveSong(const std::string& file_name) {
     Song().sample_count = static_cast<uint8_t>(CountSamples());
     Song().pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
-    if (!file.Open(file_name) || !WriteSong(file.stream()) || !file.Commit()) {
+    if (!file.Open(file_name) || !WriteSong(file.Stream()) || !file.Commit()) {
         const std::string failure = SaveFailureText(file, kErrorSaving);
         file.Discard();  // no temporary file left while the box is up
         ErrorBox(failure);

@@ -264,7 +264,7 @@ TEST_F(SongFileTest, LoopPointsOutsideTheBlockNeverReachThePlayer) {
 
 // A folder opens for reading on this host, but a read from it fails: it is no file either.
 TEST_F(SongFileTest, AFileThatCannotBeOpenedIsReported) {
-    for (const std::string& name : {folder_.File("missing.669"), folder_.path()}) {
+    for (const std::string& name : {folder_.File("missing.669"), folder_.Path()}) {
         notices_.log.clear();
         LoadSong(name);
         EXPECT_EQ(notices_.Boxes(), Errors({"Error opening 669 file."})) << name;
@@ -583,7 +583,7 @@ class FailedSaveTest : public SongFileTest {
 
     size_t Entries() const {
         size_t entries = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.path()))
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.Path()))
             ++entries;
         return entries;
     }
@@ -617,7 +617,7 @@ TEST_F(FailedSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
 TEST_F(FailedSaveTest, AReadOnlyFolderIsSavedInPlace) {
     const SongImage loaded = Capture();
     {
-        const ScopedReadOnlyFolder read_only(folder_.path());
+        const ScopedReadOnlyFolder read_only(folder_.Path());
         EXPECT_FALSE(SaveSong(folder_.File("new.669")));
         EXPECT_EQ(notices_.Boxes(), Errors({"Error saving 669 module."}));
         EXPECT_TRUE(SongModified());
@@ -644,12 +644,12 @@ TEST_F(FailedSaveTest, AFailedSaveInPlaceKeepsTheOldFileAndSaysSo) {
         {{.reserve_fails = true},
          "Can`t save. The folder takes no new file, and the disk has no room for the whole file."},
     };
-    const ScopedReadOnlyFolder read_only(folder_.path());
+    const ScopedReadOnlyFolder read_only(folder_.Path());
     for (const auto& c : cases) {
         {
             const ScopedReplacingFileFaults faults(c.faults);
             EXPECT_FALSE(SaveSong(target_));
-            EXPECT_TRUE(faults.spent());
+            EXPECT_TRUE(faults.Spent());
         }
         ExpectOldFileKept(c.box);
     }
@@ -668,7 +668,7 @@ TEST_F(FailedSaveTest, AFailedWriteOrCloseKeepsTheOldFileAndSaysSo) {
         {
             const ScopedReplacingFileFaults faults(faults_case);
             EXPECT_FALSE(SaveSong(target_));
-            EXPECT_TRUE(faults.spent());
+            EXPECT_TRUE(faults.Spent());
         }
         ExpectOldFileKept();
     }
@@ -774,7 +774,7 @@ TEST_F(SongFileTest, ReadSongSaysWhatHappenedWithoutABox) {
     EXPECT_EQ(ReadSong(path), LoadResult::kLoaded);
     ClearSong();
     EXPECT_EQ(ReadSong(folder_.File("missing.669")), LoadResult::kCannotOpen);
-    EXPECT_EQ(ReadSong(folder_.path()), LoadResult::kCannotOpen);
+    EXPECT_EQ(ReadSong(folder_.Path()), LoadResult::kCannotOpen);
     WriteFile(path, Bytes(600, 'x'));
     EXPECT_EQ(ReadSong(path), LoadResult::kNotA669);
     EXPECT_TRUE(notices_.Boxes().empty());
@@ -792,14 +792,14 @@ TEST_F(SongFileTest, AReadErrorClearsTheSongAndSaysSo) {
           patterns_at + 2000, data_at, data_at + 3000, data_at + 20'000, whole.size() - 5}) {
         ClearSong();
         const FailingReadStream file(whole, fail_at);
-        EXPECT_EQ(ReadSongFrom(file.stream()), LoadResult::kReadError) << fail_at;
+        EXPECT_EQ(ReadSongFrom(file.Stream()), LoadResult::kReadError) << fail_at;
         EXPECT_EQ(Song().sequence[0], kEndOfSequence) << fail_at;
         EXPECT_FALSE(Song().samples[0].HasName()) << fail_at;
         EXPECT_EQ(UsedBytes(), 160) << fail_at;
     }
     ClearSong();
     const FailingReadStream intact(whole, whole.size());
-    EXPECT_EQ(ReadSongFrom(intact.stream()), LoadResult::kLoaded) << "the end is no error";
+    EXPECT_EQ(ReadSongFrom(intact.Stream()), LoadResult::kLoaded) << "the end is no error";
 
     // The kernel's answer to a read of unmapped memory is an I/O error.
     notices_.log.clear();

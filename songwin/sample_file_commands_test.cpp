@@ -25,8 +25,8 @@ void NoStop() {}
 class SampleFileCommandsTest : public SongWindowFixture {
   protected:
     SampleFileCommandsTest() {
-        Settings().sample_path = samples_.path() + "/";
-        Settings().song_path = songs_.path() + "/";
+        Settings().sample_path = samples_.Path() + "/";
+        Settings().song_path = songs_.Path() + "/";
     }
 
     static std::string WriteFile(const std::string& path, const Bytes& bytes) {

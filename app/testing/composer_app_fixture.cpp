@@ -20,7 +20,7 @@
 ComposerAppFixture::ComposerAppFixture() {
     char previous[PATH_MAX];
     if (getcwd(previous, sizeof previous) != nullptr) previous_folder_ = previous;
-    EXPECT_EQ(chdir(folder_.path().c_str()), 0);
+    EXPECT_EQ(chdir(folder_.Path().c_str()), 0);
     AllocatePatterns();
     AllocateTransferBuffer();
     GusSizeMemory();

@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Where the settings read are written and read back; removed when the fuzzer exits.
     static const ScratchFolder folder;
     static const std::string copy = folder.File(kConfigFileName);
-    FuzzCheck(!folder.path().empty() && input->Write(data, size));
+    FuzzCheck(!folder.Path().empty() && input->Write(data, size));
 
     SettingValues before;
     before.song_path = "/before/songs/";
     before.sample_path = "/before/samples/";
     Settings() = before;
-    FuzzCheck(ReadConfig(input->path()) == 0);
+    FuzzCheck(ReadConfig(input->Path()) == 0);
     FuzzCheck(Settings().song_path.size() <= kPathMaxLength);
     FuzzCheck(Settings().sample_path.size() <= kPathMaxLength);
     if (size <= kConfigHeaderBytes) FuzzCheck(SameSettings(Settings(), before));
