@@ -141,7 +141,7 @@ class FramePump {
 
 // A voice counts as silent once stopped, or below the volume the card mixes as gain 0.
 bool VoicesSilent(gf1::Card& card) {
-    const int32_t audible_volume = gf1::MixTables::Get().silent_below();
+    const int32_t audible_volume = gf1::MixTables::get().silent_below();
     for (int v = 0; v < kChannelCount; ++v) {
         const gf1::VoiceSnapshot voice = card.voice(v);
         if ((voice.voice_control & kVoiceStoppedBit) == 0 && voice.volume >= audible_volume) {

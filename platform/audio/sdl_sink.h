@@ -35,7 +35,7 @@ class SdlSink final : public Sink {
     const std::string& error() const { return error_; }
 
   private:
-    static void Callback(void* user_data, uint8_t* stream, int len_bytes);
+    static void callback(void* user_data, uint8_t* stream, int len_bytes);
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when closed
     int rate_hz_ = 0;

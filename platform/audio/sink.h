@@ -29,17 +29,17 @@ class Sink {
     // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
     uint32_t pulls() const { return pulls_.load(); }
     // Returns once pulls() differs from `seen`: at once if it already does, otherwise after
-    // the sink's next pull or WakeProducer.
-    void WaitForPull(uint32_t seen) const { pulls_.wait(seen); }
+    // the sink's next pull or wake_producer.
+    void wait_for_pull(uint32_t seen) const { pulls_.wait(seen); }
     // Ends a producer's wait without a pull (to stop it).
-    void WakeProducer() {
+    void wake_producer() {
         pulls_.fetch_add(1);
         pulls_.notify_all();
     }
 
   protected:
     // Called after each pull from the FIFO. Takes no lock.
-    void NotePull() {
+    void note_pull() {
         pulls_.fetch_add(1);
         pulls_.notify_one();
     }
