@@ -15,6 +15,7 @@
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
@@ -153,7 +154,7 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
          },
          [&] {
              ASSERT_EQ(Player().stopped.load(), 0);
-             SongModified() = true;
+             MarkSongModified();
              Notices()->confirm_answer = false;
              Screen().PushKey(tv::kbAltX);
          }});
@@ -200,7 +201,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
              Notices()->confirm_answer = false;
              Screen().PushKey(tv::kbAltX);
          }});
@@ -212,7 +213,7 @@ TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
              Screen().PushKey(tv::kbAltX);
          }});
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
@@ -223,7 +224,7 @@ TEST_F(ComposerAppTest, ASaveOnExitThatFailsKeepsTheProgramRunning) {
     Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              // An empty sequence: the save refuses.
-             SongModified() = true;
+             MarkSongModified();
              Screen().PushKey(tv::kbAltX);
          },
          [&] {
@@ -280,7 +281,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtExitsQuestionKeepsTheProgramAndTheSon
                                   {[&] { Screen().PushCommand(tv::cmNew); },
                                    [&] {
                                        MakeSaveable();
-                                       SongModified() = true;
+                                       MarkSongModified();
                                        Screen().PushKey(tv::kbAltX);
                                    },
                                    [&] {
@@ -304,7 +305,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
         Run({[&] { Screen().PushCommand(tv::cmNew); },
              [&] {
                  MakeSaveable();
-                 SongModified() = true;
+                 MarkSongModified();
                  Screen().PushKey(tv::kbF2);
              },
              [&] {
@@ -316,7 +317,7 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
                  EXPECT_EQ(CurrentSongWindow() == nullptr, answer.leaves) << answer.name;
                  EXPECT_EQ(SongOpen(), answer.leaves ? 0 : 1) << answer.name;
                  EXPECT_EQ(Exists(Scratch(kNewSongName)), answer.saves) << answer.name;
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
     }
 }
@@ -385,7 +386,7 @@ TEST_F(ComposerAppTest, SavingOverAModuleThatIsNotTheSongsOwnFileAsksFirst) {
              [&] {
                  EXPECT_EQ(Boxes(), c.asks_second ? question : std::vector<Notice>{});
                  EXPECT_NE(SizeOf(file), size) << "second save";
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         ASSERT_EQ(unlink(file.c_str()), 0);
     }
@@ -412,7 +413,7 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
              [&] {
                  MakeSaveable();
                  Song().sequence[1] = 1;
-                 SongModified() = true;
+                 MarkSongModified();
                  Screen().PushKey(c.key);
              },
              [&] {
@@ -428,7 +429,7 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
                  EXPECT_EQ(SizeOf(Scratch(kNewSongName)), before);
                  EXPECT_NE(CurrentSongWindow(), nullptr);
                  EXPECT_TRUE(SongModified());
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         EXPECT_TRUE(all_steps_ran);
         ASSERT_EQ(unlink(Scratch(kNewSongName).c_str()), 0);
@@ -440,7 +441,7 @@ TEST_F(ComposerAppTest, OnceTheInputHasEndedExitAsksNothing) {
     Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             SongModified() = true;
+             MarkSongModified();
          }});
     // The input ended with the modified Song open: the run ended without a question.
     EXPECT_FALSE(Shows(kExitQuestion));
@@ -456,7 +457,11 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
             App(), Screen(),
             {[&] { Screen().PushCommand(tv::cmNew); },
              [&] {
-                 SongModified() = modified;
+                 if (modified) {
+                     MarkSongModified();
+                 } else {
+                     MarkSongSaved();
+                 }
                  Screen().PushCommand(cmAbout);
              },
              [&] {
@@ -476,7 +481,7 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
                  EXPECT_TRUE(Shows("Make it larger to go on and to save your work."));
                  EXPECT_NE(CurrentSongWindow(), nullptr);
                  EXPECT_TRUE(Boxes().empty());
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         EXPECT_EQ(all_steps_ran, modified);
     }

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "platform/tv/keys.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/song_window.h"
 
@@ -175,7 +176,7 @@ TEST_F(SaveSongAsTest, AnotherModuleOrAnotherFileIsReplacedOnlyOnYesWithNoAsTheD
                  EXPECT_EQ(SizeOf(Scratch(c.name)) != before, c.replaced) << c.name << " " << c.key;
                  EXPECT_EQ(CurrentSongWindow()->FileName(),
                            c.replaced ? Scratch(c.name) : std::string(kNewSongName));
-                 SongModified() = false;
+                 MarkSongSaved();
              }});
         ASSERT_EQ(unlink(Scratch(c.name).c_str()), 0);
     }

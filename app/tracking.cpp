@@ -5,9 +5,7 @@
 #include "editor/open_pattern_editor.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_editor_window.h"
-#include "editor/pattern_grid_view.h"
 #include "platform/tv/application.h"
-#include "platform/tv/scroll_bar.h"
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
@@ -34,11 +32,11 @@ class WindowTracking final : public TrackingDisplay {
     }
 
     void RedrawEditor(uint8_t index) override {
-        if (PatternEditorWindow* window = EditorAt(index)) window->grid->DrawView();
+        if (PatternEditorWindow* window = EditorAt(index)) window->RedrawGrid();
     }
 
     void ScrollEditorToTop(uint8_t index) override {
-        if (PatternEditorWindow* window = EditorAt(index)) window->scroll_bar->SetValue(0);
+        if (PatternEditorWindow* window = EditorAt(index)) window->ScrollTo(0);
     }
 
     void OpenVoxScope() override {
@@ -113,7 +111,7 @@ void TrackPlayPosition() {
     }
     if (Tracking().shown_row == Tracking().play_row) return;
     if (PatternEditorWindow* window = EditorAt(Tracking().tracked_editor)) {
-        window->grid->ShowPlayRow(Tracking().play_row, Tracking().shown_row);
+        window->ShowPlayRow(Tracking().play_row, Tracking().shown_row);
     }
     Tracking().shown_row = Tracking().play_row;
     if (sequence) RedrawVoxScope();

@@ -14,7 +14,6 @@
 #include "editor/pattern_editor_window.h"
 #include "editor/pattern_grid_view.h"
 #include "platform/tv/desktop.h"
-#include "platform/tv/scroll_bar.h"
 #include "platform/tv/test_support.h"
 #include "player/play_control.h"
 #include "player/player_state.h"
@@ -82,8 +81,9 @@ class TrackingTest : public PlayerMachineTest {
     // The pattern rows drawn highlighted in an editor: rows whose last slot (the cursor stays
     // on channel 0) is drawn in another colour than most rows.
     std::vector<int> HighlightedRows(const PatternEditorWindow& window) const {
-        const tv::Point origin = window.grid->MakeGlobal({SlotColumn(7), 0});
-        const int rows = window.grid->VisibleRows();
+        const tv::Point origin =
+            window.MakeGlobal({1 + SlotColumn(7), 1});  // the grid fills the interior
+        const int rows = window.VisibleRows();
         std::map<uint8_t, int> counts;
         for (int v = 0; v < rows; ++v) ++counts[screen_.AttrAt(origin.x, origin.y + v)];
         uint8_t normal = 0;
@@ -94,7 +94,7 @@ class TrackingTest : public PlayerMachineTest {
         std::vector<int> highlighted;
         for (int v = 0; v < rows; ++v) {
             if (screen_.AttrAt(origin.x, origin.y + v) != normal) {
-                highlighted.push_back(window.grid->TopRow() + v);
+                highlighted.push_back(window.TopRow() + v);
             }
         }
         return highlighted;
@@ -121,7 +121,7 @@ TEST_F(TrackingTest, PlayAllTrackHighlightsRowZeroBeforeTheFirstRowIsHeard) {
     ASSERT_TRUE(PlaySequenceTracked(true, 0));
     IdleCycle();
     ASSERT_NE(Editor(0), nullptr);
-    EXPECT_EQ(Editor(0)->pattern_number, 4);
+    EXPECT_EQ(Editor(0)->PatternNumber(), 4);
     EXPECT_EQ(HighlightedRows(*Editor(0)), (std::vector<int>{0})) << screen_.Dump();
     EXPECT_EQ(card_.voice(0).voice_control & 1, 1) << "no note has started yet";
     EXPECT_TRUE(VoxScopeShown()) << screen_.Dump();
@@ -157,21 +157,21 @@ TEST_F(TrackingTest, PatternTrackingHighlightsTheRowAfterTheStartRowOnceItIsRead
         const uint8_t index = OpenPatternEditor(2, false);
         ASSERT_EQ(index, 0);
         PatternEditorWindow& window = *Editor(index);
-        window.scroll_bar->SetValue(3);
+        window.ScrollTo(3);
         IdleCycle();
         ASSERT_TRUE(PlayPatternTracked(cursor_row == 0, 2, cursor_row, index));
-        EXPECT_EQ(window.grid->TopRow(), cursor_row == 0 ? 0 : 3) << "from the start: top row 0";
+        EXPECT_EQ(window.TopRow(), cursor_row == 0 ? 0 : 3) << "from the start: top row 0";
         for (int cycle = 0; cycle < 2; ++cycle) IdleCycle();
         EXPECT_TRUE(HighlightedRows(window).empty()) << int{cursor_row} << screen_.Dump();
         UntilThePlayerMoves();
         IdleCycle();
         EXPECT_EQ(HighlightedRows(window), (std::vector<int>{cursor_row + 1})) << screen_.Dump();
         EXPECT_FALSE(VoxScopeShown());
-        const int top = window.grid->TopRow();
+        const int top = window.TopRow();
         StopPlay();
         IdleCycle();
         ASSERT_EQ(Editor(index), &window) << "the editor stays open";
-        EXPECT_EQ(window.grid->TopRow(), top) << "at its scroll position";
+        EXPECT_EQ(window.TopRow(), top) << "at its scroll position";
         EXPECT_TRUE(HighlightedRows(window).empty()) << screen_.Dump();
         window.Close();
         IdleCycle();
@@ -187,10 +187,10 @@ TEST_F(TrackingTest, EverySequenceEntryGetsANewTrackingEditor) {
     const uint8_t other = OpenPatternEditor(9, false);  // an ordinary editor stays as it is
     ASSERT_TRUE(PlaySequenceTracked(true, 0));
     ASSERT_EQ(Tracking().tracked_editor, 1);
-    Editor(1)->grid->current_volume = 3;  // marks this window
+    Editor(1)->ChangeVolume(-1);  // marks this window
     IdleCycle();
     ASSERT_NE(Editor(1), nullptr);
-    EXPECT_EQ(Editor(1)->grid->current_volume, 3) << "the start editor is not reopened";
+    EXPECT_EQ(Editor(1)->Editing().volume, 14) << "the start editor is not reopened";
     EXPECT_NE(StatusLine(*Editor(1)).find("Sequence No: 00"), std::string::npos)
         << StatusLine(*Editor(1));
 
@@ -198,8 +198,8 @@ TEST_F(TrackingTest, EverySequenceEntryGetsANewTrackingEditor) {
     ASSERT_EQ(Player().order.load(), 1);
     IdleCycle();
     ASSERT_NE(Editor(1), nullptr);
-    EXPECT_EQ(Editor(1)->pattern_number, 2);
-    EXPECT_EQ(Editor(1)->grid->current_volume, 15) << "a new editor for the same pattern";
+    EXPECT_EQ(Editor(1)->PatternNumber(), 2);
+    EXPECT_EQ(Editor(1)->Editing().volume, 15) << "a new editor for the same pattern";
     EXPECT_EQ(OpenEditors(), 2);
     EXPECT_NE(StatusLine(*Editor(1)).find("Sequence No: 01"), std::string::npos)
         << StatusLine(*Editor(1));
@@ -208,7 +208,7 @@ TEST_F(TrackingTest, EverySequenceEntryGetsANewTrackingEditor) {
 
     UntilThePlayerMoves();
     IdleCycle();
-    EXPECT_EQ(Editor(1)->pattern_number, 3);
+    EXPECT_EQ(Editor(1)->PatternNumber(), 3);
     EXPECT_EQ(OpenEditors(), 2);
     EXPECT_TRUE(VoxScopeShown());
 

@@ -1,15 +1,16 @@
 #include "editor/block_commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "base/notices.h"
 #include "base/text_helpers.h"
 #include "editor/block_operations.h"
+#include "editor/block_selection.h"
 #include "editor/component_paste_dialog.h"
 #include "editor/group_edit_dialog.h"
 #include "editor/pattern_editor_window.h"
-#include "editor/pattern_grid_view.h"
 #include "editor/polymorphic_paste_dialog.h"
 #include "editor/slot_clipboard.h"
 #include "editor/slot_field_parsers.h"
@@ -17,8 +18,8 @@
 #include "platform/tv/event.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/message_box.h"
-#include "platform/tv/scroll_bar.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "ui/commands.h"
 
 namespace {
@@ -33,119 +34,116 @@ constexpr uint8_t kGotoLength = 3;
 constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanUp = 0x48, kScanDown = 0x50;
 constexpr uint8_t kScanPgUp = 0x49, kScanPgDn = 0x51;
 
-// The selection when it is shown, otherwise the cursor slot.
-SlotBlock TargetBlock(const PatternGridView& grid) {
-    if (grid.selection_shown) {
-        return {grid.selection_start_channel, grid.selection_start_row, grid.selection_end_channel,
-                grid.selection_end_row};
-    }
-    const int row = grid.CursorPatternRow();
-    return {grid.cursor_channel, row, grid.cursor_channel, row};
+// The selection := `selection`, and the grid redrawn.
+void ShowSelection(PatternEditorWindow& window, const BlockSelection& selection) {
+    window.SetSelection(selection);
+    window.RedrawGrid();
 }
 
-void SetSelection(PatternGridView& grid, const SlotBlock& block) {
-    grid.selection_start_channel = static_cast<int16_t>(block.first_channel);
-    grid.selection_start_row = static_cast<int16_t>(block.first_row);
-    grid.selection_end_channel = static_cast<int16_t>(block.last_channel);
-    grid.selection_end_row = static_cast<int16_t>(block.last_row);
+// A block operation on the shown pattern, as one Song operation.
+void ChangeShownPattern(PatternEditorWindow& window, const std::function<void(Pattern&)>& change) {
+    ChangeSlotBlock(window.PatternNumber(), change);
 }
 
-void ShowSelection(PatternGridView& grid) {
-    grid.extending = true;
-    grid.selection_shown = true;
-    grid.DrawView();
+// The last step of every paste (made by ChangeShownPattern, which marks the Song modified): the
+// pasted cells become the shown selection.
+void MarkPasted(PatternEditorWindow& window, int row) {
+    BlockSelection selection = window.Selection();
+    selection.Show(PastedBlock(row, window.CursorChannel()), false);
+    ShowSelection(window, selection);
 }
 
-void BeginExtension(PatternGridView& grid) {
-    if (grid.extending) return;
-    grid.extending = true;
-    grid.selection_shown = true;
-    const int row = grid.CursorPatternRow();
-    SetSelection(grid, {grid.cursor_channel, row, grid.cursor_channel, row});
+// The Shift keys: each moves the cursor as the end corner of the selection, which keeps its
+// start corner and stays ordered (BlockSelection::ExtendToChannel, ExtendToRow).
+
+void ExtendLeft(PatternEditorWindow& window, BlockSelection& selection) {
+    const int channel = window.CursorChannel();
+    if (channel <= selection.Corners().first_channel) return;
+    selection.ExtendToChannel(channel - 1);
+    window.PlaceCursor(window.CursorRow(), channel - 1);
+    ShowSelection(window, selection);
 }
 
-// The last step of every paste: the pasted cells become the shown selection.
-void MarkPasted(PatternGridView& grid, int row) {
-    SongModified() = true;
-    SetSelection(grid, PastedBlock(row, grid.cursor_channel));
-    grid.extending = false;
-    grid.selection_shown = true;
-    grid.DrawView();
+void ExtendRight(PatternEditorWindow& window, BlockSelection& selection) {
+    const int channel = window.CursorChannel();
+    if (channel >= kLastChannel) return;
+    selection.ExtendToChannel(channel + 1);
+    window.PlaceCursor(window.CursorRow(), channel + 1);
+    ShowSelection(window, selection);
 }
 
-void ExtendSelection(PatternGridView& grid, uint8_t scan_code) {
-    BeginExtension(grid);
-    const int top = grid.TopRow();
-    const int visible = grid.VisibleRows();
-    const int row = grid.CursorPatternRow();
-    tv::ScrollBar& scroll_bar = grid.ScrollBar();
-    switch (scan_code) {
-        case kScanLeft:
-            if (grid.cursor_channel <= grid.selection_start_channel) return;
-            grid.selection_end_channel = --grid.cursor_channel;
-            grid.DrawView();
-            break;
-        case kScanRight:
-            if (grid.cursor_channel >= kLastChannel) return;
-            grid.selection_end_channel = ++grid.cursor_channel;
-            grid.DrawView();
-            break;
-        case kScanUp:
-            if (row <= grid.selection_start_row) return;
-            if (grid.cursor_row > 0) {
-                --grid.cursor_row;
-                grid.selection_end_row = static_cast<int16_t>(row - 1);
-                grid.DrawView();
-            } else if (top > 0) {
-                grid.selection_end_row = static_cast<int16_t>(row - 1);
-                scroll_bar.SetValue(top - 1);
-            }
-            break;
-        case kScanDown:
-            if (grid.cursor_row < visible - 1) {
-                ++grid.cursor_row;
-                grid.selection_end_row = static_cast<int16_t>(row + 1);
-                grid.DrawView();
-            } else if (top < kRowCount - visible) {
-                grid.selection_end_row = static_cast<int16_t>(row + 1);
-                scroll_bar.SetValue(top + 1);
-            }
-            break;
-        case kScanPgUp: {
-            // A page up that stops at the start row, as Shift+Up does: the cursor stays the end
-            // corner, and the view scrolls up a page or less, as far as keeps the cursor on it.
-            if (top <= 0 || row <= grid.selection_start_row) return;
-            const int page_top = std::max(0, top - visible);
-            const int end_row = std::max<int>(grid.selection_start_row, page_top);
-            const int new_top = std::max(page_top, end_row - (visible - 1));
-            grid.cursor_row = static_cast<uint8_t>(end_row - new_top);
-            grid.selection_end_row = static_cast<int16_t>(end_row);
-            scroll_bar.SetValue(new_top);
-            break;
-        }
-        case kScanPgDn:
-            if (top >= kRowCount - visible) return;
-            grid.cursor_row = static_cast<uint8_t>(visible - 1);
-            grid.selection_end_row =
-                static_cast<int16_t>(std::min(kLastPatternRow, (visible - 1) + top + visible));
-            scroll_bar.SetValue(top + visible);
-            break;
-        default:
-            break;
+void ExtendUp(PatternEditorWindow& window, BlockSelection& selection) {
+    const int row = window.CursorPatternRow();
+    if (row <= selection.Corners().first_row) return;
+    const int top = window.TopRow();
+    if (window.CursorRow() > 0) {
+        selection.ExtendToRow(row - 1);
+        window.PlaceCursor(window.CursorRow() - 1, window.CursorChannel());
+        ShowSelection(window, selection);
+    } else if (top > 0) {
+        selection.ExtendToRow(row - 1);
+        window.SetSelection(selection);
+        window.ScrollTo(top - 1);
     }
 }
 
-bool IsSelectionKey(uint16_t key_code) {
+void ExtendDown(PatternEditorWindow& window, BlockSelection& selection) {
+    const int row = window.CursorPatternRow();
+    const int top = window.TopRow();
+    const int visible = window.VisibleRows();
+    if (window.CursorRow() < visible - 1) {
+        selection.ExtendToRow(row + 1);
+        window.PlaceCursor(window.CursorRow() + 1, window.CursorChannel());
+        ShowSelection(window, selection);
+    } else if (top < kRowCount - visible) {
+        selection.ExtendToRow(row + 1);
+        window.SetSelection(selection);
+        window.ScrollTo(top + 1);
+    }
+}
+
+// A page up that stops at the start row, as Shift+Up does: the cursor stays the end corner, and
+// the view scrolls up a page or less, as far as keeps the cursor on it.
+void ExtendPageUp(PatternEditorWindow& window, BlockSelection& selection) {
+    const int top = window.TopRow();
+    const int visible = window.VisibleRows();
+    const int start_row = selection.Corners().first_row;
+    if (top <= 0 || window.CursorPatternRow() <= start_row) return;
+    const int page_top = std::max(0, top - visible);
+    const int end_row = std::max(start_row, page_top);
+    const int new_top = std::max(page_top, end_row - (visible - 1));
+    selection.ExtendToRow(end_row);
+    window.PlaceCursor(end_row - new_top, window.CursorChannel());
+    window.SetSelection(selection);
+    window.ScrollTo(new_top);
+}
+
+void ExtendPageDown(PatternEditorWindow& window, BlockSelection& selection) {
+    const int top = window.TopRow();
+    const int visible = window.VisibleRows();
+    if (top >= kRowCount - visible) return;
+    selection.ExtendToRow(std::min(kLastPatternRow, (visible - 1) + top + visible));
+    window.PlaceCursor(visible - 1, window.CursorChannel());
+    window.SetSelection(selection);
+    window.ScrollTo(top + visible);
+}
+
+// The Shift key's action by the key code's scan code and character, or nullptr.
+using ExtendAction = void (*)(PatternEditorWindow&, BlockSelection&);
+ExtendAction SelectionKeyAction(uint16_t key_code) {
     const uint8_t scan = static_cast<uint8_t>(key_code >> 8);
     const uint8_t ch = static_cast<uint8_t>(key_code & 0xFF);
     static constexpr struct {
         uint8_t scan;
         uint8_t keypad_digit;
-    } kKeys[] = {{kScanLeft, '4'}, {kScanRight, '6'}, {kScanUp, '8'},
-                 {kScanDown, '2'}, {kScanPgUp, '9'},  {kScanPgDn, '3'}};
-    return std::any_of(std::begin(kKeys), std::end(kKeys), [&](const auto& key) {
-        return scan == key.scan && (ch == 0 || ch == key.keypad_digit);
-    });
+        ExtendAction action;
+    } kKeys[] = {{kScanLeft, '4', ExtendLeft},   {kScanRight, '6', ExtendRight},
+                 {kScanUp, '8', ExtendUp},       {kScanDown, '2', ExtendDown},
+                 {kScanPgUp, '9', ExtendPageUp}, {kScanPgDn, '3', ExtendPageDown}};
+    for (const auto& key : kKeys) {
+        if (scan == key.scan && (ch == 0 || ch == key.keypad_digit)) return key.action;
+    }
+    return nullptr;
 }
 
 void GotoPattern(PatternEditorWindow& window) {
@@ -159,80 +157,75 @@ void GotoPattern(PatternEditorWindow& window) {
 }
 
 void SlotCopy(PatternEditorWindow& window) {
-    PatternGridView& grid = *window.grid;
-    if (grid.selection_shown) {
-        grid.extending = false;
-    } else {
-        SetSelection(grid, TargetBlock(grid));
-    }
-    CopyBlock(window.ShownPattern(), TargetBlock(grid));
-    grid.selection_shown = true;
-    grid.DrawView();
+    // A shown selection is copied as it is; otherwise the cursor slot becomes the selection.
+    BlockSelection selection = window.Selection();
+    selection.Show(window.TargetBlock(), false);
+    CopyBlock(window.ShownPattern(), selection.Corners());
+    ShowSelection(window, selection);
 }
 
 void Paste(PatternEditorWindow& window, bool inverted) {
     if (!SlotClipboard().valid) return;
-    const int row = window.grid->CursorPatternRow();
-    PasteClipboard(window.ShownPattern(), row, window.grid->cursor_channel, inverted);
-    MarkPasted(*window.grid, row);
+    const int row = window.CursorPatternRow();
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        PasteClipboard(pattern, row, window.CursorChannel(), inverted);
+    });
+    MarkPasted(window, row);
 }
 
 void SlotClear(PatternEditorWindow& window) {
-    PatternGridView& grid = *window.grid;
-    SongModified() = true;
-    ClearBlock(window.ShownPattern(), TargetBlock(grid));
-    if (grid.selection_shown) {
-        grid.extending = false;
-        grid.selection_shown = false;
-    }
-    grid.DrawView();
+    const SlotBlock block = window.TargetBlock();
+    ChangeShownPattern(window, [&](Pattern& pattern) { ClearBlock(pattern, block); });
+    BlockSelection selection = window.Selection();
+    if (selection.Shown()) selection.Clear();
+    ShowSelection(window, selection);
 }
 
 void ClearCurrentPattern(PatternEditorWindow& window) {
-    SongModified() = true;
-    ClearBlock(window.ShownPattern(), {0, 0, kLastChannel, kLastPatternRow});
-    Song().break_row[window.pattern_number] = kLastRow;
-    window.grid->DrawView();
+    ClearPattern(window.PatternNumber());
+    window.RedrawGrid();
 }
 
 // Slot Select Begining (begin) or End: the new corner, shown when the result is a rectangle.
-void SelectCorner(PatternGridView& grid, bool begin) {
-    const auto channel = static_cast<int16_t>(grid.cursor_channel);
-    const auto row = static_cast<int16_t>(grid.CursorPatternRow());
-    (begin ? grid.selection_start_channel : grid.selection_end_channel) = channel;
-    (begin ? grid.selection_start_row : grid.selection_end_row) = row;
-    if (grid.selection_end_channel >= grid.selection_start_channel &&
-        grid.selection_end_row >= grid.selection_start_row) {
-        ShowSelection(grid);
+void SelectCorner(PatternEditorWindow& window, bool begin) {
+    BlockSelection selection = window.Selection();
+    const int channel = window.CursorChannel();
+    const int row = window.CursorPatternRow();
+    if (begin) {
+        selection.SetStart(channel, row);
+    } else {
+        selection.SetEnd(channel, row);
     }
+    ShowSelection(window, selection);
 }
 
-void SelectCurrentPattern(PatternGridView& grid) {
-    BeginExtension(grid);
-    SetSelection(grid, {0, 0, kLastChannel, kLastPatternRow});
-    ShowSelection(grid);
+void SelectCurrentPattern(PatternEditorWindow& window) {
+    BlockSelection selection = window.Selection();
+    selection.Show({0, 0, kLastChannel, kLastPatternRow}, true);
+    ShowSelection(window, selection);
 }
 
 void ShiftOctaves(PatternEditorWindow& window, int octaves) {
-    PatternGridView& grid = *window.grid;
-    SongModified() = true;
-    const bool applies = grid.selection_shown || KindOf(grid.CursorSlot()) == SlotKind::kNote;
-    if (applies && !ShiftOctave(window.ShownPattern(), TargetBlock(grid), octaves)) {
-        ErrorBox("Sorry, but it`s as far as I can go.");
-    }
-    grid.DrawView();
+    // The Song is marked modified also when the shift is refused or finds no note.
+    const bool applies =
+        window.Selection().Shown() || KindOf(window.CursorSlot()) == SlotKind::kNote;
+    const SlotBlock block = window.TargetBlock();
+    bool refused = false;
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        refused = applies && !ShiftOctave(pattern, block, octaves);
+    });
+    if (refused) ErrorBox("Sorry, but it`s as far as I can go.");
+    window.RedrawGrid();
 }
 
 void GroupEditCommand(PatternEditorWindow& window) {
-    PatternGridView& grid = *window.grid;
     GroupEditChoice choice = RunGroupEditDialog();
     if (choice.kinds == 0) return;
     const bool empty = choice.value.empty();
     if (choice.what == GroupPaste::kCommands && !empty &&
-        !ValidateCommandText(choice.value, grid.CursorSlot())) {
+        !ValidateCommandText(choice.value, window.CursorSlot())) {
         return;
     }
-    SongModified() = true;
     uint8_t value = 0;
     switch (choice.what) {
         case GroupPaste::kSamples:
@@ -245,8 +238,11 @@ void GroupEditCommand(PatternEditorWindow& window) {
             value = empty ? kNoCommand : ParseCommandText(choice.value);
             break;
     }
-    GroupEdit(window.ShownPattern(), TargetBlock(grid), choice.what, choice.kinds, value);
-    grid.DrawView();
+    const SlotBlock block = window.TargetBlock();
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        GroupEdit(pattern, block, choice.what, choice.kinds, value);
+    });
+    window.RedrawGrid();
 }
 
 void PolymorphicPasteCommand(PatternEditorWindow& window) {
@@ -257,27 +253,28 @@ void PolymorphicPasteCommand(PatternEditorWindow& window) {
     }
     const std::optional<PolymorphicChoice> choice = RunPolymorphicPasteDialog();
     if (!choice) return;
-    PatternGridView& grid = *window.grid;
-    const int row = grid.CursorPatternRow();
-    PolymorphicPaste(window.ShownPattern(), row, grid.cursor_channel, choice->span_index,
-                     choice->aspect_index, choice->kinds);
-    MarkPasted(grid, row);
+    const int row = window.CursorPatternRow();
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        PolymorphicPaste(pattern, row, window.CursorChannel(), choice->span_index,
+                         choice->aspect_index, choice->kinds);
+    });
+    MarkPasted(window, row);
 }
 
 void ComponentPasteCommand(PatternEditorWindow& window) {
     if (!SlotClipboard().valid) return;
     const uint8_t parts = RunComponentPasteDialog();
     if (parts == 0) return;
-    PatternGridView& grid = *window.grid;
-    const int row = grid.CursorPatternRow();
-    ComponentPaste(window.ShownPattern(), row, grid.cursor_channel, parts);
-    MarkPasted(grid, row);
+    const int row = window.CursorPatternRow();
+    ChangeShownPattern(window, [&](Pattern& pattern) {
+        ComponentPaste(pattern, row, window.CursorChannel(), parts);
+    });
+    MarkPasted(window, row);
 }
 
 }  // namespace
 
 bool HandleBlockCommand(PatternEditorWindow& window, uint16_t command) {
-    PatternGridView& grid = *window.grid;
     switch (command) {
         case tv::cmCopy:
             SlotCopy(window);
@@ -295,13 +292,13 @@ bool HandleBlockCommand(PatternEditorWindow& window, uint16_t command) {
             ClearCurrentPattern(window);
             break;
         case cmSelectBegin:
-            SelectCorner(grid, true);
+            SelectCorner(window, true);
             break;
         case cmSelectEnd:
-            SelectCorner(grid, false);
+            SelectCorner(window, false);
             break;
         case cmSelectCurrentPattern:
-            SelectCurrentPattern(grid);
+            SelectCurrentPattern(window);
             break;
         case cmGroupOctIncrement:
             ShiftOctaves(window, +1);
@@ -328,8 +325,12 @@ bool HandleBlockKey(PatternEditorWindow& window, tv::Event& event) {
     if (event.what != tv::evKeyDown) return false;
     const uint16_t key_code = event.key_down.key_code;
     if (event.key_down.shift & tv::kbShift) {
-        if (!IsSelectionKey(key_code)) return false;
-        ExtendSelection(*window.grid, static_cast<uint8_t>(key_code >> 8));
+        const ExtendAction extend = SelectionKeyAction(key_code);
+        if (extend == nullptr) return false;
+        BlockSelection selection = window.Selection();
+        selection.Begin(window.CursorChannel(), window.CursorPatternRow());
+        window.SetSelection(selection);
+        extend(window, selection);
         return true;
     }
     if (key_code != tv::kbAltJ) return false;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <utility>
 
 #include "editor/pattern_editor_testing.h"
 #include "editor/slot_clipboard.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/keys.h"
-#include "platform/tv/scroll_bar.h"
+#include "song/change_log.h"
 #include "ui/commands.h"
 
 namespace {
@@ -51,9 +53,8 @@ class BlockCommandsTest : public PatternEditorTest {
         for (int i = 0; i < channel; ++i) Key(tv::kbRight);
     }
     static Block Selection(const PatternEditorWindow& window) {
-        const PatternGridView& grid = *window.grid;
-        return {grid.selection_start_channel, grid.selection_start_row, grid.selection_end_channel,
-                grid.selection_end_row};
+        const SlotBlock& corners = window.Selection().Corners();
+        return {corners.first_channel, corners.first_row, corners.last_channel, corners.last_row};
     }
 };
 
@@ -62,13 +63,13 @@ TEST_F(BlockCommandsTest, CopyWithoutASelectionCopiesAndHighlightsTheCursorSlot)
     PatternEditorWindow& window = Open();
     MoveTo(2, 3);
     Command(tv::cmCopy);
-    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_TRUE(window.Selection().Shown());
     EXPECT_EQ(Selection(window), (Block{3, 2, 3, 2}));
     // The copied slot is drawn one level up (inside the selection) while the cursor is on it.
     EXPECT_NE(SlotAttr(window, 2, 3), SlotAttr(window, 2, 4));
 
     Key(tv::kbDown);  // a plain key hides the selection
-    EXPECT_FALSE(window.grid->selection_shown);
+    EXPECT_FALSE(window.Selection().Shown());
     Command(tv::cmPaste);
     EXPECT_EQ(SlotNote(At(0, 3, 3)), 20);
     EXPECT_EQ(KindOf(At(0, 4, 3)), SlotKind::kNull);
@@ -92,14 +93,14 @@ TEST_F(BlockCommandsTest, ShiftSelectionStopsAtItsStartAndFollowsTheCursor) {
     MoveTo(4, 2);
     ShiftKey(tv::kbLeft);  // at the start channel: nothing moves
     ShiftKey(tv::kbUp);    // at the start row: nothing moves
-    EXPECT_EQ(window.grid->cursor_channel, 2);
-    EXPECT_EQ(window.grid->CursorPatternRow(), 4);
+    EXPECT_EQ(window.CursorChannel(), 2);
+    EXPECT_EQ(window.CursorPatternRow(), 4);
     EXPECT_EQ(Selection(window), (Block{2, 4, 2, 4}));
 
     ShiftKey(tv::kbRight);
     ShiftKey(0x5032);  // keypad 2 with NumLock off and Shift: Down
     EXPECT_EQ(Selection(window), (Block{2, 4, 3, 5}));
-    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_TRUE(window.Selection().Shown());
 
     // Letters with Shift are not editing keys.
     ShiftKey(tv::KeyCodeForChar('Z'));
@@ -156,8 +157,8 @@ TEST_F(BlockCommandsTest, ShiftKeysKeepTheSelectionOrderedAndPastesWriteExactlyI
                 std::islower(static_cast<unsigned char>(*key)) ? tv::kbLeftShift : uint8_t{0});
         }
         EXPECT_EQ(Selection(source), (Block{0, c.first_row, 0, c.last_row}));
-        EXPECT_EQ(source.grid->CursorPatternRow(), c.last_row) << "the cursor is the end corner";
-        EXPECT_EQ(source.scroll_bar->Value(), c.top_row);
+        EXPECT_EQ(source.CursorPatternRow(), c.last_row) << "the cursor is the end corner";
+        EXPECT_EQ(TopRowShown(source), c.top_row);
         Command(tv::cmCopy);
 
         PatternEditorWindow& target = Open(2);
@@ -188,7 +189,7 @@ TEST_F(BlockCommandsTest, AShiftKeyAfterAMousePressSelectsFromThePressedSlot) {
     ShiftKey(tv::kbDown);
     Click(window, {1 + SlotColumn(1), 1 + 1});  // row 1, channel 1
     ShiftKey(tv::kbDown);
-    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_TRUE(window.Selection().Shown());
     EXPECT_EQ(Selection(window), (Block{1, 1, 1, 2}));
     EXPECT_EQ(SlotAttr(window, 1, 1), 0x7A) << "inside the selection";
     EXPECT_EQ(SlotAttr(window, 2, 1), 0x3A) << "the cursor inside the selection";
@@ -198,19 +199,68 @@ TEST_F(BlockCommandsTest, SelectBeginningAndEndMakeARectangleOnlyInOrder) {
     PatternEditorWindow& window = Open();
     MoveTo(3, 1);
     Command(cmSelectEnd);  // end before start: not shown yet... end (1,3) >= start (0,0)
-    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_TRUE(window.Selection().Shown());
     Key(tv::kbDown);
-    EXPECT_FALSE(window.grid->selection_shown);
+    EXPECT_FALSE(window.Selection().Shown());
     Command(cmSelectBegin);  // start (1,4) is below the end (1,3): nothing shown
-    EXPECT_FALSE(window.grid->selection_shown);
+    EXPECT_FALSE(window.Selection().Shown());
     Key(tv::kbUp);
     Key(tv::kbUp);
     Command(cmSelectBegin);
-    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_TRUE(window.Selection().Shown());
     EXPECT_EQ(Selection(window), (Block{1, 2, 1, 3}));
 
     Command(cmSelectCurrentPattern);
     EXPECT_EQ(Selection(window), (Block{0, 0, 7, 63}));
+}
+
+// The scroll bar moves the cursor's pattern row without ending an extension; the selection
+// stays a rectangle all the same.
+TEST_F(BlockCommandsTest, TheSelectionStaysOrderedWhenTheScrollBarMovesTheCursor) {
+    At(0, 0, 0) = NoteSlot(5);
+    At(0, 6, 0) = NoteSlot(6);
+    PatternEditorWindow& window = Open();
+    ShiftKey(tv::kbDown);  // rows 0..1 of channel 0, the cursor on row 1
+    window.ScrollTo(5);    // the cursor is on row 6 now
+    Command(cmSelectBegin);
+    EXPECT_FALSE(window.Selection().Shown()) << "a start below the end is no rectangle";
+    Command(tv::cmClear);
+    EXPECT_TRUE(IsCleared(At(0, 6, 0))) << "the cursor slot is cleared";
+    EXPECT_EQ(SlotNote(At(0, 0, 0)), 5);
+
+    // An extension from row 12; scrolled up, the cursor is above its start.
+    PatternEditorWindow& other = Open(1);
+    for (int i = 0; i < 12; ++i) Key(tv::kbDown);  // row 12 on the last line
+    ShiftKey(tv::kbDown);                          // rows 12..13, the top row 4
+    other.ScrollTo(0);                             // the cursor on row 9
+    ShiftKey(tv::kbDown);
+    EXPECT_EQ(Selection(other), (Block{0, 12, 0, 12})) << "the end is not above the start";
+    ShiftKey(tv::kbRight);
+    EXPECT_EQ(Selection(other), (Block{0, 12, 1, 12}));
+}
+
+// Every edit a key or a command makes is one step of the Song's change log.
+TEST_F(BlockCommandsTest, EveryEditIsOneStepOfTheChangeLog) {
+    At(0, 0, 0) = NoteSlot(0);
+    Open();
+    Command(tv::cmCopy);
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"Slot Paste", [&] { Key(tv::kbDown), Command(tv::cmPaste); }},
+        {"Invert Paste", [&] { Key(tv::kbDown), Command(cmInvertPaste); }},
+        {"Slot Clear", [&] { Command(tv::cmClear); }},
+        {"Group Oct Increment", [&] { Key(tv::kbUp), Command(cmGroupOctIncrement); }},
+        {"a note", [&] { Type("q"); }},
+        {"Ins", [&] { Key(tv::kbUp), Key(tv::kbIns); }},
+        {"Del", [&] { Key(tv::kbDel); }},
+        {"Enter", [&] { Key(tv::kbEnter); }},
+        {"Home", [&] { Key(tv::kbHome); }},
+        {"Clear Current Pattern", [&] { Command(cmClearCurrentPattern); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        const int64_t before = SongChanges().Steps();
+        edit();
+        EXPECT_EQ(SongChanges().Steps() - before, 1) << name;
+    }
 }
 
 TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {
@@ -223,7 +273,7 @@ TEST_F(BlockCommandsTest, OctaveIncrementIsRefusedOnB5) {
               (std::vector<Notice>{{NoticeKind::kError, "Sorry, but it`s as far as I can go."}}));
     EXPECT_EQ(SlotNote(At(0, 0, 0)), 0);
     EXPECT_TRUE(SongModified());
-    EXPECT_TRUE(window.grid->selection_shown);
+    EXPECT_TRUE(window.Selection().Shown());
 
     Command(cmGroupOctDecrement);  // C-1 cannot go down either
     EXPECT_EQ(notices.Boxes().size(), 2u);
@@ -256,7 +306,7 @@ TEST_F(BlockCommandsTest, SlotClearOfASelectionClearsItAndMarksTheSongModified) 
     ASSERT_FALSE(SongModified());
     Command(tv::cmClear);
     EXPECT_TRUE(SongModified());
-    EXPECT_FALSE(window.grid->selection_shown);
+    EXPECT_FALSE(window.Selection().Shown());
     for (int row = 0; row < 4; ++row) {
         for (int channel = 0; channel < 3; ++channel) {
             const bool inside = row >= 1 && row <= 2 && channel >= 1;
@@ -273,7 +323,7 @@ TEST_F(BlockCommandsTest, PastesWithoutACopyChangeNothing) {
         Command(command);
         EXPECT_EQ(SlotText(window, 0, 0), "01G#29--") << command;
         EXPECT_FALSE(SongModified()) << command;
-        EXPECT_FALSE(window.grid->selection_shown) << command;
+        EXPECT_FALSE(window.Selection().Shown()) << command;
     }
 }
 
@@ -332,7 +382,7 @@ TEST_F(BlockCommandsTest, PolymorphicPasteNeedsASingleChannel) {
     EXPECT_EQ(notices.Boxes(),
               (std::vector<Notice>{
                   {NoticeKind::kWarning, "Copied area is too complex to do Polymorphic Paste."}}));
-    EXPECT_FALSE(window.grid->selection_shown);
+    EXPECT_FALSE(window.Selection().Shown());
 }
 
 TEST_F(BlockCommandsTest, PolymorphicPasteClampsSpanAndAspect) {
@@ -388,22 +438,22 @@ TEST_F(BlockCommandsTest, GotoPatternClampsToTheLastPattern) {
     screen.PushText("200");
     screen.PushKey(tv::kbEnter);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.pattern_number, 127);
+    EXPECT_EQ(PatternShown(window), 127);
 
     Settings().hex_display = 1;
     screen.PushText("7");
     screen.PushKey(tv::kbEnter);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.pattern_number, 7);
+    EXPECT_EQ(PatternShown(window), 7);
     screen.PushText("7F");
     screen.PushKey(tv::kbEnter);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.pattern_number, 127);
+    EXPECT_EQ(PatternShown(window), 127);
 
     screen.PushText("3");
     screen.PushKey(tv::kbEsc);
     Key(tv::kbAltJ);
-    EXPECT_EQ(window.pattern_number, 127);
+    EXPECT_EQ(PatternShown(window), 127);
 }
 
 TEST_F(BlockCommandsTest, ClearCurrentPatternMovesTheBreakRowToTheEnd) {

@@ -19,7 +19,8 @@ TEST_F(OpenPatternEditorTest, OrdinaryEditorsStepDownAndASeventhIsRefused) {
         EXPECT_EQ(OpenPatternEditor(i, false), i);
         ASSERT_NE(PatternEditorTable()[i], nullptr);
         EXPECT_EQ(PatternEditorTable()[i]->GetBounds(), tv::Rect(0, 11 + i, 80, 23)) << int(i);
-        EXPECT_EQ(PatternEditorTable()[i]->pattern_number, i);
+        app.UpdateScreen();
+        EXPECT_EQ(PatternShown(*PatternEditorTable()[i]), i);
     }
     size_t windows = app.GetDesktop()->Children().size();
     EXPECT_TRUE(notices.Boxes().empty());
@@ -35,7 +36,8 @@ TEST_F(OpenPatternEditorTest, OrdinaryEditorsStepDownAndASeventhIsRefused) {
     EXPECT_EQ(PatternEditorTable()[2], nullptr);
     EXPECT_EQ(OpenPatternEditor(9, false), 2) << "the freed entry is taken again";
     EXPECT_EQ(PatternEditorTable()[2]->GetBounds(), tv::Rect(0, 13, 80, 23));
-    EXPECT_EQ(PatternEditorTable()[2]->pattern_number, 9);
+    app.UpdateScreen();
+    EXPECT_EQ(PatternShown(*PatternEditorTable()[2]), 9);
 }
 
 TEST_F(OpenPatternEditorTest, TrackingEditorsStartAtLine13Or14) {

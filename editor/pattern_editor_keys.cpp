@@ -44,10 +44,10 @@ const std::array<KeyAction, 20> kByKeyCode = {{
     {kbEquals,        [](PatternEditorWindow& w) { w.ChangeVolume(-1); }},
     {kbBackslash,     [](PatternEditorWindow& w) { w.ChangeVolume(+1); }},
     {tv::kbGrayMinus, [](PatternEditorWindow& w) {
-         if (w.pattern_number > 0) w.SwitchPattern(w.pattern_number - 1);
+         if (w.PatternNumber() > 0) w.SwitchPattern(w.PatternNumber() - 1);
      }},
     {tv::kbGrayPlus,  [](PatternEditorWindow& w) {
-         if (w.pattern_number < kLastPattern) w.SwitchPattern(w.pattern_number + 1);
+         if (w.PatternNumber() < kLastPattern) w.SwitchPattern(w.PatternNumber() + 1);
      }},
 }};
 // clang-format on

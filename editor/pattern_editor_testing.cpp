@@ -12,7 +12,7 @@ PatternEditorTest::PatternEditorTest() {
     SetPlayerDefaults();
     AllocatePatterns();
     ClearSong();
-    SongModified() = false;
+    MarkSongSaved();
     for (PatternEditorWindow*& entry : PatternEditorTable()) entry = nullptr;
     app.UpdateScreen();
 }
@@ -69,9 +69,17 @@ void PatternEditorTest::Click(const PatternEditorWindow& window, tv::Point in_wi
     Send(tv::Event::Mouse(tv::evMouseUp, at));
 }
 
+tv::Point PatternEditorTest::GridCell(const PatternEditorWindow& window, int column, int row) {
+    return window.MakeGlobal({1 + column, 1 + row});
+}
+
+int PatternEditorTest::TopRowShown(const PatternEditorWindow& window) const {
+    return std::stoi(RowLabel(window, 0).substr(2, 2), nullptr, Settings().hex_display ? 16 : 10);
+}
+
 tv::Point PatternEditorTest::SlotCell(const PatternEditorWindow& window, int row,
                                       int channel) const {
-    return window.grid->MakeGlobal({SlotColumn(channel), row});
+    return GridCell(window, SlotColumn(channel), row);
 }
 
 std::string PatternEditorTest::SlotText(const PatternEditorWindow& window, int row,
@@ -87,8 +95,22 @@ uint8_t PatternEditorTest::SlotAttr(const PatternEditorWindow& window, int row, 
 }
 
 std::string PatternEditorTest::RowLabel(const PatternEditorWindow& window, int row) const {
-    tv::Point at = window.grid->MakeGlobal({0, row});
+    tv::Point at = GridCell(window, 0, row);
     return screen.Text(at.x, at.y, kGridLabelWidth);
+}
+
+std::string PatternEditorTest::Title(const PatternEditorWindow& window) const {
+    tv::Point at = window.MakeGlobal({0, 0});
+    return screen.Text(at.x, at.y, window.Size().x);
+}
+
+int PatternEditorTest::PatternShown(const PatternEditorWindow& window) const {
+    const std::string title = Title(window);
+    constexpr std::string_view kLabel = "Pattern: ";
+    const size_t at = title.find(kLabel);
+    if (at == std::string::npos || at + kLabel.size() + 3 > title.size()) return -1;
+    return std::stoi(title.substr(at + kLabel.size(), 3), nullptr,
+                     Settings().hex_display ? 16 : 10);
 }
 
 std::string PatternEditorTest::StatusLine(const PatternEditorWindow& window) const {

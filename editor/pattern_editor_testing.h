@@ -10,11 +10,13 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "editor/block_selection.h"
 #include "editor/pattern_editor_window.h"
 #include "editor/pattern_grid_view.h"
 #include "platform/pc/machine.h"
 #include "platform/tv/test_support.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 class PatternEditorTest : public ::testing::Test {
   protected:
@@ -35,12 +37,21 @@ class PatternEditorTest : public ::testing::Test {
     void QueueText(std::string_view text);
     void Click(const PatternEditorWindow& window, tv::Point in_window);
 
+    // The screen cell of grid column `column` on visible row `row`; the grid fills the
+    // window's interior from (1, 1).
+    static tv::Point GridCell(const PatternEditorWindow& window, int column, int row);
     // The screen cells of visible row `row`, channel `channel` of the window's grid.
     tv::Point SlotCell(const PatternEditorWindow& window, int row, int channel) const;
     std::string SlotText(const PatternEditorWindow& window, int row, int channel) const;
     uint8_t SlotAttr(const PatternEditorWindow& window, int row, int channel, int cell = 0) const;
     // Columns 0..5 of a grid row.
     std::string RowLabel(const PatternEditorWindow& window, int row) const;
+    // The pattern row labelled on the grid's first line.
+    int TopRowShown(const PatternEditorWindow& window) const;
+    // The top frame line of the window, with its title.
+    std::string Title(const PatternEditorWindow& window) const;
+    // The pattern number in the window's title, or -1 when the title shows none.
+    int PatternShown(const PatternEditorWindow& window) const;
     // The bottom frame line of the window.
     std::string StatusLine(const PatternEditorWindow& window) const;
 

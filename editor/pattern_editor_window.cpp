@@ -16,6 +16,7 @@
 #include "player/play_control.h"
 #include "player/player.h"
 #include "player/player_state.h"
+#include "song/song_operations.h"
 #include "ui/commands.h"
 #include "ui/inline_entry_view.h"
 
@@ -58,15 +59,15 @@ bool StepWithin(uint8_t& value, int step, uint8_t highest) {
 
 PatternEditorWindow::PatternEditorWindow(const tv::Rect& bounds, uint8_t pattern,
                                          uint8_t current_sample)
-    : Window(bounds, "", tv::wnNoNumber), pattern_number(pattern) {
+    : Window(bounds, "", tv::wnNoNumber), pattern_number_(pattern) {
     const int height = Size().y;
-    scroll_bar = tv::StandardScrollBar(*this, true);
-    scroll_bar->SetParams(0, 0, kScrollRangeBase - height, height - kFrameLines, 1);
+    scroll_bar_ = tv::StandardScrollBar(*this, true);
+    scroll_bar_->SetParams(0, 0, kScrollRangeBase - height, height - kFrameLines, 1);
     auto view = std::make_unique<PatternGridView>(tv::Rect(1, 1, Size().x - 1, height - 1),
-                                                  Song().patterns[pattern], *scroll_bar);
+                                                  Song().patterns[pattern], *scroll_bar_);
     view->SetGrowMode(tv::gfGrowHiX | tv::gfGrowHiY);
-    view->current_sample = current_sample;
-    grid = Insert(std::move(view));
+    view->editing.sample = current_sample;
+    grid_ = Insert(std::move(view));
 }
 
 PatternEditorWindow::~PatternEditorWindow() {
@@ -81,18 +82,17 @@ void PatternEditorWindow::FreeTableEntry() {
 
 std::string PatternEditorWindow::GetTitle(int max_length) {
     if (max_length <= 0) return {};
-    std::string title = "Pattern: " + FormatByte3(pattern_number);
+    std::string title = "Pattern: " + FormatByte3(pattern_number_);
     return title.substr(0, static_cast<size_t>(max_length));
 }
 
 void PatternEditorWindow::Draw() {
     Window::Draw();
-    LayoutInterior();
     DrawStatusLine();
 }
 
-void PatternEditorWindow::Zoom() {
-    Window::Zoom();
+void PatternEditorWindow::ChangeBounds(const tv::Rect& bounds) {
+    Window::ChangeBounds(bounds);
     LayoutInterior();
 }
 
@@ -104,15 +104,10 @@ void PatternEditorWindow::Close() {
 void PatternEditorWindow::LayoutInterior() {
     const int width = Size().x;
     const int height = Size().y;
-    scroll_bar->SetParams(scroll_bar->Value(), 0, kScrollRangeBase - height, height - kFrameLines,
-                          1);
-    const int last_row = height - 3;
-    if (grid->cursor_row > last_row) {
-        grid->cursor_row = static_cast<uint8_t>(last_row);
-        grid->previous_cursor_row = grid->cursor_row;
-        grid->RedrawCursor();
-    }
-    grid->Locate(tv::Rect(1, 1, width - 1, height - 1));
+    scroll_bar_->SetParams(scroll_bar_->Value(), 0, kScrollRangeBase - height, height - kFrameLines,
+                           1);
+    grid_->cursor.FitRows(height - kFrameLines);
+    grid_->Locate(tv::Rect(1, 1, width - 1, height - 1));
 }
 
 // Status line.
@@ -130,23 +125,24 @@ void PatternEditorWindow::DrawStatusLine() {
 }
 
 void PatternEditorWindow::DrawOctaveField() {
-    WriteStr(kOctaveColumn, Size().y - 1, "Oct: " + FormatByte2(grid->octave + 1), kStatusColour);
+    WriteStr(kOctaveColumn, Size().y - 1, "Oct: " + FormatByte2(grid_->editing.octave + 1),
+             kStatusColour);
 }
 
 void PatternEditorWindow::DrawSampleField() {
     const int line = Size().y - 1;
-    WriteStr(kSampleColumn, line, "Sam: " + FormatByte2(grid->current_sample), kStatusColour);
-    WriteStr(kSampleNameColumn, line, Song().samples[grid->current_sample].NameText(),
+    WriteStr(kSampleColumn, line, "Sam: " + FormatByte2(grid_->editing.sample), kStatusColour);
+    WriteStr(kSampleNameColumn, line, Song().samples[grid_->editing.sample].NameText(),
              kSampleNameColour);
 }
 
 void PatternEditorWindow::DrawVolumeField() {
-    WriteStr(kVolumeColumn, Size().y - 1, "Vol: " + FormatByte2(grid->current_volume),
+    WriteStr(kVolumeColumn, Size().y - 1, "Vol: " + FormatByte2(grid_->editing.volume),
              kStatusColour);
 }
 
 void PatternEditorWindow::DrawTempoField() {
-    WriteStr(kTempoColumn, Size().y - 1, "Temp: " + FormatByte2(Song().tempo[pattern_number]),
+    WriteStr(kTempoColumn, Size().y - 1, "Temp: " + FormatByte2(Song().tempo[pattern_number_]),
              kStatusColour);
 }
 
@@ -155,10 +151,10 @@ void PatternEditorWindow::DrawTempoField() {
 void PatternEditorWindow::HandleEvent(tv::Event& event) {
     const bool scroll_changed = event.what == tv::evBroadcast &&
                                 event.message.command == tv::cmScrollBarChanged &&
-                                event.message.info_ptr == scroll_bar;
+                                event.message.info_ptr == scroll_bar_;
     // The scroll bar moves the grid also while the Player plays; nothing else does then.
     if (scroll_changed) {
-        grid->DrawView();
+        grid_->DrawView();
         ClearEvent(event);
         return;
     }
@@ -182,19 +178,12 @@ void PatternEditorWindow::HandleEvent(tv::Event& event) {
 void PatternEditorWindow::HandleMouseDown(tv::Event& event) {
     // Presses outside the slots (labels, separators, frame lines) are kept within the
     // channels and the visible rows.
-    tv::Point at = grid->MakeLocal(event.mouse.where);
+    tv::Point at = grid_->MakeLocal(event.mouse.where);
     int channel = (at.x - (kGridLabelWidth - 1)) / kChannelStride;
-    grid->cursor_channel = static_cast<uint8_t>(std::clamp(channel, 0, kChannelCount - 1));
-    grid->cursor_row = static_cast<uint8_t>(std::clamp(at.y, 0, grid->VisibleRows() - 1));
+    PlaceCursor(std::clamp(at.y, 0, VisibleRows() - 1), std::clamp(channel, 0, kChannelCount - 1));
     // As a key without Shift, a press ends the extension: the next Shift key starts a new one
     // at the pressed slot.
-    grid->extending = false;
-    if (grid->selection_shown) {
-        grid->selection_shown = false;
-        grid->DrawView();
-    } else {
-        grid->RedrawCursor();
-    }
+    if (!HideSelection()) grid_->RedrawCursor();
     ClearEvent(event);
 }
 
@@ -204,35 +193,105 @@ void PatternEditorWindow::HandleKeyDown(tv::Event& event) {
         if (HandleBlockKey(*this, event)) ClearEvent(event);
         return;
     }
-    grid->extending = false;
-    if (grid->selection_shown) {
-        grid->selection_shown = false;
-        grid->DrawView();
-    }
+    HideSelection();
     if (HandleKeyByCode(*this, event.key_down.key_code) ||
         HandleKeyByChar(*this, event.key_down.CharCode()) || HandleBlockKey(*this, event)) {
         ClearEvent(event);
     }
 }
 
+bool PatternEditorWindow::HideSelection() {
+    if (!grid_->selection.Shown()) {
+        grid_->selection.EndExtension();
+        return false;
+    }
+    grid_->selection.Clear();
+    grid_->DrawView();
+    return true;
+}
+
 void PatternEditorWindow::HandleCommand(tv::Event& event) {
     switch (event.message.command) {
         case cmPlayPattern:
-            PlayPattern(pattern_number);
+            PlayPattern(pattern_number_);
             break;
         case cmPlayPatternTrack:
-            PlayPatternTracked(true, pattern_number, static_cast<uint8_t>(grid->CursorPatternRow()),
-                               TableIndex());
+            PlayPatternTracked(true, pattern_number_,
+                               static_cast<uint8_t>(grid_->CursorPatternRow()), TableIndex());
             break;
         case cmTrackFromCursor:
-            PlayPatternTracked(false, pattern_number,
-                               static_cast<uint8_t>(grid->CursorPatternRow()), TableIndex());
+            PlayPatternTracked(false, pattern_number_,
+                               static_cast<uint8_t>(grid_->CursorPatternRow()), TableIndex());
             break;
         default:
             if (!HandleBlockCommand(*this, event.message.command)) return;
             break;
     }
     ClearEvent(event);
+}
+
+int PatternEditorWindow::TopRow() const {
+    return grid_->TopRow();
+}
+
+int PatternEditorWindow::VisibleRows() const {
+    return grid_->VisibleRows();
+}
+
+void PatternEditorWindow::ScrollTo(int top) {
+    scroll_bar_->SetValue(top);
+}
+
+void PatternEditorWindow::ShowPlayRow(uint8_t play_row, uint8_t last_shown_row) {
+    grid_->ShowPlayRow(play_row, last_shown_row);
+}
+
+int PatternEditorWindow::CursorRow() const {
+    return grid_->cursor.row;
+}
+
+int PatternEditorWindow::CursorChannel() const {
+    return grid_->cursor.channel;
+}
+
+int PatternEditorWindow::CursorPatternRow() const {
+    return grid_->CursorPatternRow();
+}
+
+const Slot& PatternEditorWindow::CursorSlot() const {
+    return grid_->CursorSlot();
+}
+
+void PatternEditorWindow::PlaceCursor(int visible_row, int channel) {
+    grid_->cursor.row = static_cast<uint8_t>(visible_row);
+    grid_->cursor.channel = static_cast<uint8_t>(channel);
+}
+
+void PatternEditorWindow::MoveCursor(int visible_row, int channel) {
+    PlaceCursor(visible_row, channel);
+    grid_->RedrawCursor();
+}
+
+const EditingState& PatternEditorWindow::Editing() const {
+    return grid_->editing;
+}
+
+const BlockSelection& PatternEditorWindow::Selection() const {
+    return grid_->selection;
+}
+
+SlotBlock PatternEditorWindow::TargetBlock() const {
+    if (grid_->selection.Shown()) return grid_->selection.Corners();
+    const int row = CursorPatternRow();
+    return {CursorChannel(), row, CursorChannel(), row};
+}
+
+void PatternEditorWindow::SetSelection(const BlockSelection& selection) {
+    grid_->selection = selection;
+}
+
+void PatternEditorWindow::RedrawGrid() {
+    grid_->DrawView();
 }
 
 uint8_t PatternEditorWindow::TableIndex() const {
@@ -245,90 +304,87 @@ uint8_t PatternEditorWindow::TableIndex() const {
 // Cursor keys.
 
 void PatternEditorWindow::MoveCursorLeft() {
-    if (grid->cursor_channel == 0) return;
-    --grid->cursor_channel;
-    grid->RedrawCursor();
+    if (CursorChannel() > 0) MoveCursor(CursorRow(), CursorChannel() - 1);
 }
 
 void PatternEditorWindow::MoveCursorRight() {
-    if (grid->cursor_channel == kChannelCount - 1) return;
-    ++grid->cursor_channel;
-    grid->RedrawCursor();
+    if (CursorChannel() < kChannelCount - 1) MoveCursor(CursorRow(), CursorChannel() + 1);
 }
 
 void PatternEditorWindow::MoveCursorUp() {
-    if (grid->cursor_row > 0) {
-        --grid->cursor_row;
-        grid->RedrawCursor();
-    } else if (grid->TopRow() > 0) {
-        scroll_bar->SetValue(grid->TopRow() - 1);
+    if (CursorRow() > 0) {
+        MoveCursor(CursorRow() - 1, CursorChannel());
+    } else if (TopRow() > 0) {
+        ScrollTo(TopRow() - 1);
     }
 }
 
 void PatternEditorWindow::MoveCursorDown() {
-    const int visible = grid->VisibleRows();
-    if (grid->cursor_row < visible - 1) {
-        ++grid->cursor_row;
-        grid->RedrawCursor();
-    } else if (grid->TopRow() < kRowCount - visible) {
-        scroll_bar->SetValue(grid->TopRow() + 1);
+    if (CursorRow() < VisibleRows() - 1) {
+        MoveCursor(CursorRow() + 1, CursorChannel());
+    } else if (TopRow() < kRowCount - VisibleRows()) {
+        ScrollTo(TopRow() + 1);
     }
 }
 
 void PatternEditorWindow::PageUp() {
-    if (grid->TopRow() == 0) return;
-    grid->cursor_row = 0;
-    scroll_bar->SetValue(grid->TopRow() - grid->VisibleRows());
+    if (TopRow() == 0) return;
+    PlaceCursor(0, CursorChannel());
+    ScrollTo(TopRow() - VisibleRows());
 }
 
 void PatternEditorWindow::PageDown() {
-    const int visible = grid->VisibleRows();
-    if (grid->TopRow() >= kRowCount - visible) return;
-    grid->cursor_row = static_cast<uint8_t>(visible - 1);
-    scroll_bar->SetValue(grid->TopRow() + visible);
+    const int visible = VisibleRows();
+    if (TopRow() >= kRowCount - visible) return;
+    PlaceCursor(visible - 1, CursorChannel());
+    ScrollTo(TopRow() + visible);
 }
 
 // Editing state and the pattern's tempo.
 
 void PatternEditorWindow::ChangeOctave(int step) {
-    if (StepWithin(grid->octave, step, kHighestOctave)) DrawOctaveField();
+    if (StepWithin(grid_->editing.octave, step, kHighestOctave)) DrawOctaveField();
 }
 
 void PatternEditorWindow::ChangeSample(int step) {
-    if (StepWithin(grid->current_sample, step, kHighestSample)) DrawSampleField();
+    if (StepWithin(grid_->editing.sample, step, kHighestSample)) DrawSampleField();
 }
 
 void PatternEditorWindow::ChangeVolume(int step) {
-    if (StepWithin(grid->current_volume, step, kLoudest)) DrawVolumeField();
+    if (StepWithin(grid_->editing.volume, step, kLoudest)) DrawVolumeField();
 }
 
 void PatternEditorWindow::ChangeTempo(int step) {
-    if (!StepWithin(Song().tempo[pattern_number], step, kFastestTempo)) return;
-    SongModified() = true;
+    uint8_t tempo = Song().tempo[pattern_number_];
+    if (!StepWithin(tempo, step, kFastestTempo)) return;
+    SetPatternTempo(pattern_number_, tempo);
     DrawTempoField();
 }
 
 // Slot editing.
 
+void PatternEditorWindow::WriteCursorSlot(const Slot& slot) {
+    SetSlot(pattern_number_, CursorPatternRow(), CursorChannel(), slot);
+    grid_->AdvanceCursor();
+}
+
 void PatternEditorWindow::EnterNote(uint8_t offset) {
-    grid->note = static_cast<uint8_t>(grid->octave * kNotesPerOctave + offset);
-    SongModified() = true;
-    PreviewNote(grid->cursor_channel, grid->current_sample, grid->current_volume, grid->note);
-    Slot& slot = grid->CursorSlot();
-    SetSlotNote(slot, grid->note, grid->current_sample, grid->current_volume);
+    EditingState& editing = grid_->editing;
+    editing.note = static_cast<uint8_t>(editing.octave * kNotesPerOctave + offset);
+    PreviewNote(grid_->cursor.channel, editing.sample, editing.volume, editing.note);
+    Slot slot = CursorSlot();
+    SetSlotNote(slot, editing.note, editing.sample, editing.volume);
     slot.byte2 = kNoCommand;
-    grid->AdvanceCursor();
+    WriteCursorSlot(slot);
 }
 
 void PatternEditorWindow::ClearSlot() {
-    SongModified() = true;
-    grid->CursorSlot() = kEmptySlot;
-    grid->AdvanceCursor();
+    WriteCursorSlot(kEmptySlot);
 }
 
 std::string PatternEditorWindow::RunEntryField(int column, uint8_t length) {
     std::string text;
-    const tv::Point at = grid->Origin() + tv::Point{column, grid->cursor_row};
+    const tv::Point at = grid_->Origin() + tv::Point{column, grid_->cursor.row};
     InlineEntryView field(tv::Rect(at.x, at.y, at.x + length, at.y + 1), text, length,
                           kEntryColour);
     ExecView(field);
@@ -336,73 +392,56 @@ std::string PatternEditorWindow::RunEntryField(int column, uint8_t length) {
 }
 
 void PatternEditorWindow::EditSampleField() {
-    if (KindOf(grid->CursorSlot()) != SlotKind::kNote) {
+    if (KindOf(CursorSlot()) != SlotKind::kNote) {
         ErrorBox("You can not allocate a sample number to a NULL or VOLUME ONLY slot.");
         return;
     }
-    std::string text = RunEntryField(SlotColumn(grid->cursor_channel), 2);
+    std::string text = RunEntryField(SlotColumn(grid_->cursor.channel), 2);
     if (text.empty() || EntryCancelled(text)) return;
-    SongModified() = true;
-    uint8_t sample = ParseSampleText(text);
-    Slot& slot = grid->CursorSlot();
-    SetSlotNote(slot, SlotNote(slot), sample, SlotVolume(slot));
-    grid->AdvanceCursor();
+    Slot slot = CursorSlot();
+    SetSlotNote(slot, SlotNote(slot), ParseSampleText(text), SlotVolume(slot));
+    WriteCursorSlot(slot);
 }
 
 void PatternEditorWindow::EditVolumeField() {
-    std::string text = RunEntryField(SlotColumn(grid->cursor_channel) + 5, 1);
+    std::string text = RunEntryField(SlotColumn(grid_->cursor.channel) + 5, 1);
     if (text.empty() || EntryCancelled(text)) return;
-    SongModified() = true;
-    Slot& slot = grid->CursorSlot();
+    Slot slot = CursorSlot();
     SetSlotVolume(slot, ParseVolumeText(text));
     MakeVolumeOnly(slot);
-    grid->AdvanceCursor();
+    WriteCursorSlot(slot);
 }
 
 void PatternEditorWindow::EditCommandField() {
-    std::string text = RunEntryField(SlotColumn(grid->cursor_channel) + 6, 2);
+    std::string text = RunEntryField(SlotColumn(grid_->cursor.channel) + 6, 2);
     if (EntryCancelled(text)) return;
-    Slot& slot = grid->CursorSlot();
+    Slot slot = CursorSlot();
     if (text.empty()) {
-        SongModified() = true;
         slot.byte2 = kNoCommand;
     } else {
         if (!ValidateCommandText(text, slot)) return;
-        SongModified() = true;
         slot.byte2 = ParseCommandText(text);
     }
-    grid->AdvanceCursor();
+    WriteCursorSlot(slot);
 }
 
 void PatternEditorWindow::InsertSlot() {
-    SongModified() = true;
-    Pattern& pattern = ShownPattern();
-    const int channel = grid->cursor_channel;
-    const int row = grid->CursorPatternRow();
-    for (int r = kRowCount - 2; r >= row; --r) pattern.At(r + 1, channel) = pattern.At(r, channel);
-    pattern.At(row, channel) = kEmptySlot;
-    grid->DrawView();
+    InsertChannelSlot(pattern_number_, CursorPatternRow(), CursorChannel());
+    grid_->DrawView();
 }
 
 void PatternEditorWindow::DeleteSlot() {
-    SongModified() = true;
-    Pattern& pattern = ShownPattern();
-    const int channel = grid->cursor_channel;
-    for (int r = grid->CursorPatternRow(); r < kRowCount - 1; ++r) {
-        pattern.At(r, channel) = pattern.At(r + 1, channel);
-    }
-    pattern.At(kRowCount - 1, channel) = kEmptySlot;
-    grid->DrawView();
+    DeleteChannelSlot(pattern_number_, CursorPatternRow(), CursorChannel());
+    grid_->DrawView();
 }
 
 void PatternEditorWindow::SetBreakRow() {
-    SongModified() = true;
-    Song().break_row[pattern_number] = static_cast<uint8_t>(grid->CursorPatternRow());
-    grid->DrawView();
+    SetPatternBreakRow(pattern_number_, static_cast<uint8_t>(CursorPatternRow()));
+    grid_->DrawView();
 }
 
 void PatternEditorWindow::SwitchPattern(uint8_t pattern) {
-    pattern_number = pattern;
-    grid->pattern = Song().patterns[pattern];
+    pattern_number_ = pattern;
+    grid_->pattern = Song().patterns[pattern];
     DrawView();
 }

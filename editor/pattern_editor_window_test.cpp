@@ -9,7 +9,6 @@
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_editor_testing.h"
 #include "platform/tv/keys.h"
-#include "platform/tv/scroll_bar.h"
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
@@ -19,10 +18,6 @@ namespace {
 
 class PatternEditorWindowTest : public PatternEditorTest {
   protected:
-    std::string Title(const PatternEditorWindow& window) {
-        tv::Point at = window.MakeGlobal({0, 0});
-        return screen.Text(at.x, at.y, window.Size().x);
-    }
     std::string StatusField(const PatternEditorWindow& window, int column, int length) {
         return StatusLine(window).substr(static_cast<size_t>(column), static_cast<size_t>(length));
     }
@@ -89,7 +84,7 @@ TEST_F(PatternEditorWindowTest, HomeAndEndChangeTheTempoWithinItsLimits) {
     EXPECT_EQ(StatusField(window, 46, 8), "Temp: 14");
 
     Song().tempo[0] = 0;
-    SongModified() = false;
+    MarkSongSaved();
     Key(tv::kbEnd);
     EXPECT_EQ(Song().tempo[0], 0);
     EXPECT_FALSE(SongModified());
@@ -145,15 +140,15 @@ TEST_F(PatternEditorWindowTest, EntryOnTheLastLineScrollsAndStopsAtRow63) {
     PatternEditorWindow& window = Open();  // ten visible rows
     Down(9);
     Type("z");
-    EXPECT_EQ(window.scroll_bar->Value(), 1);
+    EXPECT_EQ(TopRowShown(window), 1);
     EXPECT_EQ(SlotText(window, 8, 0), "00C-2F--") << "pattern row 9";
     EXPECT_EQ(SlotAttr(window, 9, 0), 0x7A) << "the cursor stays on the last line";
 
     for (int i = 0; i < 6; ++i) Key(tv::kbPgDn);
-    ASSERT_EQ(window.scroll_bar->Value(), 54);
+    ASSERT_EQ(TopRowShown(window), 54);
     Type("x");
     EXPECT_EQ(SlotNote(At(0, 63, 0)), 14);
-    EXPECT_EQ(window.scroll_bar->Value(), 54);
+    EXPECT_EQ(TopRowShown(window), 54);
     EXPECT_EQ(SlotAttr(window, 9, 0), 0x7A);
     Type(" ");
     EXPECT_EQ(At(0, 63, 0).byte0, 0xFF) << "the cursor did not move past row 63";
@@ -182,35 +177,35 @@ TEST_F(PatternEditorWindowTest, EnterMovesTheBreakRowMark) {
 
 TEST_F(PatternEditorWindowTest, CursorKeysScrollAtTheEdges) {
     PatternEditorWindow& window = Open();  // ten visible rows
-    ASSERT_EQ(window.grid->VisibleRows(), 10);
+    ASSERT_EQ(window.VisibleRows(), 10);
     Key(tv::kbLeft);
     EXPECT_EQ(SlotAttr(window, 0, 0), 0x7A) << "no channel left of 0";
     for (int i = 0; i < 9; ++i) Key(tv::kbRight);
     EXPECT_EQ(SlotAttr(window, 0, 7), 0x7A) << "no channel right of 7";
     Down(10);
-    EXPECT_EQ(window.scroll_bar->Value(), 1);
+    EXPECT_EQ(TopRowShown(window), 1);
     EXPECT_EQ(RowLabel(window, 0), "  01 \xB3");
     EXPECT_EQ(SlotAttr(window, 9, 7), 0x7A);
 
     Key(tv::kbUp);
     Key(tv::kbPgDn);
-    EXPECT_EQ(window.scroll_bar->Value(), 11);
+    EXPECT_EQ(TopRowShown(window), 11);
     EXPECT_EQ(SlotAttr(window, 9, 7), 0x7A) << "page down puts the cursor on the last line";
     for (int i = 0; i < 5; ++i) Key(tv::kbPgDn);
-    EXPECT_EQ(window.scroll_bar->Value(), 54) << "the last page";
+    EXPECT_EQ(TopRowShown(window), 54) << "the last page";
     Down(1);
-    EXPECT_EQ(window.scroll_bar->Value(), 54) << "row 63 is the last";
+    EXPECT_EQ(TopRowShown(window), 54) << "row 63 is the last";
     EXPECT_EQ(RowLabel(window, 9), "EP63 \xB3");
 
     Key(tv::kbPgUp);
-    EXPECT_EQ(window.scroll_bar->Value(), 44);
+    EXPECT_EQ(TopRowShown(window), 44);
     EXPECT_EQ(SlotAttr(window, 0, 7), 0x7A) << "page up puts the cursor on the first line";
     Key(tv::kbUp);
-    EXPECT_EQ(window.scroll_bar->Value(), 43);
+    EXPECT_EQ(TopRowShown(window), 43);
     for (int i = 0; i < 5; ++i) Key(tv::kbPgUp);
-    EXPECT_EQ(window.scroll_bar->Value(), 0);
+    EXPECT_EQ(TopRowShown(window), 0);
     Key(tv::kbUp);
-    EXPECT_EQ(window.scroll_bar->Value(), 0);
+    EXPECT_EQ(TopRowShown(window), 0);
     EXPECT_EQ(SlotAttr(window, 0, 7), 0x7A);
 }
 
@@ -218,21 +213,21 @@ TEST_F(PatternEditorWindowTest, KeypadPlusAndMinusSwitchPatterns) {
     At(6, 0, 1) = {0x31, 0x4F, 0x11};
     PatternEditorWindow& window = Open(5);
     Key(tv::kbGrayPlus);
-    EXPECT_EQ(window.pattern_number, 6);
+    EXPECT_EQ(PatternShown(window), 6);
     EXPECT_NE(Title(window).find(" Pattern: 006 "), std::string::npos);
     EXPECT_EQ(SlotText(window, 0, 1), "20C-2Fb1");
     EXPECT_FALSE(SongModified());
 
     window.SwitchPattern(127);
     Key(tv::kbGrayPlus);
-    EXPECT_EQ(window.pattern_number, 127);
+    EXPECT_EQ(PatternShown(window), 127);
     EXPECT_NE(Title(window).find(" Pattern: 127 "), std::string::npos);
     window.SwitchPattern(0);
     Key(tv::kbGrayMinus);
-    EXPECT_EQ(window.pattern_number, 0);
+    EXPECT_EQ(PatternShown(window), 0);
     Key(tv::kbGrayPlus);
     Key(tv::kbGrayMinus);
-    EXPECT_EQ(window.pattern_number, 0);
+    EXPECT_EQ(PatternShown(window), 0);
 }
 
 TEST_F(PatternEditorWindowTest, CommandField) {
@@ -270,7 +265,7 @@ TEST_F(PatternEditorWindowTest, CommandField) {
         SCOPED_TRACE(c.name);
         At(0, 0, 0) = c.slot;
         Settings().extended_commands = c.extended;
-        SongModified() = false;
+        MarkSongSaved();
         notices.log.clear();
         PatternEditorWindow& window = Open();
         QueueText(c.typed);
@@ -304,8 +299,7 @@ TEST_F(PatternEditorWindowTest, SampleField) {
         SCOPED_TRACE(c.typed);
         Settings().hex_display = c.hex;
         At(0, 0, 0) = {0xEF, 0x9A, 0x22};  // B-5, sample 57, volume A
-        window.grid->cursor_row = 0;
-        window.grid->DrawView();
+        while (window.CursorRow() > 0) Key(tv::kbUp);
         QueueText(c.typed);
         Type("[");
         EXPECT_EQ(SlotSample(At(0, 0, 0)), c.sample);
@@ -430,17 +424,11 @@ TEST_F(PatternEditorWindowTest, MousePressMovesTheCursorAndStaysInsideTheGrid) {
 
 TEST_F(PatternEditorWindowTest, KeysHideTheSelection) {
     PatternEditorWindow& window = Open();
-    window.grid->selection_start_channel = 0;
-    window.grid->selection_end_channel = 3;
-    window.grid->selection_end_row = 3;
-    window.grid->selection_shown = true;
-    window.grid->extending = true;
-    window.grid->DrawView();
-    app.UpdateScreen();
+    Send(tv::Event::Command(cmSelectCurrentPattern));  // the cursor stays at row 0, channel 0
     EXPECT_EQ(SlotAttr(window, 2, 2), 0x7A);
     Key(tv::kbDown);
-    EXPECT_FALSE(window.grid->selection_shown);
-    EXPECT_FALSE(window.grid->extending);
+    EXPECT_FALSE(window.Selection().Shown());
+    EXPECT_FALSE(window.Selection().Extending());
     EXPECT_EQ(SlotAttr(window, 2, 2), 0x1A);
     EXPECT_EQ(SlotAttr(window, 1, 0), 0x7A);
 }
@@ -450,25 +438,27 @@ TEST_F(PatternEditorWindowTest, ShrinkingTheWindowKeepsTheCursorVisible) {
     Down(15);
     window.Locate({0, 0, 80, 12});  // ten visible rows
     app.UpdateScreen();
-    EXPECT_EQ(window.grid->VisibleRows(), 10);
-    EXPECT_EQ(window.scroll_bar->Max(), 54);
+    EXPECT_EQ(window.VisibleRows(), 10);
     EXPECT_EQ(SlotAttr(window, 9, 0), 0x7A) << screen.Dump();
     Key(tv::kbDown);
-    EXPECT_EQ(window.scroll_bar->Value(), 1) << "the cursor was on the last line";
+    EXPECT_EQ(TopRowShown(window), 1) << "the cursor was on the last line";
+    for (int i = 0; i < 7; ++i) Key(tv::kbPgDn);
+    EXPECT_EQ(TopRowShown(window), 54) << "the scroll range ends at 64 - 10";
 
     window.Zoom();
     app.UpdateScreen();
-    EXPECT_EQ(window.grid->VisibleRows(), 21);
-    EXPECT_EQ(window.scroll_bar->Max(), 43);
+    EXPECT_EQ(window.VisibleRows(), 21);
+    Key(tv::kbPgDn);
+    EXPECT_EQ(TopRowShown(window), 43) << "the scroll range ends at 64 - 21";
 }
 
 TEST_F(PatternEditorWindowTest, GrowingAtTheLastPageShowsRowsUpTo63) {
     PatternEditorWindow& window = OpenAt({0, 0, 80, 12});
     for (int i = 0; i < 6; ++i) Key(tv::kbPgDn);
-    ASSERT_EQ(window.scroll_bar->Value(), 54);
+    ASSERT_EQ(TopRowShown(window), 54);
     window.Locate({0, 0, 80, 23});
     app.UpdateScreen();
-    EXPECT_EQ(window.scroll_bar->Value(), 43);
+    EXPECT_EQ(TopRowShown(window), 43);
     EXPECT_EQ(RowLabel(window, 0), "  43 \xB3");
     EXPECT_EQ(RowLabel(window, 20), "EP63 \xB3");
 }
@@ -495,11 +485,11 @@ TEST_F(PatternEditorWindowTest, WhilePlayingOnlyTheScrollBarNotificationIsHandle
     EXPECT_EQ(SlotAttr(window, 0, 0), 0x7A);
 
     At(0, 20, 0) = {0x31, 0x4F, 0x11};
-    window.grid->ShowPlayRow(20, 0);
+    window.ShowPlayRow(20, 0);
     app.UpdateScreen();
-    window.grid->ShowPlayRow(2, 20);  // scrolls to the top through the notification
+    window.ShowPlayRow(2, 20);  // scrolls to the top through the notification
     app.UpdateScreen();
-    EXPECT_EQ(window.scroll_bar->Value(), 0);
+    EXPECT_EQ(TopRowShown(window), 0);
     EXPECT_EQ(RowLabel(window, 0), "  00 \xB3") << screen.Dump();
 
     Player().play_mode = kPatternMode;
@@ -549,7 +539,7 @@ TEST_F(PatternEditorWindowTest, PlayCommandsPlayTheShownPattern) {
     EXPECT_EQ(Player().row, 0);
     EXPECT_EQ(display.scrolled_to_top, std::vector<uint8_t>{1});
     StopPlay();
-    EXPECT_EQ(window.pattern_number, 2);
+    EXPECT_EQ(PatternShown(window), 2);
 }
 
 TEST_F(PatternEditorWindowTest, CloseFreesTheTableEntry) {

@@ -57,7 +57,8 @@ const uint8_t SlotColours[3][4] = {
 };
 // clang-format on
 
-PatternGridView::PatternGridView(const tv::Rect& bounds, Pattern* shown, tv::ScrollBar& scroll_bar)
+PatternGridView::PatternGridView(const tv::Rect& bounds, const Pattern* shown,
+                                 tv::ScrollBar& scroll_bar)
     : View(bounds), pattern(shown), scroll_bar_(&scroll_bar) {}
 
 int PatternGridView::TopRow() const {
@@ -69,16 +70,10 @@ int PatternGridView::PatternNumber() const {
     return static_cast<int>(it - Song().patterns.begin());
 }
 
-bool PatternGridView::InSelection(int pattern_row, int channel) const {
-    return selection_shown && channel >= selection_start_channel &&
-           channel <= selection_end_channel && pattern_row >= selection_start_row &&
-           pattern_row <= selection_end_row;
-}
-
 void PatternGridView::ComposeSlot(int x, const Slot& slot, int level) {
     const uint8_t* colours = SlotColours[level];
     auto put = [&](int offset, char ch, int part) {
-        line_buffer[x + offset] = tv::Cell{static_cast<uint8_t>(ch), colours[part]};
+        line_buffer_[x + offset] = tv::Cell{static_cast<uint8_t>(ch), colours[part]};
     };
     switch (KindOf(slot)) {
         case SlotKind::kNull:
@@ -108,7 +103,7 @@ void PatternGridView::ComposeSlot(int x, const Slot& slot, int level) {
 }
 
 int PatternGridView::LevelAt(int pattern_row, int channel, int level) const {
-    return InSelection(pattern_row, channel) ? level + 1 : level;
+    return selection.Contains(pattern_row, channel) ? level + 1 : level;
 }
 
 void PatternGridView::DrawSlot(int visible_row, int channel, int level) {
@@ -117,7 +112,7 @@ void PatternGridView::DrawSlot(int visible_row, int channel, int level) {
     // can lie past the view or the pattern; nothing is drawn there.
     if (visible_row >= VisibleRows() || row >= kRowCount) return;
     ComposeSlot(0, pattern->At(row, channel), LevelAt(row, channel, level));
-    WriteLine(SlotColumn(channel), visible_row, kSlotWidth, 1, line_buffer);
+    WriteLine(SlotColumn(channel), visible_row, kSlotWidth, 1, line_buffer_);
 }
 
 void PatternGridView::DrawRow(int visible_row, int level) {
@@ -136,19 +131,19 @@ void PatternGridView::DrawRows() {
     for (int visible_row = 0; visible_row < shown_rows; ++visible_row) {
         int row = top + visible_row;
         if (row == break_row) {
-            line_buffer.MoveStr(0, "EP", break_mark);
+            line_buffer_.MoveStr(0, "EP", break_mark);
         } else {
-            line_buffer.MoveChar(0, ' ', label, 2);
+            line_buffer_.MoveChar(0, ' ', label, 2);
         }
-        line_buffer.MoveStr(2, FormatByte2(static_cast<uint8_t>(row)), label);
-        line_buffer.MoveChar(4, ' ', separator, 1);
-        line_buffer.MoveChar(5, kVerticalLine, separator, 1);
+        line_buffer_.MoveStr(2, FormatByte2(static_cast<uint8_t>(row)), label);
+        line_buffer_.MoveChar(4, ' ', separator, 1);
+        line_buffer_.MoveChar(5, kVerticalLine, separator, 1);
         for (int channel = 0; channel < kChannelCount; ++channel) {
             ComposeSlot(SlotColumn(channel), pattern->At(row, channel),
                         LevelAt(row, channel, kLevelNormal));
-            line_buffer.MoveChar(SlotColumn(channel) + kSlotWidth, kVerticalLine, separator, 1);
+            line_buffer_.MoveChar(SlotColumn(channel) + kSlotWidth, kVerticalLine, separator, 1);
         }
-        WriteLine(0, visible_row, kGridWidth, 1, line_buffer);
+        WriteLine(0, visible_row, kGridWidth, 1, line_buffer_);
     }
 }
 
@@ -158,23 +153,19 @@ void PatternGridView::Draw() {
 }
 
 void PatternGridView::RedrawCursor() {
-    DrawSlot(previous_cursor_row, previous_cursor_channel, kLevelNormal);
-    DrawSlot(cursor_row, cursor_channel, kLevelHighlight);
-    previous_cursor_row = cursor_row;
-    previous_cursor_channel = cursor_channel;
+    DrawSlot(cursor.drawn_row, cursor.drawn_channel, kLevelNormal);
+    DrawSlot(cursor.row, cursor.channel, kLevelHighlight);
+    cursor.MarkDrawn();
 }
 
 void PatternGridView::AdvanceCursor() {
-    DrawSlot(previous_cursor_row, previous_cursor_channel, kLevelNormal);
     int top = TopRow();
-    if (cursor_row < VisibleRows() - 1) {
-        ++cursor_row;
+    if (cursor.row < VisibleRows() - 1) {
+        ++cursor.row;
     } else if (top < kRowCount - VisibleRows()) {
         scroll_bar_->SetValue(top + 1);
     }
-    DrawSlot(cursor_row, cursor_channel, kLevelHighlight);
-    previous_cursor_row = cursor_row;
-    previous_cursor_channel = cursor_channel;
+    RedrawCursor();
 }
 
 void PatternGridView::ShowPlayRow(uint8_t play_row, uint8_t last_shown_row) {

@@ -11,6 +11,9 @@
 #include <array>
 #include <cstdint>
 
+#include "editor/block_selection.h"
+#include "editor/editing_state.h"
+#include "editor/grid_cursor.h"
 #include "platform/tv/draw_buffer.h"
 #include "platform/tv/view.h"
 #include "song/song.h"
@@ -46,7 +49,7 @@ inline constexpr int SlotColumn(int channel) {
 class PatternGridView : public tv::View {
   public:
     // `scroll_bar` is the window's vertical scroll bar, whose value is the top row.
-    PatternGridView(const tv::Rect& bounds, Pattern* shown, tv::ScrollBar& scroll_bar);
+    PatternGridView(const tv::Rect& bounds, const Pattern* shown, tv::ScrollBar& scroll_bar);
 
     void Draw() override;
 
@@ -56,7 +59,7 @@ class PatternGridView : public tv::View {
     void DrawRow(int visible_row, int level);
     // Every visible row: label, slots at level 0 and separators.
     void DrawRows();
-    // The previous cursor slot at level 0, the cursor at level 1; previous cursor := cursor.
+    // The slot where the cursor was drawn at level 0, the cursor at level 1.
     void RedrawCursor();
     // After a single-slot edit: redraws the edited slot, moves the cursor one row down
     // (scrolling at the last visible row, staying at pattern row 63) and draws it.
@@ -68,29 +71,16 @@ class PatternGridView : public tv::View {
 
     int TopRow() const;
     int VisibleRows() const { return Size().y; }
-    int CursorPatternRow() const { return TopRow() + cursor_row; }
-    Slot& CursorSlot() { return pattern->At(CursorPatternRow(), cursor_channel); }
-    bool InSelection(int pattern_row, int channel) const;
-    tv::ScrollBar& ScrollBar() const { return *scroll_bar_; }
+    int CursorPatternRow() const { return TopRow() + cursor.row; }
+    const Slot& CursorSlot() const { return pattern->At(CursorPatternRow(), cursor.channel); }
     // The pattern number of `pattern` in the Song's store.
     int PatternNumber() const;
 
-    Pattern* pattern;
-    tv::DrawBuffer line_buffer;  // one slot's cells are composed here
-    int16_t selection_start_channel = 0;
-    int16_t selection_start_row = 0;  // absolute pattern rows
-    int16_t selection_end_channel = 0;
-    int16_t selection_end_row = 0;
-    bool extending = false;           // a Shift extension of the selection is in progress
-    bool selection_shown = false;     // highlighted, and what the block operations work on
-    uint8_t current_sample = 0;       // 0..63, written with new notes
-    uint8_t current_volume = 15;      // 0..15, written with new notes
-    uint8_t octave = 1;               // 0..3, shown as 1..4
-    uint8_t note = 0;                 // the note value last entered, 0..59
-    uint8_t previous_cursor_row = 0;  // where the cursor highlight was last drawn
-    uint8_t previous_cursor_channel = 0;
-    uint8_t cursor_row = 0;  // relative to the top row, 0 .. visible rows - 1
-    uint8_t cursor_channel = 0;
+    // The editing state of the window, in three groups.
+    const Pattern* pattern;
+    GridCursor cursor;
+    BlockSelection selection;
+    EditingState editing;
 
   private:
     // The eight cells of `slot` at `level` into the line buffer from column x.
@@ -99,4 +89,5 @@ class PatternGridView : public tv::View {
     int LevelAt(int pattern_row, int channel, int level) const;
 
     tv::ScrollBar* scroll_bar_;
+    tv::DrawBuffer line_buffer_;  // one slot's cells are composed here
 };

@@ -5,7 +5,6 @@
 #include "editor/pattern_editor_testing.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/palette.h"
-#include "platform/tv/scroll_bar.h"
 
 namespace {
 
@@ -64,18 +63,18 @@ TEST_F(PatternGridViewTest, RowLabelsAndSeparators) {
     PatternEditorWindow& window = OpenAt({0, 0, 80, 23});
     EXPECT_EQ(RowLabel(window, 10), "  10 \xB3");
     EXPECT_EQ(SlotText(window, 10, 0), "15C-15--");
-    tv::Point label = window.grid->MakeGlobal({2, 10});
+    tv::Point label = GridCell(window, 2, 10);
     EXPECT_EQ(screen.AttrAt(label.x, label.y), WindowColour(1));
     EXPECT_EQ(screen.AttrAt(label.x + 3, label.y), WindowColour(2));
     // A separator after every channel, the last at grid column 77.
     for (int channel = 0; channel < 8; ++channel) {
-        tv::Point at = window.grid->MakeGlobal({14 + 9 * channel, 10});
+        tv::Point at = GridCell(window, 14 + 9 * channel, 10);
         EXPECT_EQ(screen.CharAt(at.x, at.y), 179) << channel;
         EXPECT_EQ(screen.AttrAt(at.x, at.y), WindowColour(2)) << channel;
     }
 
     Settings().hex_display = 1;
-    window.grid->DrawView();
+    window.RedrawGrid();
     app.UpdateScreen();
     EXPECT_EQ(RowLabel(window, 10), "  0A \xB3");
     EXPECT_EQ(SlotText(window, 10, 0), "0FC-15--") << "sample in hex, volume digit alike";
@@ -85,38 +84,34 @@ TEST_F(PatternGridViewTest, BreakRowMarkFollowsTheBreakRow) {
     Song().break_row[0] = 5;
     PatternEditorWindow& window = Open();
     EXPECT_EQ(RowLabel(window, 5), "EP05 \xB3");
-    tv::Point mark = window.grid->MakeGlobal({0, 5});
+    tv::Point mark = GridCell(window, 0, 5);
     EXPECT_EQ(screen.AttrAt(mark.x, mark.y), WindowColour(3));
     EXPECT_EQ(RowLabel(window, 4), "  04 \xB3");
 
     Song().break_row[0] = 30;  // below the ten visible rows
-    window.grid->DrawView();
+    window.RedrawGrid();
     app.UpdateScreen();
-    for (int row = 0; row < window.grid->VisibleRows(); ++row) {
+    for (int row = 0; row < window.VisibleRows(); ++row) {
         EXPECT_EQ(RowLabel(window, row).substr(0, 2), "  ") << row;
     }
-    window.scroll_bar->SetValue(25);  // rows 25..34
+    window.ScrollTo(25);  // rows 25..34
     app.UpdateScreen();
     EXPECT_EQ(RowLabel(window, 5), "EP30 \xB3");
 }
 
 TEST_F(PatternGridViewTest, SelectionRaisesTheLevel) {
     PatternEditorWindow& window = Open();
-    PatternGridView& grid = *window.grid;
-    grid.selection_start_channel = 0;
-    grid.selection_start_row = 0;
-    grid.selection_end_channel = 1;
-    grid.selection_end_row = 1;
-    grid.selection_shown = true;
-    grid.DrawView();
+    BlockSelection selection;
+    selection.Show({0, 0, 1, 1}, false);
+    window.SetSelection(selection);
+    window.RedrawGrid();
     app.UpdateScreen();
     EXPECT_EQ(SlotAttr(window, 0, 0), 0x3A) << "cursor inside the selection: cyan";
     EXPECT_EQ(SlotAttr(window, 1, 1), 0x7A) << "inside the selection: grey";
     EXPECT_EQ(SlotAttr(window, 1, 2), 0x1A) << "outside: blue";
     EXPECT_EQ(SlotAttr(window, 2, 0), 0x1A);
 
-    grid.cursor_channel = 2;
-    grid.RedrawCursor();
+    window.MoveCursor(0, 2);
     app.UpdateScreen();
     EXPECT_EQ(SlotAttr(window, 0, 0), 0x7A) << "the old cursor slot back to the selection's level";
     EXPECT_EQ(SlotAttr(window, 0, 2), 0x7A) << "cursor outside the selection: grey";
@@ -124,10 +119,10 @@ TEST_F(PatternGridViewTest, SelectionRaisesTheLevel) {
 
 TEST_F(PatternGridViewTest, ShowPlayRowBelowTheViewPutsTheTopAtTheLastPage) {
     PatternEditorWindow& window = OpenAt({0, 0, 80, 22});  // 20 visible rows
-    ASSERT_EQ(window.grid->VisibleRows(), 20);
-    window.grid->ShowPlayRow(63, 0);
+    ASSERT_EQ(window.VisibleRows(), 20);
+    window.ShowPlayRow(63, 0);
     app.UpdateScreen();
-    EXPECT_EQ(window.scroll_bar->Value(), 44);
+    EXPECT_EQ(TopRowShown(window), 44);
     EXPECT_EQ(RowLabel(window, 0), "  44 \xB3");
     for (int channel = 0; channel < 8; ++channel) {
         EXPECT_EQ(SlotAttr(window, 19, channel), 0x7A) << channel;
@@ -135,16 +130,16 @@ TEST_F(PatternGridViewTest, ShowPlayRowBelowTheViewPutsTheTopAtTheLastPage) {
     EXPECT_EQ(SlotAttr(window, 0, 0), 0x1A) << "no cursor highlight drawn";
 
     // Inside the view: the last row shown goes back to normal, the new one is highlighted.
-    window.grid->ShowPlayRow(50, 63);
+    window.ShowPlayRow(50, 63);
     app.UpdateScreen();
-    EXPECT_EQ(window.scroll_bar->Value(), 44);
+    EXPECT_EQ(TopRowShown(window), 44);
     EXPECT_EQ(SlotAttr(window, 19, 3), 0x1A);
     EXPECT_EQ(SlotAttr(window, 6, 3), 0x7A);
 
     // Above the view: back to the top.
-    window.grid->ShowPlayRow(2, 50);
+    window.ShowPlayRow(2, 50);
     app.UpdateScreen();
-    EXPECT_EQ(window.scroll_bar->Value(), 0);
+    EXPECT_EQ(TopRowShown(window), 0);
     EXPECT_EQ(RowLabel(window, 0), "  00 \xB3");
     EXPECT_EQ(SlotAttr(window, 2, 5), 0x7A);
 }

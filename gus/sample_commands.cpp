@@ -16,14 +16,14 @@
 #include "gus/gus_ports.h"
 #include "platform/audio/sample_decoder.h"
 #include "platform/pc/machine.h"
+#include "song/change_log.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 namespace {
 
 constexpr uint8_t kLastEntry = kSampleCount - 1;
 constexpr uint8_t kNoEntry = 255;  // NextUsedSample and HighestFreeEntry found none
-
-enum class AdjustDirection { kUp, kDown };
 
 constexpr std::string_view kOpenFailed = "Error opening sample file.";
 constexpr std::string_view kTooShort =
@@ -42,10 +42,12 @@ int32_t StoredBytes(const SampleEntry& entry) {
     return entry.end - entry.start + kMinimumSampleBytes;
 }
 
-void ShiftAddresses(SampleEntry& entry, int32_t by) {
+SampleEntry Shifted(SampleEntry entry, int32_t by) {
+    if (!entry.HoldsSample()) return entry;
     entry.start += by;
     entry.loop_start += by;
     entry.end += by;
+    return entry;
 }
 
 bool IsFree(const SampleEntry& entry) {
@@ -55,12 +57,14 @@ bool IsFree(const SampleEntry& entry) {
 // Card bytes [from, to) move up by distance, highest first, so the source is read before the
 // move writes over it.
 void MoveCardBytesUp(int32_t from, int32_t to, int32_t distance) {
+    if (from < to) SongChanges().MarkChanged();
     pc::InterruptsOff off;
     for (int32_t a = to - 1; a >= from; --a) GusPoke(a + distance, GusPeek(a));
 }
 
 // Card bytes [from, to) move down by distance, lowest first.
 void MoveCardBytesDown(int32_t from, int32_t to, int32_t distance) {
+    if (from < to) SongChanges().MarkChanged();
     pc::InterruptsOff off;
     for (int32_t a = from; a < to; ++a) GusPoke(a - distance, GusPeek(a));
 }
@@ -117,29 +121,10 @@ uint8_t HighestFreeEntry(uint8_t from) {
     return kNoEntry;
 }
 
-// With the Dynamic Adjustment option on, renumbers the sample of every note slot of all
-// patterns: s > pivot goes up by one (63 stays 63) or down by one, s = pivot clears the slot to
-// FF FF FF, s < pivot stays. Going up, only s below moved_below is raised: the entries from there
-// on kept their index. Off: nothing changes.
-void DynamicAdjust(uint8_t pivot, AdjustDirection direction, uint8_t moved_below = 64) {
-    if (Settings().dynamic_adjustment == 0) return;
-    for (Pattern* pattern : Song().patterns) {
-        for (Slot& slot : pattern->slots) {
-            if (KindOf(slot) != SlotKind::kNote) continue;
-            const uint8_t s = SlotSample(slot);
-            if (s == pivot) {
-                slot = Slot{};
-            } else if (s > pivot) {
-                uint8_t renumbered = s;
-                if (direction == AdjustDirection::kDown) {
-                    renumbered = s - 1;
-                } else if (s < kLastEntry && s < moved_below) {
-                    renumbered = s + 1;
-                }
-                SetSlotNote(slot, SlotNote(slot), renumbered, SlotVolume(slot));
-            }
-        }
-    }
+// With the Dynamic Adjustment option on, renumbers the samples of the patterns' notes
+// (RenumberSamples); off: nothing changes.
+void DynamicAdjust(uint8_t pivot, RenumberDirection direction, uint8_t moved_below = 64) {
+    if (Settings().dynamic_adjustment != 0) RenumberSamples(pivot, direction, moved_below);
 }
 
 // Opens a place for a sample of size bytes (0 for an empty entry) at entry sel: the entries from
@@ -154,11 +139,12 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
         return kNoEntry;
     }
     for (int i = sel; i < kSampleCount; ++i) {
-        SampleEntry& entry = Song().samples[static_cast<size_t>(i)];
-        if (entry.HoldsSample()) ShiftAddresses(entry, size);
+        const auto index = static_cast<uint8_t>(i);
+        SetSampleEntry(index, Shifted(Song().samples[index], size));
     }
     for (int i = h - 1; i >= sel; --i) {
-        Song().samples[static_cast<size_t>(i) + 1] = Song().samples[static_cast<size_t>(i)];
+        const auto index = static_cast<uint8_t>(i);
+        SetSampleEntry(static_cast<uint8_t>(index + 1), Song().samples[index]);
     }
     return h;
 }
@@ -169,6 +155,7 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
 bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name,
                  StopPlayback stop_play) {
     WaitText wait(kLoadingWait);
+    const ChangeStep step(SongChange::kSampleEntries);
     stop_play();
     const uint8_t n = NextUsedSample(sel);
     // The entries from sel up to the highest free one move up; those above it keep their index.
@@ -180,15 +167,17 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
         if (moved_below == kNoEntry) return false;
         MoveCardBytesUp(start - kSampleMarginBytes, SampleAreaEnd(), size);
     }
-    SampleEntry& entry = Song().samples[sel];
+    SampleEntry entry;
     entry.start = start;
     entry.loop_start = start;
     entry.end = start + size - kMinimumSampleBytes;
     entry.no_loop = 1;
     entry.SetName(StripDirectory(file_name));
+    SetSampleEntry(sel, entry);
     UploadFromFile(file, size, start - kSampleMarginBytes);
     UsedBytes() += size;
-    if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kUp, moved_below);
+    SongChanges().MarkChanged();
+    if (sel < kLastEntry) DynamicAdjust(sel, RenumberDirection::kUp, moved_below);
     return true;
 }
 
@@ -231,21 +220,22 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
             return false;
         }
     }
-    SongModified() = true;
+    MarkSongModified();
     std::FILE* source = converted ? converted.get() : file;
     return PlaceSample(sel, source, static_cast<int32_t>(size), path, stop_play);
 }
 
 bool InsertEmptyEntry(uint8_t sel) {
+    const ChangeStep step(SongChange::kSampleEntries);
     if (MakeRoom(sel, 0) == kNoEntry) return false;
-    SongModified() = true;
-    Song().samples[sel] = SampleEntry{};
+    SetSampleEntry(sel, SampleEntry{});
     return true;
 }
 
 void DeleteSample(uint8_t sel, StopPlayback stop_play) {
     WaitText wait(kDeletingWait);
-    SongModified() = true;
+    const ChangeStep step(SongChange::kSampleEntries);
+    MarkSongModified();
     stop_play();
     const SampleEntry& deleted = Song().samples[sel];
     const int32_t size = deleted.HoldsSample() ? StoredBytes(deleted) : 0;
@@ -256,18 +246,12 @@ void DeleteSample(uint8_t sel, StopPlayback stop_play) {
         }
     }
     for (int i = sel; i < kLastEntry; ++i) {
-        SampleEntry& entry = Song().samples[static_cast<size_t>(i)];
-        entry = Song().samples[static_cast<size_t>(i) + 1];
-        if (entry.HoldsSample()) ShiftAddresses(entry, -size);
+        const auto index = static_cast<uint8_t>(i);
+        SetSampleEntry(index, Shifted(Song().samples[index + 1], -size));
     }
-    Song().samples[kLastEntry] = SampleEntry{};
-    if (sel < kLastEntry) DynamicAdjust(sel, AdjustDirection::kDown);
+    SetSampleEntry(kLastEntry, SampleEntry{});
+    if (sel < kLastEntry) DynamicAdjust(sel, RenumberDirection::kDown);
     UsedBytes() -= size;
-}
-
-void ToggleLoop(uint8_t sel) {
-    ToggleFlag(Song().samples[sel].no_loop);
-    SongModified() = true;
 }
 
 bool SampleToSave(uint8_t sel) {

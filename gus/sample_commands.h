@@ -28,9 +28,6 @@ bool InsertEmptyEntry(uint8_t sel);
 // index and their blocks down by its size.
 void DeleteSample(uint8_t sel, StopPlayback stop_play);
 
-// Switches entry sel between looping (no_loop 0) and playing once (no_loop 1).
-void ToggleLoop(uint8_t sel);
-
 // True when entry sel holds a sample; otherwise shows "There is nothing to save in this entry."
 bool SampleToSave(uint8_t sel);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <optional>
@@ -20,7 +21,9 @@
 #include "gus/gus_registers.h"
 #include "gus/testing/offline_card.h"
 #include "platform/pc/machine.h"
+#include "song/change_log.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 namespace {
 
@@ -125,7 +128,7 @@ class SampleCommandsTest : public ::testing::Test {
         AllocatePatterns();
         SetStartupDefaults();
         ClearSong();
-        SongModified() = false;
+        MarkSongSaved();
         notices_.log.clear();
     }
     ~SampleCommandsTest() override {
@@ -166,7 +169,7 @@ class SampleCommandsTest : public ::testing::Test {
             ASSERT_TRUE(Load(static_cast<uint8_t>(i), Content(size, static_cast<unsigned>(i))));
         }
         notices_.log.clear();
-        SongModified() = false;
+        MarkSongSaved();
         stop_calls = 0;
     }
 
@@ -205,7 +208,7 @@ TEST_F(SampleCommandsTest, SizesAreCheckedAgainstTheMinimumAndTheCardMemory) {
     };
     for (const auto& c : cases) {
         ClearSamples();
-        SongModified() = false;
+        MarkSongSaved();
         notices_.log.clear();
         const bool loaded = Load(0, Content(c.size, 1));
         EXPECT_EQ(loaded, c.error.empty()) << c.size;
@@ -436,19 +439,70 @@ TEST_F(SampleCommandsTest, InsertingOpensAFreeEntryWithoutMovingCardMemory) {
 
     for (int i = 3; i < 64; ++i) SetName(Song().samples[static_cast<size_t>(i)], "comment");
     SetName(Song().samples[1], "comment");
-    SongModified() = false;
+    MarkSongSaved();
     EXPECT_FALSE(InsertEmptyEntry(1));
     EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kError, std::string(kNoRoom)}}));
     EXPECT_FALSE(SongModified());
 }
 
+// A command that moves entries, card memory and note slots is one step of the change log; one
+// that is refused, or changes nothing, is none.
+TEST_F(SampleCommandsTest, EachCommandIsOneStepOfTheChangeLog) {
+    const struct {
+        const char* name;
+        std::function<bool()> command;
+        int steps;
+        bool modified;
+    } cases[] = {
+        {"load in front of a used entry", [&] { return Load(1, Content(300, 8)); }, 1, true},
+        {"load refused as too short", [&] { return Load(1, Content(63, 8)); }, 0, false},
+        {"insert", [] { return InsertEmptyEntry(0); }, 1, true},
+        {"delete",
+         [] {
+             DeleteSample(0, RecordStop);
+             return true;
+         },
+         1, true},
+        {"delete of a free entry with free ones above",
+         [] {
+             DeleteSample(40, RecordStop);
+             return true;
+         },
+         0, true},
+    };
+    for (const auto& c : cases) {
+        ClearSong();
+        Settings().dynamic_adjustment = 1;
+        LoadAt({0, 1});
+        SetSlot(5, 0, 0, [] {
+            Slot slot;
+            SetSlotNote(slot, 24, 1, 9);
+            return slot;
+        }());
+        MarkSongSaved();
+        const int64_t before = SongChanges().Steps();
+        c.command();
+        EXPECT_EQ(SongChanges().Steps() - before, c.steps) << c.name;
+        EXPECT_EQ(SongModified(), c.modified) << c.name;
+        if (c.steps == 1) {
+            EXPECT_EQ(SongChanges().LastStep(), SongChange::kSampleEntries) << c.name;
+        }
+    }
+    for (int i = 1; i < 64; ++i) SetName(Song().samples[static_cast<size_t>(i)], "comment");
+    MarkSongSaved();
+    const int64_t before = SongChanges().Steps();
+    EXPECT_FALSE(Load(1, Content(200, 3)));
+    EXPECT_FALSE(InsertEmptyEntry(1));
+    EXPECT_EQ(SongChanges().Steps(), before) << "refused for want of a free entry";
+}
+
 TEST_F(SampleCommandsTest, ToggleLoopSwitchesPlayingOnceAndLooping) {
     LoadAt({0});
     const SampleEntry before = Song().samples[0];
-    ToggleLoop(0);
+    ToggleSampleLoop(0);
     EXPECT_EQ(Song().samples[0].no_loop, 0);
     EXPECT_TRUE(SongModified());
-    ToggleLoop(0);
+    ToggleSampleLoop(0);
     EXPECT_EQ(Song().samples[0].no_loop, 1);
     EXPECT_EQ(Song().samples[0].start, before.start);
     EXPECT_EQ(Song().samples[0].loop_start, before.loop_start);

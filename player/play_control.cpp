@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/notices.h"
+#include "base/settings.h"
 #include "gus/gus_ports.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
@@ -31,7 +32,8 @@ bool MayStart() {
 bool PrepareSequence(bool from_start, uint8_t selected_entry) {
     if (!MayStart()) return false;
     Player().last_order = FindLastOrder();
-    if (!SanityCheck() || !SamplesPresent()) return false;
+    const bool checking = Settings().sanity_checking != 0;
+    if (!SanityCheck(checking) || !SamplesPresent(checking)) return false;
     // Also with the checks off: the end marker never reaches the Player as a pattern number.
     if (Song().sequence[0] == kEndOfSequence) {
         ErrorBox("You have nothing in the sequence list.");
@@ -45,7 +47,7 @@ bool PrepareSequence(bool from_start, uint8_t selected_entry) {
 
 // What every pattern play sets up: checks, mode and order.
 bool PreparePattern(uint8_t pattern) {
-    if (!MayStart() || !SamplesPresent()) return false;
+    if (!MayStart() || !SamplesPresent(Settings().sanity_checking != 0)) return false;
     const uint8_t order = FindPatternInSequence(pattern);
     if (order == kNotInSequence) return false;
     Player().play_mode = kPatternMode;

@@ -4,23 +4,35 @@
 #include <string>
 
 #include "base/notices.h"
-#include "base/settings.h"
 #include "base/text_helpers.h"
+#include "song/change_log.h"
 
 namespace {
 SongModel song_storage;
 bool song_modified_storage = false;
 int32_t used_bytes_storage = kEmptyUsedBytes;
+ChangeLog change_log_storage;
 }  // namespace
 
 SongModel& Song() {
     return song_storage;
 }
-bool& SongModified() {
+bool SongModified() {
     return song_modified_storage;
 }
 int32_t& UsedBytes() {
     return used_bytes_storage;
+}
+ChangeLog& SongChanges() {
+    return change_log_storage;
+}
+
+void MarkSongModified() {
+    song_modified_storage = true;
+}
+
+void MarkSongSaved() {
+    song_modified_storage = false;
 }
 
 bool SampleEntry::HasName() const {
@@ -72,33 +84,71 @@ void FreePatterns() {
     }
 }
 
-void ClearSamples() {
+namespace {
+
+template <typename Range, typename Value>
+bool AllAre(const Range& range, Value value) {
+    return std::all_of(std::begin(range), std::end(range),
+                       [&](const auto& element) { return element == value; });
+}
+
+void FillSamples() {
+    if (!AllAre(Song().samples, SampleEntry{}) || UsedBytes() != kEmptyUsedBytes) {
+        SongChanges().MarkChanged();
+    }
     Song().samples.fill(SampleEntry{});
     UsedBytes() = kEmptyUsedBytes;
-    SongModified() = true;
 }
 
-void ClearSequence() {
+void FillSequence() {
+    if (!AllAre(Song().sequence, kEndOfSequence)) SongChanges().MarkChanged();
     Song().sequence.fill(kEndOfSequence);
-    SongModified() = true;
 }
 
-void ClearPatterns() {
+bool PatternsCleared() {
+    return AllAre(Song().tempo, kDefaultTempo) && AllAre(Song().break_row, kLastRow) &&
+           std::all_of(Song().patterns.begin(), Song().patterns.end(), [](const Pattern* p) {
+               return std::all_of(p->Bytes(), p->Bytes() + kPatternBytes,
+                                  [](uint8_t b) { return b == kNullSlot; });
+           });
+}
+
+void FillPatterns() {
     const WaitText wait("Clearing patterns please wait...");
+    if (!PatternsCleared()) SongChanges().MarkChanged();
     Song().tempo.fill(kDefaultTempo);
     Song().break_row.fill(kLastRow);
     for (Pattern* block : Song().patterns) block->slots.fill(Slot{});
-    SongModified() = true;
+}
+
+}  // namespace
+
+void ClearSamples() {
+    const ChangeStep step(SongChange::kClearSamples);
+    FillSamples();
+    MarkSongModified();
+}
+
+void ClearSequence() {
+    const ChangeStep step(SongChange::kClearSequence);
+    FillSequence();
+    MarkSongModified();
+}
+
+void ClearPatterns() {
+    const ChangeStep step(SongChange::kClearPatterns);
+    FillPatterns();
+    MarkSongModified();
 }
 
 void ClearSong() {
     Song().signature = {'i', 'f'};
     Song().message.fill(0);
     Song().loop_order = 0;
-    ClearSequence();
-    ClearPatterns();
-    ClearSamples();
-    SongModified() = false;
+    FillSequence();
+    FillPatterns();
+    FillSamples();
+    MarkSongSaved();
 }
 
 uint8_t FindLastOrder() {
@@ -122,8 +172,8 @@ int CountPatterns() {
     return count;
 }
 
-bool SanityCheck() {
-    if (!Settings().sanity_checking) return true;
+bool SanityCheck(bool checking) {
+    if (!checking) return true;
     if (CountPatterns() == 0) {
         ErrorBox("You have nothing in the sequence list.");
         return false;
@@ -146,8 +196,8 @@ bool SanityCheck() {
     return false;
 }
 
-bool SamplesPresent() {
-    if (Settings().sanity_checking && CountSamples() == 0) {
+bool SamplesPresent(bool checking) {
+    if (checking && CountSamples() == 0) {
         WarningBox("You`ve got no samples loaded.");
         return false;
     }
@@ -156,16 +206,22 @@ bool SamplesPresent() {
 
 void InsertOrder(int index, uint8_t pattern) {
     if (index < 0 || index >= kSequenceLength) return;
+    const ChangeStep step(SongChange::kSequence);
+    const auto before = Song().sequence;
     std::copy_backward(Song().sequence.begin() + index, Song().sequence.end() - 1,
                        Song().sequence.end());
     Song().sequence[index] = pattern;
-    SongModified() = true;
+    if (Song().sequence != before) SongChanges().MarkChanged();
+    MarkSongModified();
 }
 
 void DeleteOrder(int index) {
     if (index < 0 || index >= kSequenceLength) return;
+    const ChangeStep step(SongChange::kSequence);
+    const auto before = Song().sequence;
     std::copy(Song().sequence.begin() + index + 1, Song().sequence.end(),
               Song().sequence.begin() + index);
     Song().sequence[kSequenceLength - 1] = kEndOfSequence;
-    SongModified() = true;
+    if (Song().sequence != before) SongChanges().MarkChanged();
+    MarkSongModified();
 }

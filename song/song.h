@@ -64,6 +64,8 @@ struct SampleEntry {
     int32_t end = kNoSample;  // card address where playback ends, or the loop end
     uint8_t no_loop = 1;      // 1: plays once; 0: loops from loop_start to end
 
+    bool operator==(const SampleEntry&) const = default;
+
     bool HoldsSample() const { return start != kNoSample; }
     bool HasName() const;
     // The 13 name characters as shown, a space for each zero byte.
@@ -152,8 +154,14 @@ struct SongModel : SongHeader {
 // The one module being edited, for the whole run.
 SongModel& Song();
 // Set by every change to the Song; cleared by a new Song, a fresh song window and a successful
-// save.
-bool& SongModified();
+// save. Written only through the two functions below, by the Song's own operations (here and
+// song/song_operations.h) and the commands named there.
+bool SongModified();
+// The flag alone, for what the Parts mark modified without a change of its own (opening the
+// message editor, a sample load refused for want of room).
+void MarkSongModified();
+// A new Song, a fresh song window and a successful save: the Song is the one in its file.
+void MarkSongSaved();
 // Card memory in use: 160 + the sum of the stored sample blocks.
 int32_t& UsedBytes();
 
@@ -163,6 +171,8 @@ int32_t& UsedBytes();
 void AllocatePatterns();
 void FreePatterns();
 
+// The three clears and the sequence edits below are each one step of the change log
+// (song/change_log.h) when they change something.
 // Every entry free (the card is not touched), UsedBytes 160; modified.
 void ClearSamples();
 // Every sequence entry kEndOfSequence; modified.
@@ -181,11 +191,11 @@ int CountSamples();
 // 1 + the highest pattern number in any of the 128 sequence entries; entries that name no
 // pattern (kEndOfSequence, or any value from 128 on) are ignored. 0 when there is none.
 int CountPatterns();
-// With the Sanity Checking option on: refuses an empty sequence and notes whose sample entry
-// holds no sample, with their message boxes. True at once when the option is off.
-bool SanityCheck();
-// With the Sanity Checking option on: refuses a Song without any sample or comment entry.
-bool SamplesPresent();
+// With `checking` (the Sanity Checking option, or always for a save): refuses an empty sequence
+// and notes whose sample entry holds no sample, with their message boxes. True at once without.
+bool SanityCheck(bool checking);
+// With `checking`: refuses a Song without any sample or comment entry.
+bool SamplesPresent(bool checking);
 
 // Entries index..126 move up one place (entry 127 is dropped), entry index becomes pattern.
 // An index past 127 does nothing.

@@ -7,6 +7,7 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "song/song_operations.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
     Song().samples[63].name[0] = 'a';
     GiveSample(2);
     UsedBytes() = 5000;
-    SongModified() = true;
+    MarkSongModified();
     notices.log.clear();
 
     ClearSong();
@@ -112,7 +113,7 @@ TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
 
 TEST_F(SongTest, EachClearSetsTheModifiedFlag) {
     for (void (*clear)() : {ClearSamples, ClearSequence, ClearPatterns}) {
-        SongModified() = false;
+        MarkSongSaved();
         clear();
         EXPECT_TRUE(SongModified());
     }
@@ -149,7 +150,7 @@ TEST_F(SongTest, CountSamplesCountsCommentEntries) {
     EXPECT_EQ(CountSamples(), 0);
     Song().samples[10].name[0] = 'c';
     EXPECT_EQ(CountSamples(), 11);
-    EXPECT_TRUE(SamplesPresent());
+    EXPECT_TRUE(SamplesPresent(true));
     GiveSample(3);
     EXPECT_EQ(CountSamples(), 11);
     GiveSample(63);
@@ -158,13 +159,13 @@ TEST_F(SongTest, CountSamplesCountsCommentEntries) {
 }
 
 TEST_F(SongTest, SamplesPresentWarnsWithoutAnyEntry) {
-    EXPECT_FALSE(SamplesPresent());
+    EXPECT_FALSE(SamplesPresent(true));
     const std::vector<Notice> warning = {{NoticeKind::kWarning, "You`ve got no samples loaded."}};
     EXPECT_EQ(notices.Boxes(), warning);
 }
 
 TEST_F(SongTest, SanityCheckRefusesAnEmptySequence) {
-    EXPECT_FALSE(SanityCheck());
+    EXPECT_FALSE(SanityCheck(true));
     const std::vector<Notice> error = {
         {NoticeKind::kError, "You have nothing in the sequence list."}};
     EXPECT_EQ(notices.Boxes(), error);
@@ -182,7 +183,7 @@ TEST_F(SongTest, SanityCheckNamesTheRangeOfPatternsWithMissingSamples) {
     for (const uint8_t hex : {0, 1}) {
         Settings().hex_display = hex;
         notices.log.clear();
-        EXPECT_FALSE(SanityCheck());
+        EXPECT_FALSE(SanityCheck(true));
         const std::vector<Notice> warning = {
             {NoticeKind::kWarning,
              std::string("You`ve got some samples in your rippp that do not exist.\n") +
@@ -196,17 +197,16 @@ TEST_F(SongTest, SanityCheckPassesWhenEveryNoteHasItsSample) {
     GiveSample(1);
     PutNote(0, 0, 0, 1);
     Song().patterns[120]->At(0, 0) = Slot{kVolumeOnlySlot, 0x37, kNoCommand};
-    EXPECT_TRUE(SanityCheck());
+    EXPECT_TRUE(SanityCheck(true));
     EXPECT_TRUE(notices.Boxes().empty());
 }
 
 TEST_F(SongTest, ChecksPassForAnySongWithTheOptionOff) {
-    Settings().sanity_checking = 0;
-    EXPECT_TRUE(SanityCheck());
-    EXPECT_TRUE(SamplesPresent());
+    EXPECT_TRUE(SanityCheck(false));
+    EXPECT_TRUE(SamplesPresent(false));
     SetSequence({0});
     PutNote(0, 0, 0, 9);
-    EXPECT_TRUE(SanityCheck());
+    EXPECT_TRUE(SanityCheck(false));
     EXPECT_TRUE(notices.Boxes().empty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(SongTest, InsertAndDeleteOrder) {
     EXPECT_EQ(Song().sequence[127], 9);
 
     SetSequence(full);
-    SongModified() = false;
+    MarkSongSaved();
     InsertOrder(3, 77);
     EXPECT_TRUE(SongModified());
     EXPECT_EQ(Song().sequence[2], 2);
@@ -234,7 +234,7 @@ TEST_F(SongTest, InsertAndDeleteOrder) {
     EXPECT_EQ(Song().sequence[127], kEndOfSequence);
 
     SetSequence(full);
-    SongModified() = false;
+    MarkSongSaved();
     DeleteOrder(3);
     EXPECT_EQ(Song().sequence[2], 2);
     EXPECT_EQ(Song().sequence[3], 4);

@@ -14,6 +14,7 @@
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 namespace {
 
@@ -143,18 +144,6 @@ bool WriteSong(std::FILE* file) {
     return WriteSampleArea(file);
 }
 
-// The Sanity Checking option is on while a save runs and back as it was afterwards.
-class SanityCheckingOn {
-  public:
-    SanityCheckingOn() : saved_(Settings().sanity_checking) { Settings().sanity_checking = 1; }
-    ~SanityCheckingOn() { Settings().sanity_checking = saved_; }
-    SanityCheckingOn(const SanityCheckingOn&) = delete;
-    SanityCheckingOn& operator=(const SanityCheckingOn&) = delete;
-
-  private:
-    uint8_t saved_;
-};
-
 }  // namespace
 
 LoadResult ReadSong(const std::string& file_name) {
@@ -250,14 +239,14 @@ bool HoldsSomethingElse(const std::string& file_name) {
 }
 
 bool SaveSong(const std::string& file_name) {
-    const SanityCheckingOn sanity_checking;
     const WaitText wait("Saving 669...");
     if (UsedBytes() > CardMemorySize()) {
         ErrorBox("Can`t save. The samples need more GUS memory than the card has.");
         return false;
     }
     Song().signature = Settings().extended_commands ? kExtendedSignature : kStandardSignature;
-    if (!SanityCheck() || !SamplesPresent()) {
+    // A save checks the Song whatever the Sanity Checking option says.
+    if (!SanityCheck(true) || !SamplesPresent(true)) {
         ErrorBox("Can`t save. 669 is incomplete.");
         return false;
     }
@@ -274,6 +263,6 @@ bool SaveSong(const std::string& file_name) {
         ErrorBox(failure);
         return false;
     }
-    SongModified() = false;
+    MarkSongSaved();
     return true;
 }

@@ -18,6 +18,7 @@
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 namespace {
 
@@ -372,7 +373,7 @@ TEST_F(SmallCardTest, ASongWhoseSamplesDoNotFitIsNotSaved) {
     ClearSong();
     LoadSong(path);
     ASSERT_EQ(UsedBytes(), 262'160);
-    SongModified() = true;
+    MarkSongModified();
     notices_.log.clear();
     EXPECT_FALSE(SaveSong(path));
     EXPECT_EQ(notices_.Boxes(),
@@ -461,7 +462,7 @@ TEST_F(SongFileTest, ASavedSongLoadsBackTheSame) {
     const SongImage loaded = Capture();
 
     const std::string saved = folder_.File("saved.669");
-    SongModified() = true;
+    MarkSongModified();
     notices_.log.clear();
     ASSERT_TRUE(SaveSong(saved));
     EXPECT_FALSE(SongModified());
@@ -493,7 +494,7 @@ TEST_F(SongFileTest, SavingOverAFileThatIsNotAModuleAsksFirst) {
     for (const bool answer : {false, true}) {
         SCOPED_TRACE(answer ? "Yes" : "No");
         WriteFile(target, text);
-        SongModified() = true;
+        MarkSongModified();
         notices_.log.clear();
         notices_.confirm_answer = answer;
         EXPECT_EQ(SaveSong(target), answer);
@@ -511,7 +512,7 @@ TEST_F(SongFileTest, SavingOverAFileThatIsNotAModuleAsksFirst) {
     }
     // A module is replaced without a question.
     notices_.log.clear();
-    SongModified() = true;
+    MarkSongModified();
     EXPECT_TRUE(SaveSong(target));
     EXPECT_TRUE(notices_.Boxes().empty());
 }
@@ -553,7 +554,7 @@ TEST_F(SongFileTest, TheWriterFollowsItsConventionsForEntries) {
 
 TEST_F(SongFileTest, AnIncompleteSongIsNotSaved) {
     Settings().sanity_checking = 0;
-    SongModified() = true;
+    MarkSongModified();
     const std::string saved = folder_.File("none.669");
     EXPECT_FALSE(SaveSong(saved));
     EXPECT_EQ(notices_.Boxes(),
@@ -576,7 +577,7 @@ class FailedSaveTest : public SongFileTest {
     FailedSaveTest() {
         Load(Build(RichHeader(), RichSamples(), RichPatterns()));
         WriteFile(target_, old_);
-        SongModified() = true;
+        MarkSongModified();
         notices_.log.clear();
         notices_.before_box = [this] { files_at_box_.push_back(Entries()); };
     }

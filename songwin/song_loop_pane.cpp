@@ -7,6 +7,7 @@
 #include "platform/tv/static_text.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ void SongLoopPane::HandleEvent(tv::Event& event) {
     Group::HandleEvent(event);
     if (event.what == tv::evBroadcast && event.message.command == tv::cmScrollBarChanged &&
         event.message.info_ptr == scroll_bar_) {
-        SongModified() = true;
-        Song().loop_order = static_cast<uint8_t>(scroll_bar_->Value());
+        SetLoopOrder(static_cast<uint8_t>(scroll_bar_->Value()));
         number_view_->DrawView();
         ClearEvent(event);
     }

@@ -1,12 +1,13 @@
 #include "songwin/song_message_dialog.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform/tv/application.h"
 #include "platform/tv/input_line.h"
+#include "song/change_log.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 
 SongMessageDialog::SongMessageDialog() : Dialog(tv::Rect(21, 5, 63, 10), "Song Message Editor") {
     for (int k = 0; k < 3; ++k) {
@@ -16,7 +17,7 @@ SongMessageDialog::SongMessageDialog() : Dialog(tv::Rect(21, 5, 63, 10), "Song M
 }
 
 void EditSongMessage() {
-    SongModified() = true;
+    MarkSongModified();
     auto dialog = std::make_unique<SongMessageDialog>();
     if (!dialog->Valid(tv::cmValid)) return;
     for (int k = 0; k < 3; ++k) {
@@ -24,10 +25,6 @@ void EditSongMessage() {
         dialog->Lines()[k]->SetText(std::string(first, first + kMessageLineBytes));
     }
     tv::Application::Current()->ExecuteDialog(*dialog);
-    for (int k = 0; k < 3; ++k) {
-        const std::string& text = dialog->Lines()[k]->GetText();
-        const auto first = Song().message.begin() + k * kMessageLineBytes;
-        std::fill(first, first + kMessageLineBytes, uint8_t{0});
-        std::copy_n(text.begin(), std::min<size_t>(text.size(), kMessageLineBytes), first);
-    }
+    const ChangeStep step(SongChange::kMessage);
+    for (int k = 0; k < 3; ++k) SetMessageLine(k, dialog->Lines()[k]->GetText());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/tv/keys.h"
+#include "song/change_log.h"
 #include "song/song.h"
 #include "songwin/testing/song_window_fixture.h"
 
@@ -25,6 +26,7 @@ std::string Padded(const std::string& text) {
 
 TEST_F(SongMessageTest, EscAtOnceMarksTheSongModifiedAndKeepsTheMessage) {
     Open();
+    const int64_t steps = SongChanges().Steps();
     Run({[&] { Click(63, 6); },  // Edit Song ~M~ess
          [&] {
              EXPECT_EQ(Text(21, 5, 42).find(" Song Message Editor "), 10u) << Screen().Dump();
@@ -34,6 +36,7 @@ TEST_F(SongMessageTest, EscAtOnceMarksTheSongModifiedAndKeepsTheMessage) {
          [&] {
              EXPECT_TRUE(SongModified());
              EXPECT_EQ(Song().message, decltype(Song().message){});
+             EXPECT_EQ(SongChanges().Steps(), steps) << "nothing changed";
          }});
 }
 
@@ -45,6 +48,7 @@ TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterASho
     std::copy(line1.begin(), line1.end(), Song().message.begin());
     std::copy(line2.begin(), line2.end(), Song().message.begin() + kMessageLineBytes);
     std::copy(line3.begin(), line3.end(), Song().message.begin() + 2 * kMessageLineBytes);
+    const int64_t steps = SongChanges().Steps();
     Run({[&] { Click(63, 6); },
          [&] {
              EXPECT_EQ(Text(24, 6, 36), line1) << Screen().Dump();
@@ -66,6 +70,7 @@ TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterASho
              EXPECT_EQ(MessageLine(1), Padded("SHORT"));
              EXPECT_EQ(MessageLine(2), line3);
              EXPECT_TRUE(SongModified());
+             EXPECT_EQ(SongChanges().Steps(), steps + 1) << "two lines edited, one step";
          }});
 }
 

@@ -16,6 +16,7 @@
 #include "player/player.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
@@ -85,7 +86,7 @@ SongWindow::SongWindow(const std::string& file_name)
       has_own_file_(file_name != kNewSongName) {
     ClearSong();
     for (auto& channel_switch : Player().channel_switches) channel_switch.store(1);
-    SongModified() = false;
+    MarkSongSaved();
     Settings().extended_commands = 0;
     if (has_own_file_) LoadSong(file_name_);
     SetPalette(tv::dpBlueDialog);
@@ -109,7 +110,7 @@ SongWindow::SongWindow(const std::string& file_name)
     InsertButtons(*this, {{{39, 2, 49, 4}, "A~d~d", cmInsertOrder},
                           {{39, 4, 49, 6}, "D~e~lete", cmDeleteOrder}});
     loop_pane_ = Insert(std::make_unique<SongLoopPane>(tv::Rect(40, 6, 45, 9)));
-    SongModified() = false;
+    MarkSongSaved();
     pattern_pane_ =
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
@@ -175,7 +176,7 @@ bool SongWindow::HandleCommand(uint16_t command) {
             DeleteSampleCommand(*this);
             return true;
         case cmToggleLoop:
-            ToggleLoop(SelectedSample());
+            ToggleSampleLoop(SelectedSample());
             RedrawSampleRows();
             return true;
         case cmRenameSample:
@@ -242,15 +243,14 @@ void SongWindow::Rename() {
                           kNameEntryColour);
     sample_pane_->ExecView(entry);
     if (!EntryCancelled(text)) {
-        SongModified() = true;
-        Song().samples[SelectedSample()].SetName(text);
+        SetSampleName(SelectedSample(), text);
         RedrawPatternEditors();
     }
     RedrawSampleRows();
 }
 
 void SongWindow::EditLoop() {
-    SampleEntry& entry = Song().samples[SelectedSample()];
+    const SampleEntry& entry = Song().samples[SelectedSample()];
     if (!entry.HoldsSample() || entry.no_loop != 0) return;
     std::string text;
     InlineEntryView field(tv::Rect(4, 8, 17, 9), text, kLoopEntryLength, kLoopEntryColour);
@@ -259,12 +259,12 @@ void SongWindow::EditLoop() {
         const int32_t offset = ParseNumber(text);
         // A negative offset (a decimal text past 2^31) would put the loop before the sample.
         if (offset >= 0) {
-            SongModified() = true;
             const int64_t loop_start = int64_t{entry.start} + offset;
             // A sample too short for the margin loops from its start.
-            entry.loop_start = loop_start > entry.end
+            SetSampleLoopStart(SelectedSample(),
+                               loop_start > entry.end
                                    ? std::max(entry.start, entry.end - kLoopEndMargin)
-                                   : static_cast<int32_t>(loop_start);
+                                   : static_cast<int32_t>(loop_start));
         }
     }
     RedrawSampleRows();

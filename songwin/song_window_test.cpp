@@ -18,6 +18,7 @@
 #include "platform/tv/scroll_bar.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
@@ -150,7 +151,7 @@ TEST_F(SongWindowTest, TitleIsTheFileNameWithoutItsFolder) {
 
 TEST_F(SongWindowTest, BuildingTheWindowSwitchesChannelsOnAndLeavesTheSongUnmodified) {
     Player().channel_switches[3] = 0;
-    SongModified() = true;
+    MarkSongModified();
     Settings().extended_commands = 1;
     Song().loop_order = 9;
     SongWindow& w = Open();
@@ -606,10 +607,10 @@ TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseC
          [&] {
              ASSERT_NE(PatternEditorTable()[0], nullptr);
              ASSERT_NE(PatternEditorTable()[1], nullptr);
-             EXPECT_EQ(PatternEditorTable()[0]->pattern_number, 7);
+             EXPECT_EQ(PatternEditorTable()[0]->PatternNumber(), 7);
              EXPECT_EQ(PatternEditorTable()[0]->GetBounds(), tv::Rect(0, 11, 80, 23));
-             EXPECT_EQ(PatternEditorTable()[0]->grid->current_sample, 4);
-             EXPECT_EQ(PatternEditorTable()[1]->pattern_number, 3);
+             EXPECT_EQ(PatternEditorTable()[0]->Editing().sample, 4);
+             EXPECT_EQ(PatternEditorTable()[1]->PatternNumber(), 3);
              EXPECT_EQ(PatternEditorTable()[1]->GetBounds(), tv::Rect(0, 12, 80, 23));
              w.Select();
              Screen().PushCommand(tv::cmClose);
