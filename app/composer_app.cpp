@@ -55,7 +55,9 @@ struct ComposerApp::Command {
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     : Application(display, input), notices_(*this) {
     Settings().screen_mode = ScreenMode();
-    ReadConfig();
+    // The Parts use no result of either: a missing file leaves the defaults, a failed Save
+    // Options is not reported.
+    static_cast<void>(ReadConfig());
     SetScreenMode(Settings().screen_mode);
     Initialise();
     SlotClipboard().valid = false;
@@ -290,7 +292,7 @@ void ComposerApp::SetPaths() {
 }
 
 void ComposerApp::SaveOptions() {
-    WriteConfig();
+    static_cast<void>(WriteConfig());
 }
 
 void ComposerApp::About() {

@@ -111,7 +111,7 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
     Settings().hex_display = 1;
     Settings().screen_mode = tv::smCO80 | kFont8x8Flag;
     Settings().song_path = "/mods/";
-    ASSERT_EQ(WriteConfig(), 0);
+    ASSERT_TRUE(WriteConfig());
     SetStartupDefaults();
     Settings().screen_mode = tv::smCO80;
     NewApp(true, 80, 50);
@@ -125,7 +125,7 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
 // Change Video brings its colour back.
 TEST_F(OptionCommandsTest, ChangeVideoOnAColourTerminalGivesColourBackAfterAMonochromeConfig) {
     Settings().screen_mode = tv::smMono;
-    ASSERT_EQ(WriteConfig(), 0);
+    ASSERT_TRUE(WriteConfig());
     NewApp(true, 80, 50, true);
     ASSERT_EQ(App().AppPalette(), tv::apMonochrome);
     uint8_t mono_desktop = 0;

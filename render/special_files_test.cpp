@@ -79,11 +79,11 @@ std::string LoadSample(const std::string& path, const Regular&) {
 std::string ReadConfiguration(const std::string& path, const Regular&) {
     SetStartupDefaults();
     Settings().song_path = "/kept/";
-    const int error = ReadConfig(path);
+    const bool read = static_cast<bool>(ReadConfig(path));
     const bool kept = Settings().song_path == "/kept/" && Settings().loop_rippp == 1 &&
                       Settings().sanity_checking == 1 && Settings().hex_display == 0;
     SetStartupDefaults();
-    return error != 0 && kept ? "refused, settings kept\n" : "read\n";
+    return !read && kept ? "refused, settings kept\n" : "read\n";
 }
 
 std::string Render(const std::string& input, const std::string& output) {
