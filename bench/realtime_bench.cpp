@@ -76,7 +76,7 @@ class BenchSession : public CardSessionHost {
             std::fprintf(stderr, "the audio sink did not start\n");
             return;
         }
-        if (LoadSong(module_) != LoadResult::kLoaded) {
+        if (!LoadSong(module_)) {
             std::fprintf(stderr, "cannot load %s\n", module_.c_str());
             return;
         }

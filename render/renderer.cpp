@@ -198,7 +198,7 @@ class Render : public CardSessionHost {
             ErrorBox("Cannot open " + options_.input + ": " + OpenErrorText(input.error));
             return RenderStatus::kFailed;
         }
-        if (LoadSongFrom(input.stream.get()) != LoadResult::kLoaded) return RenderStatus::kFailed;
+        if (!LoadSongFrom(input.stream.get())) return RenderStatus::kFailed;
         Settings().loop_rippp = 0;
         Settings().sanity_checking = options_.sanity_checking ? 1 : 0;
         if (Song().sequence[0] == kEndOfSequence && !options_.sanity_checking) {

@@ -65,7 +65,7 @@ std::string BoxesText(const std::vector<Notice>& boxes) {
 
 std::string LoadModule(const std::string& path, const Regular&) {
     Session session;
-    EXPECT_EQ(LoadSong(path), LoadResult::kCannotOpen) << path;
+    EXPECT_EQ(LoadSong(path).kind, FileError::kCannotOpen) << path;
     return BoxesText(session.notices.Boxes());
 }
 
@@ -107,7 +107,7 @@ std::string RenderTo(const std::string& path, const Regular& regular) {
 
 std::string SaveModule(const std::string& path, const Regular& regular) {
     Session session;
-    EXPECT_EQ(LoadSong(regular.module), LoadResult::kLoaded);
+    EXPECT_EQ(LoadSong(regular.module).kind, FileError::kNone);
     session.notices.log.clear();
     EXPECT_FALSE(SaveSong(path)) << path;
     return BoxesText(session.notices.Boxes());

@@ -103,9 +103,16 @@ bool ReadSome(std::FILE* file, void* bytes, size_t count, size_t* got = nullptr)
     return n == count || std::ferror(file) == 0;
 }
 
-LoadResult Refuse(LoadResult result) {
+// Clears the Song and says why the read stopped, `offset` bytes after it began.
+FileResult Refuse(FileError kind, int64_t offset) {
     ClearSong();
-    return result;
+    return Failure(kind, 0, offset);
+}
+
+// A failed read: the offset is where the stream stopped, when it can tell.
+FileResult RefuseRead(std::FILE* file, long start) {
+    const long at = start < 0 ? -1 : std::ftell(file);
+    return Refuse(FileError::kReadError, at < 0 ? -1 : at - start);
 }
 
 bool Write(std::FILE* file, const void* bytes, size_t count) {
@@ -146,30 +153,31 @@ bool WriteSong(std::FILE* file) {
 
 }  // namespace
 
-LoadResult ReadSong(const std::string& file_name) {
+FileResult ReadSong(const std::string& file_name) {
     const OpenedFile file = OpenRegularFile(file_name);
-    if (!file.stream) return LoadResult::kCannotOpen;
+    if (!file.stream) return Failure(FileError::kCannotOpen, file.error);
     return ReadSongFrom(file.stream.get());
 }
 
-LoadResult ReadSongFrom(std::FILE* file) {
+FileResult ReadSongFrom(std::FILE* file) {
+    const long start = std::ftell(file);
     // Where the file ends early, the cleared values stay.
     SongHeader header = Song().Header();
     size_t got = 0;
-    if (!ReadSome(file, &header, kSongHeaderBytes, &got)) return Refuse(LoadResult::kReadError);
-    if (got < kSignatureBytes || !HeaderFits(header)) return Refuse(LoadResult::kNotA669);
+    if (!ReadSome(file, &header, kSongHeaderBytes, &got)) return RefuseRead(file, start);
+    if (got < kSignatureBytes || !HeaderFits(header)) return Refuse(FileError::kBadFormat, 0);
     Song().Header() = header;
 
     std::array<Placement, kSampleCount> placements{};
     int64_t a = kEmptyUsedBytes;
     for (int i = 0; i < header.sample_count; ++i) {
         std::array<uint8_t, kSampleHeaderBytes> raw{};
-        if (!ReadSome(file, raw.data(), raw.size())) return Refuse(LoadResult::kReadError);
+        if (!ReadSome(file, raw.data(), raw.size())) return RefuseRead(file, start);
         SampleEntry& entry = Song().samples[i];
         std::copy_n(raw.begin(), kSampleNameBytes, entry.name.begin());
         if (!Place(ReadLe32(&raw[kLengthOffset]), ReadLe32(&raw[kLoopStartOffset]),
                    ReadLe32(&raw[kLoopEndOffset]), a, entry, placements[i])) {
-            return Refuse(LoadResult::kNotA669);
+            return Refuse(FileError::kBadFormat, kSongHeaderBytes + i * kSampleHeaderBytes);
         }
         a += placements[i].load_bytes;
     }
@@ -178,7 +186,7 @@ LoadResult ReadSongFrom(std::FILE* file) {
 
     for (int p = 0; p < header.pattern_count; ++p) {
         if (!ReadSome(file, Song().patterns[p]->Bytes(), kPatternBytes)) {
-            return Refuse(LoadResult::kReadError);
+            return RefuseRead(file, start);
         }
     }
     for (int i = 0; i < header.sample_count; ++i) {
@@ -188,28 +196,31 @@ LoadResult ReadSongFrom(std::FILE* file) {
         }
         SkipInFile(file, placements[i].skip_bytes);
         // Both stop quietly at the end of the file and at a read error; the stream tells which.
-        if (std::ferror(file) != 0) return Refuse(LoadResult::kReadError);
+        if (std::ferror(file) != 0) return RefuseRead(file, start);
     }
-    return UsedBytes() > CardMemorySize() ? LoadResult::kBeyondCardMemory : LoadResult::kLoaded;
+    if (UsedBytes() > CardMemorySize()) return Failure(FileError::kTooLarge);
+    return {};
 }
 
 namespace {
 
 // Shows the message box of a read's result, if any.
-LoadResult ReportLoadResult(LoadResult result) {
-    switch (result) {
-        case LoadResult::kLoaded:
+FileResult ReportLoadResult(FileResult result) {
+    switch (result.kind) {
+        case FileError::kNone:
             break;
-        case LoadResult::kCannotOpen:
+        case FileError::kCannotOpen:
             ErrorBox("Error opening 669 file.");
             break;
-        case LoadResult::kNotA669:
+        case FileError::kBadFormat:
             ErrorBox("File is not a 669 module.");
             break;
-        case LoadResult::kReadError:
+        case FileError::kReadError:
+        case FileError::kWriteError:  // a read returns neither of these two
+        case FileError::kRefused:
             ErrorBox("Error reading 669 file.");
             break;
-        case LoadResult::kBeyondCardMemory:
+        case FileError::kTooLarge:
             ErrorBox("You don`t have enough GUS memory to fully edit this rippp.");
             break;
     }
@@ -218,12 +229,12 @@ LoadResult ReportLoadResult(LoadResult result) {
 
 }  // namespace
 
-LoadResult LoadSong(const std::string& file_name) {
+FileResult LoadSong(const std::string& file_name) {
     const WaitText wait("Loading 669...");
     return ReportLoadResult(ReadSong(file_name));
 }
 
-LoadResult LoadSongFrom(std::FILE* file) {
+FileResult LoadSongFrom(std::FILE* file) {
     const WaitText wait("Loading 669...");
     return ReportLoadResult(ReadSongFrom(file));
 }

@@ -15,28 +15,26 @@
 #include <cstdio>
 #include <string>
 
-// What a read of a module file came to.
-enum class LoadResult {
-    kLoaded,
-    kCannotOpen,        // missing, unreadable or no regular file (OpenRegularFile); the Song
-                        // as it was
-    kNotA669,           // too short for a signature, a signature or a count that does not fit;
-                        // the Song cleared
-    kReadError,         // a read failed before the end of the file; the Song cleared
-    kBeyondCardMemory,  // loaded, but the samples need more card memory than the card has
-};
+#include "platform/result/file_result.h"
 
 // Reads the file into the Song, which the caller has just cleared, and its samples into card
 // memory from address 128 on, without any notice. A file that ends early keeps what was read.
-// The Extended Commands option follows the file's signature.
-LoadResult ReadSong(const std::string& file_name);
-// The same from an open stream, read from its current position.
-LoadResult ReadSongFrom(std::FILE* file);
+// The Extended Commands option follows the file's signature. Fails with
+// - kCannotOpen: missing, unreadable or no regular file (OpenRegularFile's error); the Song as
+//   it was;
+// - kBadFormat: too short for a signature, a signature or a count that does not fit, a sample
+//   header whose sample does not fit (the offset of that header); the Song cleared;
+// - kReadError: a read failed before the end of the file (the offset where the stream stopped,
+//   when it can tell); the Song cleared;
+// - kTooLarge: loaded, but the samples need more card memory than the card has.
+FileResult ReadSong(const std::string& file_name);
+// The same from an open stream, read from its current position (offsets count from there).
+FileResult ReadSongFrom(std::FILE* file);
 
 // ReadSong under the wait text "Loading 669...", with the result's message box.
-LoadResult LoadSong(const std::string& file_name);
+FileResult LoadSong(const std::string& file_name);
 // The same for a file its caller has opened (and reported itself when it could not).
-LoadResult LoadSongFrom(std::FILE* file);
+FileResult LoadSongFrom(std::FILE* file);
 
 // True for a file that exists and does not begin with a 669 signature.
 bool HoldsSomethingElse(const std::string& file_name);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +134,7 @@ class SongFileTest : public ::testing::Test {
         WriteFile(path, bytes);
         ClearSong();
         notices_.log.clear();
-        LoadSong(path);
+        static_cast<void>(LoadSong(path));
     }
 
     std::vector<Notice> Errors(std::initializer_list<const char*> texts) {
@@ -267,7 +268,7 @@ TEST_F(SongFileTest, LoopPointsOutsideTheBlockNeverReachThePlayer) {
 TEST_F(SongFileTest, AFileThatCannotBeOpenedIsReported) {
     for (const std::string& name : {folder_.File("missing.669"), folder_.Path()}) {
         notices_.log.clear();
-        LoadSong(name);
+        static_cast<void>(LoadSong(name));
         EXPECT_EQ(notices_.Boxes(), Errors({"Error opening 669 file."})) << name;
         EXPECT_EQ(notices_.CurrentWaitText(), "") << name;
     }
@@ -342,7 +343,7 @@ TEST_F(SmallCardTest, SamplesPastTheCardMemoryAreReportedAndTheSongStaysLoaded) 
     EXPECT_TRUE(Song().samples[1].HoldsSample());
     EXPECT_EQ(Song().sequence[0], 0);
     ClearSong();
-    EXPECT_EQ(ReadSong(folder_.File("in.669")), LoadResult::kBeyondCardMemory);
+    EXPECT_EQ(ReadSong(folder_.File("in.669")).kind, FileError::kTooLarge);
 }
 
 // 256 KB = 262144 bytes: samples of 262144 - 160 bytes end exactly at the top of card memory.
@@ -371,7 +372,7 @@ TEST_F(SmallCardTest, ASongWhoseSamplesDoNotFitIsNotSaved) {
     const std::string path = folder_.File("original.669");
     WriteFile(path, original);
     ClearSong();
-    LoadSong(path);
+    static_cast<void>(LoadSong(path));
     ASSERT_EQ(UsedBytes(), 262'160);
     MarkSongModified();
     notices_.log.clear();
@@ -763,7 +764,7 @@ TEST_F(SongFileTest, AFileTooShortForASignatureIsNoModule) {
         EXPECT_EQ(notices_.CurrentWaitText(), "");
         const std::string path = folder_.File("in.669");
         ClearSong();
-        EXPECT_EQ(ReadSong(path), LoadResult::kNotA669) << bytes.size();
+        EXPECT_EQ(ReadSong(path).kind, FileError::kBadFormat) << bytes.size();
     }
     Load(Bytes{'i', 'f'});
     EXPECT_TRUE(notices_.Boxes().empty()) << "a signature alone is a module that ends early";
@@ -772,14 +773,25 @@ TEST_F(SongFileTest, AFileTooShortForASignatureIsNoModule) {
 TEST_F(SongFileTest, ReadSongSaysWhatHappenedWithoutABox) {
     const std::string path = folder_.File("r.669");
     WriteFile(path, Build(RichHeader(), RichSamples(), RichPatterns()));
-    EXPECT_EQ(ReadSong(path), LoadResult::kLoaded);
+    EXPECT_EQ(ReadSong(path).kind, FileError::kNone);
     ClearSong();
-    EXPECT_EQ(ReadSong(folder_.File("missing.669")), LoadResult::kCannotOpen);
-    EXPECT_EQ(ReadSong(folder_.Path()), LoadResult::kCannotOpen);
+    EXPECT_EQ(ReadSong(folder_.File("missing.669")).kind, FileError::kCannotOpen);
+    EXPECT_EQ(ReadSong(folder_.Path()).kind, FileError::kCannotOpen);
     WriteFile(path, Bytes(600, 'x'));
-    EXPECT_EQ(ReadSong(path), LoadResult::kNotA669);
+    EXPECT_EQ(ReadSong(path).kind, FileError::kBadFormat);
     EXPECT_TRUE(notices_.Boxes().empty());
     for (const Notice& notice : notices_.log) EXPECT_NE(notice.text, "Loading 669...");
+}
+
+// A refused file says where it went wrong: a sample header that does not fit is named by its
+// offset, a short file by the header's; a file that is not there by the system's error.
+TEST_F(SongFileTest, ARefusedReadSaysWhereAndWhy) {
+    const std::string path = folder_.File("in.669");
+    WriteFile(path, Build(NewHeader(), {OneShot("a", 100), {"huge", 0x7FFFFFF0, 0, 0, {}}}, {}));
+    EXPECT_EQ(ReadSong(path), Failure(FileError::kBadFormat, 0, 497 + 25));
+    WriteFile(path, Bytes{'i'});
+    EXPECT_EQ(ReadSong(path), Failure(FileError::kBadFormat, 0, 0));
+    EXPECT_EQ(ReadSong(folder_.File("missing.669")), Failure(FileError::kCannotOpen, ENOENT));
 }
 
 // Every read is checked: a failing read anywhere clears the Song and is told apart from the end
@@ -793,18 +805,18 @@ TEST_F(SongFileTest, AReadErrorClearsTheSongAndSaysSo) {
           patterns_at + 2000, data_at, data_at + 3000, data_at + 20'000, whole.size() - 5}) {
         ClearSong();
         const FailingReadStream file(whole, fail_at);
-        EXPECT_EQ(ReadSongFrom(file.Stream()), LoadResult::kReadError) << fail_at;
+        EXPECT_EQ(ReadSongFrom(file.Stream()).kind, FileError::kReadError) << fail_at;
         EXPECT_EQ(Song().sequence[0], kEndOfSequence) << fail_at;
         EXPECT_FALSE(Song().samples[0].HasName()) << fail_at;
         EXPECT_EQ(UsedBytes(), 160) << fail_at;
     }
     ClearSong();
     const FailingReadStream intact(whole, whole.size());
-    EXPECT_EQ(ReadSongFrom(intact.Stream()), LoadResult::kLoaded) << "the end is no error";
+    EXPECT_EQ(ReadSongFrom(intact.Stream()).kind, FileError::kNone) << "the end is no error";
 
     // The kernel's answer to a read of unmapped memory is an I/O error.
     notices_.log.clear();
-    EXPECT_EQ(LoadSong("/proc/self/mem"), LoadResult::kReadError);
+    EXPECT_EQ(LoadSong("/proc/self/mem").kind, FileError::kReadError);
     EXPECT_EQ(notices_.Boxes(), Errors({"Error reading 669 file."}));
     EXPECT_EQ(notices_.CurrentWaitText(), "");
 }

@@ -88,7 +88,8 @@ SongWindow::SongWindow(const std::string& file_name)
     for (auto& channel_switch : Player().channel_switches) channel_switch.store(1);
     MarkSongSaved();
     Settings().extended_commands = 0;
-    if (has_own_file_) LoadSong(file_name_);
+    // LoadSong has shown what went wrong; the window shows what was read.
+    if (has_own_file_) static_cast<void>(LoadSong(file_name_));
     SetPalette(tv::dpBlueDialog);
     std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
 

@@ -9,7 +9,7 @@
 enum class FileError : uint8_t {
     kNone,
     kCannotOpen,  // missing, unreadable, no regular file, or not to be created or replaced
-    kNotInForm,   // the bytes or the value are not what they must be (not a 669 module, ...)
+    kBadFormat,    // the bytes or the value are not what they must be (not a 669 module, ...)
     kReadError,
     kWriteError,
     kTooLarge,  // more than the card memory holds
