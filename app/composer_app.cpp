@@ -17,7 +17,6 @@
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/slot_clipboard.h"
-#include "gus/gus_memory.h"
 #include "platform/tv/help_window.h"
 #include "platform/tv/message_box.h"
 #include "player/play_control.h"
@@ -26,7 +25,7 @@
 #include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
-#include "ui/redraw_menu_bar.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ struct ComposerApp::Command {
 };
 
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
-    : Application(display, input), notices_(*this) {
+    : Application(display, input), notices_(*this), ports_(*this) {
     Settings().screen_mode = ScreenMode();
     // The Parts use no result of either: a missing file leaves the defaults, a failed Save
     // Options is not reported.
@@ -63,13 +62,11 @@ ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     SlotClipboard().valid = false;
     SongOpen() = 0;
     help_active_ = 0;
-    SetSampleMemoryChangedHook(RedrawMenuBar);
     InstallWindowTracking();
 }
 
 ComposerApp::~ComposerApp() {
     RemoveWindowTracking();
-    SetSampleMemoryChangedHook(nullptr);
 }
 
 void ComposerApp::GetEvent(tv::Event& event) {
@@ -216,7 +213,7 @@ void ComposerApp::OpenSong() {
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {
     InsertWindow(std::make_unique<SongWindow>(file_name));
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::Save() {
@@ -250,7 +247,7 @@ void ComposerApp::PlayFromOrderTracked() {
 void ComposerApp::ClearAllSamples() {
     ClearSamples();
     CurrentSongWindow()->RedrawSampleRows();
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::ClearAllSequences() {

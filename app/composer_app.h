@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/composer_ports.h"
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
@@ -59,5 +60,6 @@ class ComposerApp : public tv::Application {
     void About();
 
     ScopedFrameworkNotices notices_;
+    ComposerPorts ports_;
     uint8_t help_active_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "app/composer_run.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
+#include "gus/sample_commands.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
 #include "platform/tv/test_support.h"
@@ -35,6 +36,12 @@ class ComposerAppTest : public ComposerAppFixture {
   protected:
     std::vector<Notice> Boxes() const { return Notices()->Boxes(); }
 };
+
+TEST_F(ComposerAppTest, TheSampleCommandsStopPlayBeforeCardMemoryMoves) {
+    Player().stopped = 0;
+    DeleteSample(0);
+    EXPECT_EQ(Player().stopped.load(), 1);
+}
 
 TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
     Run({[&] {
