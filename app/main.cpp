@@ -66,9 +66,9 @@ class HostRun : public StartupHost {
 
 int main() {
     gf1::CardSetting setting;
-    std::string error;
-    if (!gf1::ParseCardSetting(Environment("ORVO_GUS"), &setting, &error)) {
-        std::printf("%s\n", error.c_str());
+    if (const FileResult parsed = gf1::ParseCardSetting(Environment("ORVO_GUS"), &setting);
+        !parsed) {
+        std::printf("%s\n", parsed.message.c_str());
         return 1;
     }
     pc::HostDos dos;

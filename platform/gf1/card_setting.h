@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/result/file_result.h"
+
 namespace gf1 {
 
 // The card's factory jumper and the IRQ line its setup suggests (ULTRASND=220,1,1,11,7); what
@@ -17,9 +19,8 @@ struct CardSetting {
     uint32_t memory_kb = 1024;
 };
 
-// Reads ORVO_GUS (nullopt or empty: the default setting). On a bad value returns false and
-// puts a one-line message into *error that names the value, what is wrong and what is accepted.
-bool ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* out,
-                      std::string* error);
+// Reads ORVO_GUS (nullopt or empty: the default setting). A bad value fails with kBadFormat and
+// a one-line message that names the value, what is wrong and what is accepted.
+FileResult ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* out);
 
 }  // namespace gf1
