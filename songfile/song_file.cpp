@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -249,31 +250,58 @@ bool HoldsSomethingElse(const std::string& file_name) {
     return got < signature.size() || !IsModuleSignature(signature);
 }
 
-bool SaveSong(const std::string& file_name) {
-    const WaitText wait("Saving 669...");
-    if (UsedBytes() > CardMemorySize()) {
-        ErrorBox("Can`t save. The samples need more GUS memory than the card has.");
-        return false;
-    }
+namespace {
+
+// The save itself; shows nothing but the question about a file that is no module.
+FileResult WriteSongFile(const std::string& file_name) {
+    if (UsedBytes() > CardMemorySize()) return Failure(FileError::kTooLarge);
     Song().signature = Settings().extended_commands ? kExtendedSignature : kStandardSignature;
     // A save checks the Song whatever the Sanity Checking option says.
-    if (!SanityCheck(true) || !SamplesPresent(true)) {
-        ErrorBox("Can`t save. 669 is incomplete.");
-        return false;
-    }
+    if (!SanityCheck(true) || !SamplesPresent(true)) return Failure(FileError::kBadFormat);
     if (HoldsSomethingElse(file_name) &&
         !ReplaceBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
-        return false;
+        return Failure(FileError::kRefused);
     }
     Song().sample_count = static_cast<uint8_t>(CountSamples());
     Song().pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
-    if (!file.Open(file_name) || !WriteSong(file.Stream()) || !file.Commit()) {
-        const std::string failure = SaveFailureText(file, kErrorSaving);
+    const bool opened = file.Open(file_name);
+    if (!opened || !WriteSong(file.Stream()) || !file.Commit()) {
+        FileResult result =
+            Failure(opened ? FileError::kWriteError : FileError::kCannotOpen, errno);
+        result.message = SaveFailureText(file, kErrorSaving);
         file.Discard();  // no temporary file left while the box is up
-        ErrorBox(failure);
-        return false;
+        return result;
     }
-    MarkSongSaved();
-    return true;
+    return {};
+}
+
+// Shows the message box of a save's result, if any.
+FileResult ReportSaveResult(FileResult result) {
+    switch (result.kind) {
+        case FileError::kNone:
+        case FileError::kRefused:  // the user answered No
+            break;
+        case FileError::kTooLarge:
+            ErrorBox("Can`t save. The samples need more GUS memory than the card has.");
+            break;
+        case FileError::kBadFormat:
+            ErrorBox("Can`t save. 669 is incomplete.");
+            break;
+        case FileError::kCannotOpen:
+        case FileError::kReadError:
+        case FileError::kWriteError:
+            ErrorBox(result.message);
+            break;
+    }
+    return result;
+}
+
+}  // namespace
+
+FileResult SaveSong(const std::string& file_name) {
+    const WaitText wait("Saving 669...");
+    FileResult result = ReportSaveResult(WriteSongFile(file_name));
+    if (result) MarkSongSaved();
+    return result;
 }

@@ -39,9 +39,12 @@ FileResult LoadSongFrom(std::FILE* file);
 // True for a file that exists and does not begin with a 669 signature.
 bool HoldsSomethingElse(const std::string& file_name);
 
-// Writes the Song and the card's sample area to the file; true only when all of it was
-// written. Refused while the samples need more card memory than the card has, since the card
-// holds only part of them. A file that was there before stays intact unless the new one was written
-// in full. Runs the sanity checks with the Sanity Checking option on; the signature follows the
-// Extended Commands option; the modified flag is cleared on success only.
-bool SaveSong(const std::string& file_name);
+// Writes the Song and the card's sample area to the file under the wait text "Saving 669...",
+// with the result's message box; succeeds only when all of it was written. Fails with kTooLarge
+// while the samples need more card memory than the card has, since the card holds only part of
+// them; kBadFormat when the sanity checks (run with the Sanity Checking option on) refuse the
+// Song; kRefused when the user keeps a file that is no module; kCannotOpen or kWriteError (the
+// box's text in the message) when the file cannot be written. A file that was there before
+// stays intact unless the new one was written in full. The signature follows the Extended
+// Commands option; the modified flag is cleared on success only.
+FileResult SaveSong(const std::string& file_name);

@@ -388,7 +388,7 @@ TEST_F(SmallCardTest, ASongWhoseSamplesDoNotFitIsNotSaved) {
     // A 1 KB file that claims a huge sample.
     Bytes claim = Build(header, {{"huge", 0x7000'0000, 0, 0xFFFFF, Ramp(600, 0)}}, {Pattern{}});
     Load(claim);
-    EXPECT_FALSE(SaveSong(folder_.File("huge.669")));
+    EXPECT_EQ(SaveSong(folder_.File("huge.669")).kind, FileError::kTooLarge);
     EXPECT_FALSE(std::filesystem::exists(folder_.File("huge.669")));
 }
 
@@ -498,7 +498,7 @@ TEST_F(SongFileTest, SavingOverAFileThatIsNotAModuleAsksFirst) {
         MarkSongModified();
         notices_.log.clear();
         notices_.confirm_answer = answer;
-        EXPECT_EQ(SaveSong(target), answer);
+        EXPECT_EQ(SaveSong(target).kind, answer ? FileError::kNone : FileError::kRefused);
         EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm,
                                                           "notes.txt is not a 669 module. "
                                                           "Replace it?"}}));
@@ -557,7 +557,7 @@ TEST_F(SongFileTest, AnIncompleteSongIsNotSaved) {
     Settings().sanity_checking = 0;
     MarkSongModified();
     const std::string saved = folder_.File("none.669");
-    EXPECT_FALSE(SaveSong(saved));
+    EXPECT_EQ(SaveSong(saved).kind, FileError::kBadFormat);
     EXPECT_EQ(notices_.Boxes(),
               Errors({"You have nothing in the sequence list.", "Can`t save. 669 is incomplete."}));
     EXPECT_EQ(Settings().sanity_checking, 0) << "the option is put back";
@@ -609,7 +609,9 @@ TEST_F(FailedSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
     for (const uint64_t limit : {0ull, 100ull, 497ull, 700ull, 5000ull, 20'000ull}) {
         {
             const ScopedFileSizeLimit full(limit);
-            EXPECT_FALSE(SaveSong(target_)) << "limit " << limit;
+            const FileResult saved = SaveSong(target_);
+            EXPECT_EQ(saved.kind, FileError::kWriteError) << "limit " << limit;
+            EXPECT_EQ(saved.system_error, EFBIG) << "limit " << limit;
         }
         ExpectOldFileKept();
     }
@@ -695,7 +697,7 @@ TEST_F(FailedSaveTest, AnotherUsersLinkInASharedFolderIsRefused) {
 }
 
 TEST_F(FailedSaveTest, ASaveIntoAMissingFolderIsReported) {
-    EXPECT_FALSE(SaveSong(folder_.File("no/such/folder.669")));
+    EXPECT_EQ(SaveSong(folder_.File("no/such/folder.669")).kind, FileError::kCannotOpen);
     ExpectOldFileKept();
 }
 
