@@ -51,7 +51,7 @@ class ReplacingFile {
     // with errno set, when target cannot be written: an existing file without write access
     // (EACCES), a folder (EISDIR) or another kind of file (EINVAL), a folder that does not
     // exist or takes no new file, a link that is not followed (EACCES, refusal() says so).
-    bool Open(const std::string& target, Sync sync = Sync::kToDisk,
+    [[nodiscard]] bool Open(const std::string& target, Sync sync = Sync::kToDisk,
               Writer writer = Writer::kStream);
     // The file's stream, binary, for writing; valid between Open and Commit.
     std::FILE* Stream() { return stream_; }
@@ -65,7 +65,7 @@ class ReplacingFile {
     // the target (written in place: reserves, writes, syncs and closes it). False, with errno
     // set, on any failure, an earlier failed write on the stream included; the target is then
     // as it was.
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // Removes the temporary file of a write that is given up; Commit is not called then.
     void Discard();
 

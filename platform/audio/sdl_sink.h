@@ -24,7 +24,7 @@ class SdlSink final : public Sink {
 
     // Opens the default device, paused, at rate_hz (closing one already open). ALSA's own error
     // messages are kept off stderr. On failure returns false and error() says why in SDL's words.
-    bool open(int rate_hz);
+    [[nodiscard]] bool open(int rate_hz);
     // Unpauses the device (reopening it first if it is closed or open at another rate).
     bool start(FrameFifo& source, int rate_hz) override;
     // Closes the device; SDL's audio thread has finished its last callback when this returns.

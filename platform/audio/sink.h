@@ -18,7 +18,7 @@ class Sink {
     // Starts pulling from `source` at `rate_hz` frames per second. `source` must outlive the
     // sink's running time. Returns false if the output cannot run (or is already running).
     // Fill the FIFO to the producer's lead first, or the first periods count as underruns.
-    virtual bool start(FrameFifo& source, int rate_hz) = 0;
+    [[nodiscard]] virtual bool start(FrameFifo& source, int rate_hz) = 0;
     // Stops pulling; when it returns the sink no longer touches the FIFO. Safe to call twice.
     virtual void stop() = 0;
     // Periods (device callbacks or clock ticks) that found the FIFO short, since construction.
