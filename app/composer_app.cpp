@@ -33,6 +33,7 @@ constexpr const char* kOneSongOnly =
     "Sorry, but ORVO 669 can`t edit more than one fully allocated 669.";
 constexpr const char* kExitQuestion = "Exiting?, do you want to save your 669 before you leave.";
 constexpr const char* kNoHelpFile = "Could not open help file.";
+constexpr const char* kOutputLost = "Sound output lost: playing silently";
 // A key press whose whole key code is 9 also asks for help.
 constexpr uint16_t kHelpKeyCode = 9;
 
@@ -179,6 +180,7 @@ bool ComposerApp::UnsavedWork() const {
 
 void ComposerApp::Idle() {
     Application::Idle();
+    if (output_ != nullptr && output_->TakeLostReport()) WarningBox(kOutputLost);
     TrackPlayPosition();
 }
 

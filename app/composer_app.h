@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/composer_ports.h"
+#include "platform/audio/sink.h"
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
@@ -28,6 +29,8 @@ class ComposerApp : public tv::Application {
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 
     bool HelpActive() const { return help_active_ != 0; }
+    // The sound output whose loss the idle processing reports (once per loss); may be null.
+    void WatchOutput(audio::Sink* output) { output_ = output; }
 
   private:
     struct Command;
@@ -62,4 +65,5 @@ class ComposerApp : public tv::Application {
     ScopedFrameworkNotices notices_;
     ComposerPorts ports_;
     uint8_t help_active_ = 0;
+    audio::Sink* output_ = nullptr;
 };

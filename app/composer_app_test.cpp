@@ -170,6 +170,36 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
 }
 
+// A sound output that has lost its device as many times as it is told to.
+class LosingOutput final : public audio::Sink {
+  public:
+    bool start(audio::FrameFifo&, int) override { return true; }
+    void stop() override {}
+    uint64_t underruns() const override { return 0; }
+    size_t period_frames() const override { return 0; }
+    const char* name() const override { return "losing"; }
+    bool TakeLostReport() override { return losses > 0 && losses-- > 0; }
+    int losses = 0;
+};
+
+TEST_F(ComposerAppTest, IdleTimeReportsEachLossOfTheSoundOutputOnce) {
+    LosingOutput output;
+    App().WatchOutput(&output);
+    const std::vector<Notice> one_loss{
+        {NoticeKind::kWarning, "Sound output lost: playing silently"}};
+    Run({[&] {
+             output.losses = 1;
+             Screen().PushIdle();
+             Screen().PushIdle();
+         },
+         [&] {
+             EXPECT_EQ(Boxes(), one_loss);
+             output.losses = 1;
+             Screen().PushIdle();
+         },
+         [&] { EXPECT_EQ(Boxes().size(), 2u); }});
+}
+
 TEST_F(ComposerAppTest, IdleTimeFollowsATrackedPlayAndEndsItWhenThePlayerStops) {
     Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
