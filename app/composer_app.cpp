@@ -180,7 +180,7 @@ bool ComposerApp::UnsavedWork() const {
 
 void ComposerApp::Idle() {
     Application::Idle();
-    if (output_ != nullptr && output_->TakeLostReport()) WarningBox(kOutputLost);
+    if (output_ != nullptr && output_->take_lost_report()) WarningBox(kOutputLost);
     TrackPlayPosition();
 }
 

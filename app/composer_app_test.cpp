@@ -178,7 +178,7 @@ class LosingOutput final : public audio::Sink {
     uint64_t underruns() const override { return 0; }
     size_t period_frames() const override { return 0; }
     const char* name() const override { return "losing"; }
-    bool TakeLostReport() override { return losses > 0 && losses-- > 0; }
+    bool take_lost_report() override { return losses > 0 && losses-- > 0; }
     int losses = 0;
 };
 

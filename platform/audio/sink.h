@@ -34,7 +34,7 @@ class Sink {
     virtual bool lost() const { return false; }
     // True once for each loss of the device since the last call; for the event loop, which
     // tells the user.
-    virtual bool TakeLostReport() { return false; }
+    virtual bool take_lost_report() { return false; }
 
     // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
     uint32_t pulls() const { return pulls_.load(); }
@@ -48,7 +48,7 @@ class Sink {
     }
     // Counts this sink's pulls on `outer` instead: for a sink that runs this one on its behalf.
     // Call before start().
-    void CountPullsFor(Sink& outer) { pull_target_ = &outer; }
+    void count_pulls_for(Sink& outer) { pull_target_ = &outer; }
 
   protected:
     // Called after each pull from the FIFO. Takes no lock.
