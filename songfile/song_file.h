@@ -48,3 +48,8 @@ bool HoldsSomethingElse(const std::string& file_name);
 // stays intact unless the new one was written in full. The signature follows the Extended
 // Commands option; the modified flag is cleared on success only.
 FileResult SaveSong(const std::string& file_name);
+// Writes the Song as it stands, for a copy kept when the program ends without a save: no checks,
+// no notices, the modified flag untouched, and every pattern up to the last one that holds a
+// slot, named in the sequence or not. False when not all of it was written, or while the
+// samples need more card memory than the card has.
+bool WriteSongCopy(const std::string& file_name);
