@@ -493,7 +493,7 @@ ImportReport ImportModule(const std::string& path) {
         return report;
     }
     const std::vector<uint8_t> bytes = ReadWhole(path, report);
-    if (!report.imported()) return report;
+    if (!report.Imported()) return report;
     const Context context(xmp_create_context());
     if (!context || xmp_load_module_from_memory(context.get(), bytes.data(),
                                                 static_cast<long>(bytes.size())) != 0) {
