@@ -33,6 +33,7 @@ void MarkSongModified() {
 
 void MarkSongSaved() {
     song_modified_storage = false;
+    SongChanges().MarkSaved();
 }
 
 bool SampleEntry::HasName() const {

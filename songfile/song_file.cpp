@@ -146,6 +146,12 @@ bool WriteSong(std::FILE* file) {
 
 }  // namespace
 
+bool WriteSongTo(std::FILE* file) {
+    Song().sample_count = static_cast<uint8_t>(CountSamples());
+    Song().pattern_count = static_cast<uint8_t>(CountPatterns());
+    return WriteSong(file);
+}
+
 LoadResult ReadSong(const std::string& file_name) {
     const OpenedFile file = OpenRegularFile(file_name);
     if (!file.stream) return LoadResult::kCannotOpen;
@@ -254,10 +260,8 @@ bool SaveSong(const std::string& file_name) {
         !ReplaceBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
         return false;
     }
-    Song().sample_count = static_cast<uint8_t>(CountSamples());
-    Song().pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
-    if (!file.Open(file_name) || !WriteSong(file.stream()) || !file.Commit()) {
+    if (!file.Open(file_name) || !WriteSongTo(file.stream()) || !file.Commit()) {
         const std::string failure = SaveFailureText(file, kErrorSaving);
         file.Discard();  // no temporary file left while the box is up
         ErrorBox(failure);
