@@ -106,6 +106,7 @@ bool UndoHistory::Undo() {
     if (!CanUndo()) return false;
     --done_;
     Apply(steps_[done_], false);
+    FollowSavedPosition();
     return true;
 }
 
@@ -113,6 +114,7 @@ bool UndoHistory::Redo() {
     if (!CanRedo()) return false;
     Apply(steps_[done_], true);
     ++done_;
+    FollowSavedPosition();
     return true;
 }
 
@@ -125,7 +127,6 @@ void UndoHistory::Apply(const Step& step, bool forward) {
     }
     RestoreSongImage(image);
     for (const Run& run : step.card) WriteCard(run.offset, forward ? run.after : run.before);
-    FollowSavedPosition();
 }
 
 void UndoHistory::FollowSavedPosition() {
