@@ -1,0 +1,149 @@
+// Undo and redo in the running composer: the keys, the menu items, the windows that show the
+// result, the questions Close asks afterwards and the refusal while the Player plays.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/testing/composer_app_fixture.h"
+#include "gus/sample_commands.h"
+#include "platform/tv/keys.h"
+#include "player/play_control.h"
+#include "player/player_state.h"
+#include "song/song.h"
+#include "song/song_operations.h"
+#include "songwin/song_window.h"
+#include "ui/commands.h"
+
+namespace {
+
+const uint16_t kCtrlZ = tv::CtrlCodeForLetter('z');
+const uint16_t kCtrlY = tv::CtrlCodeForLetter('y');
+
+class UndoCommandsTest : public ComposerAppFixture {
+  protected:
+    std::vector<Notice> Boxes() const { return notices()->Boxes(); }
+
+    // A renamed sample entry, shown in the sample list.
+    static void RenameFirstSample() {
+        SetSampleName(0, "KICKDRUM");
+        CurrentSongWindow()->RedrawSampleRows();
+    }
+};
+
+TEST_F(UndoCommandsTest, CtrlZAndCtrlYUndoAndRedoAndTheSampleListShowsIt) {
+    Run({[&] { screen().PushCommand(tv::cmNew); }, [&] { RenameFirstSample(); },
+         [&] {
+             ASSERT_TRUE(Shows("KICKDRUM")) << screen().Dump();
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_FALSE(Shows("KICKDRUM")) << screen().Dump();
+             EXPECT_FALSE(SongModified());
+             screen().PushKey(kCtrlY, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("KICKDRUM")) << screen().Dump();
+             EXPECT_TRUE(SongModified());
+         }});
+}
+
+TEST_F(UndoCommandsTest, TheFirstMenusUndoAndRedoItems) {
+    Run({[&] { screen().PushCommand(tv::cmNew); }, [&] { RenameFirstSample(); },
+         [&] {
+             screen().PushKey(tv::kbAltSpace, tv::kbAltShift);
+             screen().PushKey('u');
+         },
+         [&] {
+             EXPECT_FALSE(Shows("KICKDRUM")) << screen().Dump();
+             screen().PushKey(tv::kbAltSpace, tv::kbAltShift);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("Undo") && Shows("Ctrl+Z") && Shows("Redo") && Shows("Ctrl+Y"))
+                 << screen().Dump();
+             screen().PushKey('r');
+         },
+         [&] { EXPECT_TRUE(Shows("KICKDRUM")) << screen().Dump(); }});
+}
+
+TEST_F(UndoCommandsTest, UndoOfASampleLoadShowsTheMemoryInUse) {
+    const std::string path = Scratch("TEN.SND");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::vector<uint8_t> bytes(10240, 0x80);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             ASSERT_TRUE(LoadSampleFile(0, path, StopPlay));
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+             screen().PushKey(kCtrlY, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("Used:  10k")) << screen().Dump();
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("Used:   0k")) << screen().Dump();
+             EXPECT_FALSE(Shows("TEN.SND")) << screen().Dump();
+         }});
+}
+
+TEST_F(UndoCommandsTest, AfterEveryEditIsUndoneCloseAsksNothing) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             RenameFirstSample();
+             SetOrder(0, 3);
+             ASSERT_TRUE(SongModified());
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+             screen().PushKey(tv::kbF2);
+         },
+         [&] {
+             EXPECT_EQ(CurrentSongWindow(), nullptr);
+             EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+         }});
+}
+
+TEST_F(UndoCommandsTest, ANewSongStartsANewHistory) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             RenameFirstSample();
+             notices()->confirm_answer = false;
+             screen().PushKey(tv::kbF2);
+             screen().PushCommand(tv::cmNew);
+         },
+         [&] {
+             ASSERT_NE(CurrentSongWindow(), nullptr);
+             SetOrder(0, 3);
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_EQ(Song().sequence[0], kEndOfSequence);
+             EXPECT_FALSE(Song().samples[0].HasName());
+             EXPECT_FALSE(SongModified());
+         }});
+}
+
+TEST_F(UndoCommandsTest, WhileThePlayerPlaysUndoAndRedoAreRefused) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             MakeSaveable();
+             SetOrder(1, 0);
+             screen().PushKey(tv::kbF5);
+         },
+         [&] {
+             ASSERT_EQ(Player().stopped.load(), 0) << ::testing::PrintToString(Boxes());
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+             screen().PushCommand(cmUndo);
+         },
+         [&] {
+             EXPECT_EQ(Song().sequence[1], 0) << "the edit stays";
+             screen().PushKey(tv::kbF8);
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+         },
+         [&] { EXPECT_EQ(Song().sequence[1], kEndOfSequence); }});
+}
+
+}  // namespace
