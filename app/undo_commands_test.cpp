@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/testing/composer_app_fixture.h"
+#include "editor/open_pattern_editor.h"
+#include "editor/pattern_editor_table.h"
 #include "gus/sample_commands.h"
 #include "platform/tv/keys.h"
 #include "player/play_control.h"
@@ -87,6 +89,31 @@ TEST_F(UndoCommandsTest, UndoOfASampleLoadShowsTheMemoryInUse) {
              EXPECT_TRUE(Shows("Used:   0k")) << screen().Dump();
              EXPECT_FALSE(Shows("TEN.SND")) << screen().Dump();
          }});
+}
+
+TEST_F(UndoCommandsTest, AnOpenPatternEditorShowsTheUndoneAndRedoneEdit) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] { ASSERT_EQ(OpenPatternEditor(0, false), 0); },
+         [&] {
+             ASSERT_TRUE(Shows("Temp: 04")) << screen().Dump();
+             SetPatternTempo(0, 9);
+             Slot slot;
+             SetSlotNote(slot, 24, 0, 15);
+             SetSlot(0, 0, 0, slot);
+             RedrawPatternEditors();
+         },
+         [&] {
+             ASSERT_TRUE(Shows("Temp: 09")) << screen().Dump();
+             ASSERT_TRUE(Shows("C-3")) << screen().Dump();
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+             screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("Temp: 04")) << screen().Dump();
+             EXPECT_FALSE(Shows("C-3")) << screen().Dump();
+             screen().PushKey(kCtrlY, tv::kbCtrlShift);
+         },
+         [&] { EXPECT_TRUE(Shows("Temp: 09")) << screen().Dump(); }});
 }
 
 TEST_F(UndoCommandsTest, AfterEveryEditIsUndoneCloseAsksNothing) {
