@@ -17,7 +17,6 @@
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/slot_clipboard.h"
-#include "gus/gus_memory.h"
 #include "platform/tv/help_window.h"
 #include "platform/tv/message_box.h"
 #include "player/play_control.h"
@@ -27,7 +26,7 @@
 #include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
-#include "ui/redraw_menu_bar.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -35,6 +34,7 @@ constexpr const char* kOneSongOnly =
     "Sorry, but ORVO 669 can`t edit more than one fully allocated 669.";
 constexpr const char* kExitQuestion = "Exiting?, do you want to save your 669 before you leave.";
 constexpr const char* kNoHelpFile = "Could not open help file.";
+constexpr const char* kOutputLost = "Sound output lost: playing silently";
 // A key press whose whole key code is 9 also asks for help.
 constexpr uint16_t kHelpKeyCode = 9;
 
@@ -54,7 +54,7 @@ struct ComposerApp::Command {
 };
 
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
-    : Application(display, input), notices_(*this) {
+    : Application(display, input), notices_(*this), ports_(*this) {
     Settings().screen_mode = ScreenMode();
     ReadConfig();
     SetScreenMode(Settings().screen_mode);
@@ -62,14 +62,11 @@ ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     SlotClipboard().valid = false;
     SongOpen() = 0;
     help_active_ = 0;
-    SetSampleMemoryChangedHook(RedrawMenuBar);
     InstallWindowTracking();
-    InstallUndoHistory();
 }
 
 ComposerApp::~ComposerApp() {
     RemoveWindowTracking();
-    SetSampleMemoryChangedHook(nullptr);
 }
 
 void ComposerApp::GetEvent(tv::Event& event) {
@@ -184,6 +181,7 @@ bool ComposerApp::UnsavedWork() const {
 
 void ComposerApp::Idle() {
     Application::Idle();
+    if (output_ != nullptr && output_->TakeLostReport()) WarningBox(kOutputLost);
     TrackPlayPosition();
 }
 
@@ -218,7 +216,7 @@ void ComposerApp::OpenSong() {
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {
     InsertWindow(std::make_unique<SongWindow>(file_name));
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::Save() {
@@ -252,7 +250,7 @@ void ComposerApp::PlayFromOrderTracked() {
 void ComposerApp::ClearAllSamples() {
     ClearSamples();
     CurrentSongWindow()->RedrawSampleRows();
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::ClearAllSequences() {
@@ -276,7 +274,7 @@ void ComposerApp::Redo() {
 void ComposerApp::ShowChangedSong() {
     CurrentSongWindow()->ShowSong();
     RedrawPatternEditors();
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::ToggleLoopRippp() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/composer_ports.h"
+#include "platform/audio/sink.h"
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
@@ -27,6 +29,8 @@ class ComposerApp : public tv::Application {
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 
     bool HelpActive() const { return help_active_ != 0; }
+    // The sound output whose loss the idle processing reports (once per loss); may be null.
+    void WatchOutput(audio::Sink* output) { output_ = output; }
 
   private:
     struct Command;
@@ -63,5 +67,7 @@ class ComposerApp : public tv::Application {
     void About();
 
     ScopedFrameworkNotices notices_;
+    ComposerPorts ports_;
     uint8_t help_active_ = 0;
+    audio::Sink* output_ = nullptr;
 };

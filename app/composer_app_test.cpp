@@ -9,6 +9,7 @@
 #include "app/composer_run.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
+#include "gus/sample_commands.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
 #include "platform/tv/test_support.h"
@@ -35,6 +36,12 @@ class ComposerAppTest : public ComposerAppFixture {
   protected:
     std::vector<Notice> Boxes() const { return notices()->Boxes(); }
 };
+
+TEST_F(ComposerAppTest, TheSampleCommandsStopPlayBeforeCardMemoryMoves) {
+    Player().stopped = 0;
+    DeleteSample(0);
+    EXPECT_EQ(Player().stopped.load(), 1);
+}
 
 TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
     Run({[&] {
@@ -161,6 +168,36 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
     // Exit stopped the play first and asked about the modified Song.
     EXPECT_EQ(Player().stopped.load(), 1);
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
+}
+
+// A sound output that has lost its device as many times as it is told to.
+class LosingOutput final : public audio::Sink {
+  public:
+    bool start(audio::FrameFifo&, int) override { return true; }
+    void stop() override {}
+    uint64_t underruns() const override { return 0; }
+    size_t period_frames() const override { return 0; }
+    const char* name() const override { return "losing"; }
+    bool TakeLostReport() override { return losses > 0 && losses-- > 0; }
+    int losses = 0;
+};
+
+TEST_F(ComposerAppTest, IdleTimeReportsEachLossOfTheSoundOutputOnce) {
+    LosingOutput output;
+    app().WatchOutput(&output);
+    const std::vector<Notice> one_loss{
+        {NoticeKind::kWarning, "Sound output lost: playing silently"}};
+    Run({[&] {
+             output.losses = 1;
+             screen().PushIdle();
+             screen().PushIdle();
+         },
+         [&] {
+             EXPECT_EQ(Boxes(), one_loss);
+             output.losses = 1;
+             screen().PushIdle();
+         },
+         [&] { EXPECT_EQ(Boxes().size(), 2u); }});
 }
 
 TEST_F(ComposerAppTest, IdleTimeFollowsATrackedPlayAndEndsItWhenThePlayerStops) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/composer_menu_bar.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
+#include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
@@ -156,6 +158,24 @@ TEST_F(ComposerMenuBarTest, TheReadoutStandsAtColumn65InTheBarsNormalColour) {
     EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
     EXPECT_EQ(screen().AttrAt(65, 0), app().GetMenuBar()->MapColor(1));
     EXPECT_EQ(screen().AttrAt(79, 0), app().GetMenuBar()->MapColor(1));
+    UsedBytes() = kEmptyUsedBytes;
+}
+
+TEST_F(ComposerMenuBarTest, TheReadoutIsRedrawnAfterEveryUploadToCardMemory) {
+    UsedBytes() = kEmptyUsedBytes;
+    CardMemorySize() = 1024 * 1024;
+    app().GetMenuBar()->DrawView();
+    UsedBytes() = 97 * 1024;
+    app().UpdateScreen();
+    EXPECT_EQ(screen().Text(65, 0, 15), "Used:   0k/000%") << "not redrawn yet";
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs("sample bytes", file);
+    std::rewind(file);
+    UploadFromFile(file, 12, kSampleAreaStart);
+    std::fclose(file);
+    app().UpdateScreen();
+    EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
     UsedBytes() = kEmptyUsedBytes;
 }
 

@@ -53,7 +53,7 @@ class HostRun : public StartupHost {
                 "ORVO 669 Composer cannot run here: " + screen.WhyNotStarted() + ".");
             return false;
         }
-        RunComposerApplication(screen, screen);
+        RunComposerApplication(screen, screen, sink_.get());
         screen.Stop();
         return true;
     }

@@ -178,6 +178,22 @@ TEST_F(StartupTest, SetsTheDefaultsAndMeasuresTheCard) {
     RunComposer(host);
 }
 
+TEST_F(StartupTest, EveryTimerStartOfTheRunEndsTheChannelsEffects) {
+    ChannelState& channel = Player().channels[2];
+    host.application = [&] {
+        channel.effect = kEffectVibrato;
+        channel.vibrato_position = 5;
+        GusStartTimer();
+        EXPECT_EQ(channel.effect, kEffectNone);
+        EXPECT_EQ(channel.vibrato_position, 0);
+    };
+    RunComposer(host);
+    channel.effect = kEffectVibrato;
+    GusStartTimer();
+    EXPECT_EQ(channel.effect, kEffectVibrato) << "not after shutdown";
+    channel.effect = kEffectNone;
+}
+
 TEST_F(StartupTest, TimerInterruptsReachTheHandlerUntilShutdown) {
     Chain hooked;
     host.application = [&] {

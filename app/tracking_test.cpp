@@ -20,6 +20,7 @@
 #include "player/player_test_machine.h"
 #include "songwin/song_window.h"
 #include "songwin/vox_scope_window.h"
+#include "ui/application_surface.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ class TrackingTest : public PlayerMachineTest {
 
     tv::HeadlessScreen screen_{80, 25};
     TrackingApp app_{screen_};
+    ApplicationSurface surface_{app_};
     SongWindow* song_window_ = nullptr;
 };
 

@@ -77,7 +77,7 @@ TEST_F(UndoCommandsTest, UndoOfASampleLoadShowsTheMemoryInUse) {
     std::fclose(file);
     Run({[&] { screen().PushCommand(tv::cmNew); },
          [&] {
-             ASSERT_TRUE(LoadSampleFile(0, path, StopPlay));
+             ASSERT_TRUE(LoadSampleFile(0, path));
              screen().PushKey(kCtrlZ, tv::kbCtrlShift);
              screen().PushKey(kCtrlY, tv::kbCtrlShift);
          },

@@ -3,6 +3,7 @@
 // Player on the card's timer interrupt, without the terminal. It measures
 //   - note latency: from a note sounded on an idle card (PreviewNote, as a note key in the
 //     pattern editor does) until the sink has taken the card frame where the note starts;
+//   - the CPU the process uses with the module loaded and nothing playing (target < 0.2 %);
 //   - the CPU the process uses while the generated 8-channel module plays, and the sink's
 //     underruns over the play.
 //
@@ -44,6 +45,8 @@ constexpr uint8_t kIrq = 11;
 constexpr size_t kFifoFrames = 16384;  // as the composer's
 constexpr int kLatencyTrials = 200;
 constexpr double kTargetCpuPercent = 2;
+constexpr int kIdleSeconds = 5;
+constexpr double kTargetIdleCpuPercent = 0.2;
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -85,6 +88,7 @@ class BenchSession : public CardSessionHost {
         }
         std::printf("sink: %s\n", sink_->name());
         MeasureLatency();
+        MeasureIdle();
         MeasurePlay();
         ok_ = true;
     }
@@ -111,6 +115,16 @@ class BenchSession : public CardSessionHost {
         std::sort(ms.begin(), ms.end());
         std::printf("note latency over %d notes: median %.1f ms, min %.1f ms, max %.1f ms\n",
                     kLatencyTrials, ms[ms.size() / 2], ms.front(), ms.back());
+    }
+
+    void MeasureIdle() {
+        const double cpu_before = ProcessCpuSeconds();
+        const Clock::time_point t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        std::printf(
+            "idle %.0f s with the module loaded: cpu %.2f %% of one core (target < %.1f %%)\n",
+            wall, 100 * (ProcessCpuSeconds() - cpu_before) / wall, kTargetIdleCpuPercent);
     }
 
     void MeasurePlay() {

@@ -26,8 +26,6 @@ namespace {
 
 constexpr int32_t kSmallSample = 1000;
 
-void NoPlayback() {}
-
 // A sample file of `size` bytes, its contents chosen by `seed`.
 std::string SampleFile(int32_t size, unsigned seed) {
     char path[] = "/tmp/orvo-undo-bench-XXXXXX.SND";
@@ -48,13 +46,13 @@ void UndoOfSampleDelete(benchmark::State& state) {
     AllocatePatterns();
     SetStartupDefaults();
     ClearSong();
-    InstallUndoHistory();
+    SongChanges().Listen(&SongUndoHistory());
     const int32_t largest = CardMemorySize() - kEmptyUsedBytes - 2 * kSmallSample;
     const std::vector<std::string> files = {SampleFile(kSmallSample, 3), SampleFile(largest, 5),
                                             SampleFile(kSmallSample, 11)};
     bool loaded = true;
     for (uint8_t entry = 0; entry < 3; ++entry) {
-        loaded = loaded && LoadSampleFile(entry, files[entry], NoPlayback);
+        loaded = loaded && LoadSampleFile(entry, files[entry]);
     }
     for (const std::string& file : files) std::remove(file.c_str());
     if (!loaded || UsedBytes() != CardMemorySize()) {
@@ -63,7 +61,7 @@ void UndoOfSampleDelete(benchmark::State& state) {
     }
     SongUndoHistory().Clear();
     const auto delete_start = std::chrono::steady_clock::now();
-    DeleteSample(static_cast<uint8_t>(state.range(0)), NoPlayback);
+    DeleteSample(static_cast<uint8_t>(state.range(0)));
     const std::chrono::duration<double> delete_time =
         std::chrono::steady_clock::now() - delete_start;
     const size_t step_bytes = SongUndoHistory().Bytes();

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/tv/application.h"
 #include "platform/tv/button.h"
 #include "platform/tv/cluster.h"
 #include "platform/tv/commands.h"
+#include "ui/window_surface.h"
 
 ComponentPasteDialog::ComponentPasteDialog()
     : Dialog(tv::Rect(20, 5, 50, 15), "=Component Paste=") {
@@ -22,6 +22,6 @@ uint8_t ComponentPasteDialog::Parts() const {
 
 uint8_t RunComponentPasteDialog() {
     ComponentPasteDialog dialog;
-    tv::Application::Current()->ExecuteDialog(dialog);
+    Surface().RunDialog(dialog);
     return dialog.Parts();
 }

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "platform/tv/application.h"
 #include "platform/tv/button.h"
 #include "platform/tv/cluster.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/input_line.h"
 #include "platform/tv/static_text.h"
+#include "ui/window_surface.h"
 
 GroupEditDialog::GroupEditDialog() : Dialog(tv::Rect(20, 4, 50, 20), "=Group Edit=") {
     Insert(std::make_unique<tv::StaticText>(tv::Rect(2, 2, 19, 3), "New Group Value: "));
@@ -33,6 +33,6 @@ GroupEditChoice GroupEditDialog::Choice() const {
 
 GroupEditChoice RunGroupEditDialog() {
     GroupEditDialog dialog;
-    tv::Application::Current()->ExecuteDialog(dialog);
+    Surface().RunDialog(dialog);
     return dialog.Choice();
 }

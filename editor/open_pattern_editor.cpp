@@ -6,8 +6,7 @@
 #include "base/settings.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_editor_window.h"
-#include "platform/tv/application.h"
-#include "platform/tv/desktop.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -17,12 +16,16 @@ constexpr int kOrdinaryTopLine = 11;
 constexpr int kTrackingTopLine = 13;
 constexpr int kTrackingTopLine8x8 = 14;
 
-SelectedSampleSource sample_source = nullptr;
+const SelectedSampleSource* sample_source = nullptr;
 
 }  // namespace
 
-void SetSelectedSampleSource(SelectedSampleSource source) {
+void InstallSelectedSampleSource(const SelectedSampleSource* source) {
     sample_source = source;
+}
+
+const SelectedSampleSource* InstalledSelectedSampleSource() {
+    return sample_source;
 }
 
 uint8_t OpenPatternEditor(uint8_t pattern, bool tracking) {
@@ -32,18 +35,18 @@ uint8_t OpenPatternEditor(uint8_t pattern, bool tracking) {
         WarningBox("Sorry, You can`t open up more pattern editors.");
         return kNoPatternEditor;
     }
-    tv::Application* app = tv::Application::Current();
-    if (!app || !app->GetDesktop()) return kNoPatternEditor;
+    const int bottom = Surface().DesktopSize().y;
+    if (bottom == 0) return kNoPatternEditor;
     int top = kOrdinaryTopLine + index;
     if (tracking) {
         top = (Settings().screen_mode & kFont8x8Flag) ? kTrackingTopLine8x8 : kTrackingTopLine;
     }
-    const int bottom = app->GetDesktop()->Size().y;
-    const uint8_t sample = sample_source ? sample_source() : 0;
+    const SelectedSampleSource* source = InstalledSelectedSampleSource();
+    const uint8_t sample = source != nullptr ? source->SelectedSample() : 0;
     auto window = std::make_unique<PatternEditorWindow>(tv::Rect(0, top, kEditorWidth, bottom),
                                                         pattern, sample);
-    PatternEditorWindow* inserted = app->InsertWindow(std::move(window));
-    if (!inserted) return kNoPatternEditor;
-    PatternEditorTable()[index] = inserted;
+    PatternEditorWindow* editor = window.get();
+    if (!Surface().InsertWindow(std::move(window))) return kNoPatternEditor;
+    PatternEditorTable()[index] = editor;
     return static_cast<uint8_t>(index);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Opening a pattern editor window on the application's desktop.
+// Opening a pattern editor window on the desktop of the window surface (ui/window_surface.h).
 #include <cstdint>
 
 #include "player/play_control.h"
@@ -14,7 +14,14 @@ constexpr uint8_t kNoPatternEditor = kNoTracking;
 // kNoPatternEditor.
 uint8_t OpenPatternEditor(uint8_t pattern, bool tracking);
 
-// Where a new editor takes its current sample from: the song window installs the selection of
-// its sample list here. Without a source new editors start with sample 0.
-using SelectedSampleSource = uint8_t (*)();
-void SetSelectedSampleSource(SelectedSampleSource source);
+// Where a new editor takes its current sample from: the song window installs itself here, for
+// the selection of its sample list. Without a source new editors start with sample 0.
+class SelectedSampleSource {
+  public:
+    virtual ~SelectedSampleSource() = default;
+    virtual uint8_t SelectedSample() const = 0;
+};
+
+// nullptr removes the source. The caller keeps the object alive while it is installed.
+void InstallSelectedSampleSource(const SelectedSampleSource* source);
+const SelectedSampleSource* InstalledSelectedSampleSource();

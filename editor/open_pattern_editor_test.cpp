@@ -10,7 +10,12 @@ namespace {
 
 class OpenPatternEditorTest : public PatternEditorTest {
   protected:
-    ~OpenPatternEditorTest() override { SetSelectedSampleSource(nullptr); }
+    ~OpenPatternEditorTest() override { InstallSelectedSampleSource(nullptr); }
+};
+
+class FixedSample final : public SelectedSampleSource {
+  public:
+    uint8_t SelectedSample() const override { return 17; }
 };
 
 TEST_F(OpenPatternEditorTest, OrdinaryEditorsStepDownAndASeventhIsRefused) {
@@ -52,7 +57,8 @@ TEST_F(OpenPatternEditorTest, TrackingEditorsStartAtLine13Or14) {
 }
 
 TEST_F(OpenPatternEditorTest, NewEditorsTakeTheSelectedSample) {
-    SetSelectedSampleSource([] { return static_cast<uint8_t>(17); });
+    const FixedSample source;
+    InstallSelectedSampleSource(&source);
     PatternEditorWindow& window = Open();
     EXPECT_EQ(StatusLine(window).substr(12, 7), "Sam: 17");
     Type("z");

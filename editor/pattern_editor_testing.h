@@ -1,8 +1,8 @@
 #pragma once
-// Test fixture for the pattern editors: an application on an 80 x 25 headless screen, a
-// cleared Song, recorded notices and a virtual PC without a card (note previews write to
-// ports nobody answers). Events go straight to the application, one at a time; an entry field
-// opened by a key reads the characters queued on the screen before.
+// Test fixture for the pattern editors: an application on an 80 x 25 headless screen as the
+// window surface, a cleared Song, recorded notices and a virtual PC without a card (note
+// previews write to ports nobody answers). Events go straight to the application, one at a
+// time; an entry field opened by a key reads the characters queued on the screen before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@
 #include "platform/tv/test_support.h"
 #include "song/song.h"
 #include "song/song_operations.h"
+#include "ui/application_surface.h"
 
 class PatternEditorTest : public ::testing::Test {
   protected:
@@ -64,4 +65,5 @@ class PatternEditorTest : public ::testing::Test {
     RecordingNotices notices;
     tv::HeadlessScreen screen{80, 25};
     tv::testing::RecordingApp app{screen};
+    ApplicationSurface surface{app};
 };

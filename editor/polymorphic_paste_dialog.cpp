@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "base/text_helpers.h"
-#include "platform/tv/application.h"
 #include "platform/tv/button.h"
 #include "platform/tv/cluster.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/input_line.h"
 #include "platform/tv/static_text.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -52,6 +52,6 @@ PolymorphicChoice PolymorphicPasteDialog::Choice() const {
 
 std::optional<PolymorphicChoice> RunPolymorphicPasteDialog() {
     PolymorphicPasteDialog dialog;
-    if (tv::Application::Current()->ExecuteDialog(dialog) != tv::cmOK) return std::nullopt;
+    if (Surface().RunDialog(dialog) != tv::cmOK) return std::nullopt;
     return dialog.Choice();
 }

@@ -26,8 +26,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void NoPlayback() {}
-
 // The module a save would write now.
 Bytes ModuleBytes() {
     std::FILE* file = std::tmpfile();
@@ -77,7 +75,7 @@ class UndoModelTest : public ::testing::TestWithParam<std::tuple<uint32_t, unsig
         AllocatePatterns();
         SetStartupDefaults();
         Settings().dynamic_adjustment = 1;
-        InstallUndoHistory();
+        SongChanges().Listen(&SongUndoHistory());
         ClearSong();
     }
     ~UndoModelTest() override {
@@ -127,7 +125,7 @@ class UndoModelTest : public ::testing::TestWithParam<std::tuple<uint32_t, unsig
     // A module with samples, patterns, a sequence and a message, saved and loaded again.
     void LoadModule() {
         for (uint8_t e = 0; e < 6; ++e) {
-            ASSERT_TRUE(LoadSampleFile(e, SampleFile(Pick(64, 12000)), NoPlayback));
+            ASSERT_TRUE(LoadSampleFile(e, SampleFile(Pick(64, 12000))));
         }
         for (uint8_t p = 0; p < 10; ++p) {
             for (int n = 0; n < 80; ++n) SetSlot(p, Pick(0, 63), Pick(0, 7), RandomSlot());
@@ -243,14 +241,14 @@ class UndoModelTest : public ::testing::TestWithParam<std::tuple<uint32_t, unsig
                 break;
             case 19:
             case 20:
-                LoadSampleFile(sample(), SampleFile(Pick(64, 30000)), NoPlayback);
+                LoadSampleFile(sample(), SampleFile(Pick(64, 30000)));
                 break;
             case 21:
                 InsertEmptyEntry(sample());
                 break;
             case 22:
             case 23:
-                DeleteSample(sample(), NoPlayback);
+                DeleteSample(sample());
                 break;
             case 24:
                 SetSampleName(sample(), "N" + std::to_string(Pick(0, 999)));

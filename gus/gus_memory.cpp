@@ -15,7 +15,7 @@ uint8_t*& TransferBuffer() {
 
 namespace {
 
-void (*memory_changed_hook)() = nullptr;
+MemoryDisplay* memory_display = nullptr;
 
 // Reads up to count bytes (at most one buffer) into the transfer buffer; 0 at the end of the
 // file or on a read error.
@@ -35,8 +35,12 @@ void FreeTransferBuffer() {
     TransferBuffer() = nullptr;
 }
 
-void SetSampleMemoryChangedHook(void (*hook)()) {
-    memory_changed_hook = hook;
+void InstallMemoryDisplay(MemoryDisplay* display) {
+    memory_display = display;
+}
+
+MemoryDisplay* InstalledMemoryDisplay() {
+    return memory_display;
 }
 
 void UploadFromFile(std::FILE* file, int32_t count, int32_t card_address) {
@@ -51,7 +55,7 @@ void UploadFromFile(std::FILE* file, int32_t count, int32_t card_address) {
         address += got;
         remaining -= got;
     }
-    if (memory_changed_hook != nullptr) memory_changed_hook();
+    if (MemoryDisplay* display = InstalledMemoryDisplay()) display->Redraw();
 }
 
 void SkipInFile(std::FILE* file, int32_t count) {

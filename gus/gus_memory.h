@@ -21,8 +21,17 @@ uint8_t*& TransferBuffer();
 void AllocateTransferBuffer();
 void FreeTransferBuffer();
 
-// Called after every upload, so that the memory display can be redrawn; nullptr for none.
-void SetSampleMemoryChangedHook(void (*hook)());
+// The display of the card memory in use, redrawn after every upload; the composer's
+// application installs its menu bar's readout.
+class MemoryDisplay {
+  public:
+    virtual ~MemoryDisplay() = default;
+    virtual void Redraw() = 0;
+};
+
+// nullptr removes the display. The caller keeps the object alive while it is installed.
+void InstallMemoryDisplay(MemoryDisplay* display);
+MemoryDisplay* InstalledMemoryDisplay();
 
 // Copies the next count bytes of the file to card memory from card_address on; ends early,
 // quietly, at the end of the file. Bytes that fall at or above CardMemorySize are read and

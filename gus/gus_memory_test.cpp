@@ -41,17 +41,21 @@ class GusMemoryTest : public ::testing::Test {
     }
     ~GusMemoryTest() override {
         FreeTransferBuffer();
-        SetSampleMemoryChangedHook(nullptr);
+        InstallMemoryDisplay(nullptr);
     }
 
     OfflineCard rig_;
 };
 
-int hook_calls = 0;
+class CountingDisplay final : public MemoryDisplay {
+  public:
+    void Redraw() override { ++redraws; }
+    int redraws = 0;
+};
 
 TEST_F(GusMemoryTest, AMinimalSampleAtEntryZeroFillsAddresses128To191) {
-    hook_calls = 0;
-    SetSampleMemoryChangedHook([] { ++hook_calls; });
+    CountingDisplay display;
+    InstallMemoryDisplay(&display);
     const std::vector<uint8_t> sample = Ramp(64, 1);
     std::FILE* file = FileWith(sample);
     UploadFromFile(file, 64, 128);
@@ -60,7 +64,7 @@ TEST_F(GusMemoryTest, AMinimalSampleAtEntryZeroFillsAddresses128To191) {
     EXPECT_EQ(rig_.card.peek(127), 0x00) << "below the block untouched";
     EXPECT_EQ(rig_.card.peek(192), 0x00) << "above the block untouched";
     EXPECT_EQ(rig_.card.peek(128), sample[0] ^ 0x80) << "stored signed";
-    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(display.redraws, 1);
 }
 
 TEST_F(GusMemoryTest, UploadsSpanningSeveralBuffers) {

@@ -37,7 +37,7 @@ constexpr uint8_t kTimerDataClear = 0x00;
 
 uint8_t g_saved_master_mask = 0;
 uint8_t g_saved_slave_mask = 0;
-void (*g_timer_start_hook)() = nullptr;
+TimerStartListener* g_timer_start_listener = nullptr;
 
 void SetDramAddress(int32_t address) {
     GusWrite16(gus_reg::kDramAddressLow, static_cast<uint16_t>(address));
@@ -196,8 +196,12 @@ void GusReset() {
     pc::outb(GusPorts().mix_control, gus_reg::kMixLatchesLineOff);
 }
 
-void SetGusTimerStartHook(void (*hook)()) {
-    g_timer_start_hook = hook;
+void InstallTimerStartListener(TimerStartListener* listener) {
+    g_timer_start_listener = listener;
+}
+
+TimerStartListener* InstalledTimerStartListener() {
+    return g_timer_start_listener;
 }
 
 void GusStartTimer() {
@@ -213,7 +217,7 @@ void GusStartTimer() {
     pc::outb(GusPorts().timer_data, gus_reg::kTimerStart2);
     pc::outb(GusPorts().mix_control, gus_reg::kMixOutputOn);
     pc::sti();
-    if (g_timer_start_hook) g_timer_start_hook();
+    if (TimerStartListener* listener = InstalledTimerStartListener()) listener->TimerStarted();
 }
 
 void GusUpload(const uint8_t* source, int32_t card_address, uint16_t count) {

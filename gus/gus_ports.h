@@ -48,8 +48,19 @@ void RestorePicMasks();
 // Runs with interrupts disabled for its whole length.
 void GusReset();
 void GusStartTimer();
-// Runs after every timer start; the player resets its channels' effects here.
-void SetGusTimerStartHook(void (*hook)());
+
+// What runs after every timer start: the Player installs its reset of the channels' effects
+// (player/player.h) for the card session.
+class TimerStartListener {
+  public:
+    virtual ~TimerStartListener() = default;
+    virtual void TimerStarted() = 0;
+};
+
+// nullptr removes the listener. The caller keeps the object alive while it is installed.
+void InstallTimerStartListener(TimerStartListener* listener);
+TimerStartListener* InstalledTimerStartListener();
+
 void GusUpload(const uint8_t* source, int32_t card_address, uint16_t count);
 void GusDownload(int32_t card_address, uint8_t* destination, uint16_t count);
 void GusStopVoice(uint8_t voice);

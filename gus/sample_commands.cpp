@@ -38,6 +38,12 @@ constexpr std::string_view kLoadingWait =
 constexpr std::string_view kDeletingWait = "Reorganising GUS Memory, please wait...";
 constexpr std::string_view kSavingWait = "Saving Sample...";
 
+PlaybackStopper* playback_stopper = nullptr;
+
+void StopAnyPlayback() {
+    if (PlaybackStopper* stopper = InstalledPlaybackStopper()) stopper->StopPlayback();
+}
+
 int32_t StoredBytes(const SampleEntry& entry) {
     return entry.end - entry.start + kMinimumSampleBytes;
 }
@@ -152,11 +158,10 @@ uint8_t MakeRoom(uint8_t sel, int32_t size) {
 // Places size bytes read from file (at its start) into entry sel, in front of the next used
 // entry's block or at the end of the area, under the wait text; the entry is named after
 // file_name without its directory. The caller has checked size. False when MakeRoom refused.
-bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name,
-                 StopPlayback stop_play) {
+bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view file_name) {
     WaitText wait(kLoadingWait);
     const ChangeStep step(SongChange::kSampleEntries);
-    stop_play();
+    StopAnyPlayback();
     const uint8_t n = NextUsedSample(sel);
     // The entries from sel up to the highest free one move up; those above it keep their index.
     uint8_t moved_below = sel + 1;
@@ -183,7 +188,15 @@ bool PlaceSample(uint8_t sel, std::FILE* file, int32_t size, std::string_view fi
 
 }  // namespace
 
-bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play) {
+void InstallPlaybackStopper(PlaybackStopper* stopper) {
+    playback_stopper = stopper;
+}
+
+PlaybackStopper* InstalledPlaybackStopper() {
+    return playback_stopper;
+}
+
+bool LoadSampleFile(uint8_t sel, const std::string& path) {
     const OpenedFile opened = OpenRegularFile(path);
     std::FILE* file = opened.stream.get();
     const int64_t raw_size = file ? FileSize(file) : -1;
@@ -222,7 +235,7 @@ bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play
     }
     MarkSongModified();
     std::FILE* source = converted ? converted.get() : file;
-    return PlaceSample(sel, source, static_cast<int32_t>(size), path, stop_play);
+    return PlaceSample(sel, source, static_cast<int32_t>(size), path);
 }
 
 bool InsertEmptyEntry(uint8_t sel) {
@@ -232,11 +245,11 @@ bool InsertEmptyEntry(uint8_t sel) {
     return true;
 }
 
-void DeleteSample(uint8_t sel, StopPlayback stop_play) {
+void DeleteSample(uint8_t sel) {
     WaitText wait(kDeletingWait);
     const ChangeStep step(SongChange::kSampleEntries);
     MarkSongModified();
-    stop_play();
+    StopAnyPlayback();
     const SampleEntry& deleted = Song().samples[sel];
     const int32_t size = deleted.HoldsSample() ? StoredBytes(deleted) : 0;
     if (size > 0 && sel < kLastEntry) {

@@ -10,15 +10,25 @@
 #include <cstdint>
 #include <string>
 
-// Stops playback before card memory moves; the caller passes the play control's StopPlay.
-using StopPlayback = void (*)();
+// Stops playback before card memory moves: the composer's application installs the play
+// control's StopPlay (player/play_control.h). Without one nothing is stopped, as where no
+// Player runs.
+class PlaybackStopper {
+  public:
+    virtual ~PlaybackStopper() = default;
+    virtual void StopPlayback() = 0;
+};
+
+// nullptr removes the stopper. The caller keeps the object alive while it is installed.
+void InstallPlaybackStopper(PlaybackStopper* stopper);
+PlaybackStopper* InstalledPlaybackStopper();
 
 // Loads the file at path into entry sel. A .SND file (any case) is raw bytes; any other file
 // that libsndfile reads as audio is converted to 8-bit unsigned mono at the rate C-3 plays, and
 // the rest are taken as raw bytes too. Refuses
 // (with its error box) a file that cannot be opened, one shorter than 64 bytes and one that does
 // not fit the card's memory. True when the sample was placed.
-bool LoadSampleFile(uint8_t sel, const std::string& path, StopPlayback stop_play);
+bool LoadSampleFile(uint8_t sel, const std::string& path);
 
 // Opens a free entry at sel: the entries from sel up to the highest free one move up one index.
 // False, with the error box, when no free entry lies from sel up.
@@ -26,7 +36,7 @@ bool InsertEmptyEntry(uint8_t sel);
 
 // Removes entry sel and its card memory under the wait text; the entries above move down one
 // index and their blocks down by its size.
-void DeleteSample(uint8_t sel, StopPlayback stop_play);
+void DeleteSample(uint8_t sel);
 
 // True when entry sel holds a sample; otherwise shows "There is nothing to save in this entry."
 bool SampleToSave(uint8_t sel);

@@ -109,20 +109,13 @@ Bytes Wav16(const std::vector<int16_t>& samples, uint32_t rate) {
     return out;
 }
 
-int stop_calls = 0;
-std::string wait_text_at_stop;
-RecordingNotices* current_notices = nullptr;
-void RecordStop() {
-    ++stop_calls;
-    wait_text_at_stop = current_notices->CurrentWaitText();
-}
-
-class SampleCommandsTest : public ::testing::Test {
+// The fixture stops playback for the commands: it counts the stops and keeps the wait text
+// shown at the last.
+class SampleCommandsTest : public ::testing::Test, public PlaybackStopper {
   protected:
     explicit SampleCommandsTest(uint32_t memory_kb = 256)
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
-        current_notices = &notices_;
-        stop_calls = 0;
+        InstallPlaybackStopper(this);
         GusSizeMemory();
         AllocateTransferBuffer();
         AllocatePatterns();
@@ -134,7 +127,12 @@ class SampleCommandsTest : public ::testing::Test {
     ~SampleCommandsTest() override {
         FreePatterns();
         FreeTransferBuffer();
-        current_notices = nullptr;
+        InstallPlaybackStopper(nullptr);
+    }
+
+    void StopPlayback() override {
+        ++stop_calls;
+        wait_text_at_stop = notices_.CurrentWaitText();
     }
 
     // Card memory as the files hold it (unsigned), read from the card directly.
@@ -160,7 +158,7 @@ class SampleCommandsTest : public ::testing::Test {
     }
 
     bool Load(uint8_t sel, const Bytes& bytes, const std::string& name = "TEST.SND") {
-        return LoadSampleFile(sel, WriteFile(name, bytes), RecordStop);
+        return LoadSampleFile(sel, WriteFile(name, bytes));
     }
 
     // Entries that hold samples, with contents, in entry order.
@@ -176,6 +174,8 @@ class SampleCommandsTest : public ::testing::Test {
     OfflineCard rig_;
     RecordingNotices notices_;
     ScratchFolder folder_;
+    int stop_calls = 0;
+    std::string wait_text_at_stop;
 };
 
 TEST_F(SampleCommandsTest, AMinimalSampleGoesToTheStartOfTheAreaNamedAfterItsFile) {
@@ -232,7 +232,7 @@ TEST_F(SampleCommandsTest, AFileThatCannotBeOpenedIsReported) {
     const std::string unconvertible = WriteFile("slow.wav", Wav16(std::vector<int16_t>(100), 10));
     for (const std::string& path : {folder_.File("missing.snd"), folder_.path(), unconvertible}) {
         notices_.log.clear();
-        EXPECT_FALSE(LoadSampleFile(0, path, RecordStop)) << path;
+        EXPECT_FALSE(LoadSampleFile(0, path)) << path;
         EXPECT_EQ(notices_.Boxes(),
                   (std::vector<Notice>{{NoticeKind::kError, "Error opening sample file."}}))
             << path;
@@ -367,7 +367,7 @@ TEST_F(SampleCommandsTest, DynamicAdjustmentFollowsADelete) {
     for (const uint8_t option : {uint8_t{1}, uint8_t{0}}) {
         Settings().dynamic_adjustment = option;
         const std::vector<int> before = SlotSamples();
-        DeleteSample(3, RecordStop);
+        DeleteSample(3);
         std::vector<int> expected = before;
         if (option == 1) {
             for (int& s : expected) {
@@ -395,7 +395,7 @@ TEST_F(SampleCommandsTest, DeletingMovesTheBlocksAboveDownAndShiftsTheTable) {
     LoadAt({0, 1, 2});
     SetName(Song().samples[5], "comment");
     const Bytes third = StoredBytes(Song().samples[2]);
-    DeleteSample(1, RecordStop);
+    DeleteSample(1);
     EXPECT_EQ(StoredBytes(Song().samples[1]), third);
     EXPECT_EQ(Song().samples[1].start, 160 + 100);
     EXPECT_FALSE(Song().samples[2].HoldsSample());
@@ -407,7 +407,7 @@ TEST_F(SampleCommandsTest, DeletingMovesTheBlocksAboveDownAndShiftsTheTable) {
     EXPECT_EQ(notices_.CurrentWaitText(), "");
     EXPECT_TRUE(Packed());
 
-    DeleteSample(4, RecordStop);
+    DeleteSample(4);
     EXPECT_EQ(NameOf(Song().samples[4]), "") << "a comment goes with size 0";
     EXPECT_EQ(UsedBytes(), 360);
     EXPECT_TRUE(Packed());
@@ -415,7 +415,7 @@ TEST_F(SampleCommandsTest, DeletingMovesTheBlocksAboveDownAndShiftsTheTable) {
 
 TEST_F(SampleCommandsTest, DeletingTheOnlySampleEmptiesTheArea) {
     LoadAt({0});
-    DeleteSample(0, RecordStop);
+    DeleteSample(0);
     EXPECT_EQ(UsedBytes(), 160);
     EXPECT_FALSE(Song().samples[0].HoldsSample());
     EXPECT_EQ(Song().samples[63].start, -1);
@@ -459,13 +459,13 @@ TEST_F(SampleCommandsTest, EachCommandIsOneStepOfTheChangeLog) {
         {"insert", [] { return InsertEmptyEntry(0); }, 1, true},
         {"delete",
          [] {
-             DeleteSample(0, RecordStop);
+             DeleteSample(0);
              return true;
          },
          1, true},
         {"delete of a free entry with free ones above",
          [] {
-             DeleteSample(40, RecordStop);
+             DeleteSample(40);
              return true;
          },
          0, true},
@@ -517,7 +517,7 @@ TEST_F(SampleCommandsTest, ASavedSampleLoadsBackByteForByte) {
     ASSERT_TRUE(SaveSampleFile(1, path));
     EXPECT_EQ(notices_.log.front(), (Notice{NoticeKind::kWaitText, "Saving Sample..."}));
     EXPECT_EQ(notices_.CurrentWaitText(), "");
-    ASSERT_TRUE(LoadSampleFile(10, path, RecordStop));
+    ASSERT_TRUE(LoadSampleFile(10, path));
     EXPECT_EQ(Song().samples[10].end - Song().samples[10].start,
               Song().samples[1].end - Song().samples[1].start);
     EXPECT_EQ(StoredBytes(Song().samples[10]), saved);
@@ -614,7 +614,7 @@ TEST_F(SampleCommandsTest, CardMemoryStaysPackedThroughRandomCommands) {
         } else if (action < 6) {
             if (Song().samples[sel].HoldsSample())
                 expected.erase(expected.begin() + static_cast<long>(used_below));
-            DeleteSample(sel, RecordStop);
+            DeleteSample(sel);
         } else if (action < 7) {
             InsertEmptyEntry(sel);
         } else if (!Song().samples[sel].HoldsSample()) {
@@ -655,7 +655,7 @@ TEST_F(SampleCommandsTest, A440HzWavPlaysAt440HzOnC3) {
         tone[i] = static_cast<int16_t>(26000 * std::sin(2 * std::numbers::pi * 440 * i / 44100.0));
     }
     const std::string path = WriteFile("tone.wav", Wav16(tone, 44100));
-    ASSERT_TRUE(LoadSampleFile(0, path, RecordStop));
+    ASSERT_TRUE(LoadSampleFile(0, path));
     EXPECT_NEAR(Song().samples[0].end - Song().samples[0].start + 64, 8096, 2);
     EXPECT_EQ(NameOf(Song().samples[0]), "tone.wav");
     PlayAtC3(Song().samples[0]);
@@ -679,7 +679,7 @@ TEST_F(SampleCommandsTest, A440HzWavPlaysAt440HzOnC3) {
 TEST_F(SampleCommandsTest, AnAudioFileTooLongForTheCardIsRefusedBeforeConverting) {
     // 40 s give 323840 bytes at 8096 per second; the card has 262144.
     const std::string path = WriteFile("long.wav", Wav16(std::vector<int16_t>(40 * 44100), 44100));
-    EXPECT_FALSE(LoadSampleFile(0, path, RecordStop));
+    EXPECT_FALSE(LoadSampleFile(0, path));
     EXPECT_EQ(notices_.Boxes(),
               (std::vector<Notice>{{NoticeKind::kError, std::string(kOutOfMemory)}}));
     EXPECT_EQ(UsedBytes(), 160);

@@ -18,13 +18,14 @@ CardSessionResult RunCardSession(uint16_t base_port, uint8_t irq, pc::InterruptV
     AllocatePatterns();
     AllocateTransferBuffer();
     host.StartClock();
-    InstallPlayerTimerStartHook();
+    ChannelEffectsReset effects_reset;
+    InstallTimerStartListener(&effects_reset);
     const pc::InterruptVector previous = GusTakeOver(handler);
 
     host.Run();
 
     GusHandBack(previous);
-    SetGusTimerStartHook(nullptr);
+    InstallTimerStartListener(nullptr);
     host.StopClock();
     FreeTransferBuffer();
     FreePatterns();

@@ -23,7 +23,7 @@ enum class CardSessionResult { kRan, kNoCard };
 // Computes the card's ports, sets the start-up and player defaults, probes the card (kNoCard
 // when it does not answer: nothing is allocated, hooked or started), sizes its memory,
 // allocates the pattern store and the transfer buffer, starts the clock, takes the card over
-// with `handler` and runs the host. Afterwards: the card handed back, the timer start hook
+// with `handler` and runs the host. Afterwards: the card handed back, the timer start listener
 // removed, the clock stopped, the buffers freed.
 CardSessionResult RunCardSession(uint16_t base_port, uint8_t irq, pc::InterruptVector handler,
                                  CardSessionHost& host);

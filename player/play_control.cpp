@@ -55,7 +55,10 @@ bool PreparePattern(uint8_t pattern) {
     return true;
 }
 
+// The first tick of every play reads its first row, whatever the last play left in the tick
+// counter: the delay from the command to the first sound is the same on every play.
 void Start() {
+    Player().tick_counter = std::ranges::max(TickLimits);
     GusReset();
     GusStartTimer();
     Player().stopped = 0;

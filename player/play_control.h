@@ -9,6 +9,8 @@
 // never touches it.
 #include <cstdint>
 
+#include "gus/sample_commands.h"
+
 constexpr uint8_t kNoTracking = 255;     // TrackingState::tracked_editor when nothing follows
 constexpr uint8_t kNotInSequence = 128;  // FindPatternInSequence: no entry holds the pattern
 
@@ -74,3 +76,9 @@ bool PlayPatternTracked(bool from_start, uint8_t pattern, uint8_t cursor_row, ui
 // tracking: after a sequence play the VoxScope and the tracking editor close, after a pattern
 // play the editor stays open without the play-row highlight. Acts in any state.
 void StopPlay();
+
+// StopPlay as the sample commands' playback stopper, for the application to install.
+class PlayStopper final : public PlaybackStopper {
+  public:
+    void StopPlayback() override { StopPlay(); }
+};

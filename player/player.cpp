@@ -135,8 +135,8 @@ void PlayerInterrupt(void*) {
     if (ends) Player().stopped = 1;
 }
 
-void InstallPlayerTimerStartHook() {
-    SetGusTimerStartHook(&ResetChannelEffects);
+void ChannelEffectsReset::TimerStarted() {
+    ResetChannelEffects();
 }
 
 bool StepRow() {

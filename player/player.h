@@ -5,13 +5,18 @@
 // interrupts disabled from start to end.
 #include <cstdint>
 
+#include "gus/gus_ports.h"
 #include "song/song.h"
 
 // Matches pc::InterruptVector::handler; the context is not used.
 void PlayerInterrupt(void* context);
 
-// Makes every GusStartTimer set each channel's effect to none and its vibrato position to 0.
-void InstallPlayerTimerStartHook();
+// Sets each channel's effect to none and its vibrato position to 0 after every GusStartTimer,
+// once installed as the card's timer start listener (the card session installs one).
+class ChannelEffectsReset final : public TimerStartListener {
+  public:
+    void TimerStarted() override;
+};
 
 // Reads the row at the play position and advances it; at the pattern's break row moves to the
 // next sequence entry or loops. True when play ends with this row (loop option off, or an order

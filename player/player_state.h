@@ -43,7 +43,7 @@ struct PlayerState {
     uint8_t tempo = 0;                // 0..15
     uint8_t last_order = 0;
     std::atomic<uint8_t> play_mode{kSequenceMode};
-    uint8_t tick_counter = 0;  // written by the interrupt only; not reset at play start
+    uint8_t tick_counter = 0;  // written by the interrupt, and by play start while stopped
     uint16_t current_channel = 0;
     // 0 mutes a channel: no card write for it, its ChannelState still follows the music.
     std::array<std::atomic<uint8_t>, kChannelCount> channel_switches{1, 1, 1, 1, 1, 1, 1, 1};

@@ -243,7 +243,9 @@ TEST_F(PlayerRowTest, TempoAndBreakRowBelongToThePatternNumber) {
     EXPECT_EQ(Player().stopped.load(), 1);
 }
 
-TEST_F(PlayerRowTest, TickCounterIsNotResetWhenPlayStarts) {
+// Whatever tick count and tempo the last play left, every play reads row 0 on its first tick,
+// so a play's first sound comes the same time after its start.
+TEST_F(PlayerRowTest, EveryPlayReadsRowZeroOnItsFirstTick) {
     Song().sequence[0] = 0;
     Song().tempo[0] = 15;
     StartSequence();
@@ -252,8 +254,8 @@ TEST_F(PlayerRowTest, TickCounterIsNotResetWhenPlayStarts) {
     Player().stopped = 1;
     Song().tempo[0] = 0;
     StartSequence();
-    // The tempo is still 15 and the counter at 10: row 0 comes after 38 more ticks.
-    EXPECT_EQ(RowChangeTicks(40), (std::vector<int>{38, 39, 40}));
+    // The tempo is still 15 and the counter at 10, yet row 0 comes on the first tick.
+    EXPECT_EQ(RowChangeTicks(3), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(PlayerRowTest, AnOrderWithoutAPatternStopsThePlayer) {

@@ -25,7 +25,7 @@ PlayerMachineTest::PlayerMachineTest() {
     SavePicMasks();
     GusReset();
     machine_.vectors().set(IrqVectorTable[kIrq], {&PlayerInterrupt, nullptr});
-    InstallPlayerTimerStartHook();
+    InstallTimerStartListener(&effects_reset_);
     GusStartTimer();
 
     std::vector<uint8_t> bytes(kSampleBytes);
@@ -44,7 +44,7 @@ PlayerMachineTest::PlayerMachineTest() {
 }
 
 PlayerMachineTest::~PlayerMachineTest() {
-    SetGusTimerStartHook(nullptr);
+    InstallTimerStartListener(nullptr);
     pc::UseMachine(nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
 #include "platform/pc/machine.h"
+#include "player/player.h"
 #include "song/song.h"
 
 class PlayerMachineTest : public ::testing::Test {
@@ -50,6 +51,7 @@ class PlayerMachineTest : public ::testing::Test {
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};
     gf1::Card card_{machine_, gf1::CardSetting{kBasePort, 1024}, fifo_};
     RecordingNotices notices_;
+    ChannelEffectsReset effects_reset_;
     std::vector<audio::Frame> drained_;
 };
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-void NoStop() {}
-
 // A Song session on an offline card, as the composer has it, with its notices recorded.
 struct Session {
     Session() {
@@ -71,7 +69,7 @@ std::string LoadModule(const std::string& path, const Regular&) {
 
 std::string LoadSample(const std::string& path, const Regular&) {
     Session session;
-    EXPECT_FALSE(LoadSampleFile(0, path, NoStop)) << path;
+    EXPECT_FALSE(LoadSampleFile(0, path)) << path;
     EXPECT_EQ(UsedBytes(), 160) << path;
     return BoxesText(session.notices.Boxes());
 }
@@ -115,7 +113,7 @@ std::string SaveModule(const std::string& path, const Regular& regular) {
 
 std::string SaveSample(const std::string& path, const Regular& regular) {
     Session session;
-    EXPECT_TRUE(LoadSampleFile(0, regular.sample, NoStop));
+    EXPECT_TRUE(LoadSampleFile(0, regular.sample));
     session.notices.log.clear();
     EXPECT_FALSE(SaveSampleFile(0, path)) << path;
     return BoxesText(session.notices.Boxes());

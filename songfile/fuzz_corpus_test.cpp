@@ -86,7 +86,7 @@ TEST_F(FuzzCorpus, EverySampleFileLoadsOrIsRefusedAndKeepsTheLayout) {
         ClearSong();
         const auto expected = loads.find(name);
         ASSERT_NE(expected, loads.end()) << name << " has no expected result";
-        EXPECT_EQ(LoadSampleFile(0, file.path().string(), [] {}), expected->second) << name;
+        EXPECT_EQ(LoadSampleFile(0, file.path().string()), expected->second) << name;
         EXPECT_EQ(Song().samples[0].HoldsSample(), expected->second) << name;
         EXPECT_EQ(SongLayoutFault(), "") << name;
         EXPECT_EQ(notices.CurrentWaitText(), "") << name;

@@ -160,7 +160,3 @@ UndoHistory& SongUndoHistory() {
     static UndoHistory history;
     return history;
 }
-
-void InstallUndoHistory() {
-    SongChanges().Listen(&SongUndoHistory());
-}

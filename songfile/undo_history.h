@@ -72,7 +72,5 @@ class UndoHistory final : public ChangeListener {
     std::vector<uint8_t> card_at_open_;
 };
 
-// The one history, for the whole run.
+// The one history, for the whole run; the application makes it the change log's listener.
 UndoHistory& SongUndoHistory();
-// Makes the change log tell SongUndoHistory() of every step; once, at start-up.
-void InstallUndoHistory();

@@ -21,8 +21,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void NoPlayback() {}
-
 Slot Note(uint8_t note) {
     Slot slot;
     SetSlotNote(slot, note, 0, 15);
@@ -69,7 +67,7 @@ class UndoHistoryTest : public ::testing::Test {
         const Bytes bytes(300, 0x41);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
-        ASSERT_TRUE(LoadSampleFile(0, path, NoPlayback));
+        ASSERT_TRUE(LoadSampleFile(0, path));
         SetOrder(0, 0);
         MarkSongSaved();
         SongUndoHistory().Clear();
@@ -82,7 +80,7 @@ class UndoHistoryTest : public ::testing::Test {
         for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(fill + i);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
-        EXPECT_TRUE(LoadSampleFile(entry, path, NoPlayback));
+        EXPECT_TRUE(LoadSampleFile(entry, path));
         return path;
     }
 
@@ -188,7 +186,7 @@ TEST_F(UndoHistoryTest, UndoOfASampleDeleteGivesBackItsBlockAndTheMovedOnes) {
     const Bytes area = Card(kSampleAreaStart, used);
     SongUndoHistory().Clear();
 
-    DeleteSample(0, NoPlayback);
+    DeleteSample(0);
     const auto deleted_entries = Song().samples;
     const Bytes deleted_area = Card(kSampleAreaStart, used);
     EXPECT_EQ(UsedBytes(), used - 5000);

@@ -8,13 +8,11 @@
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "gus/sample_commands.h"
-#include "platform/tv/application.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/file_dialog.h"
-#include "player/play_control.h"
 #include "song/song.h"
 #include "songwin/song_window.h"
-#include "ui/redraw_menu_bar.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -25,11 +23,9 @@ constexpr uint8_t kSampleHistory = 100;
 // Runs the file dialog on the window's sample file-name field; false when it was cancelled.
 // The field keeps the chosen name.
 bool ChooseSampleFile(SongWindow& window, const char* title, uint16_t button) {
-    tv::Application* app = tv::Application::Current();
-    if (app == nullptr) return false;
     tv::FileDialog dialog(kSampleWildcard, title, kNameLabel, button, kSampleHistory);
     dialog.SetFileName(window.SampleFileName());
-    if (app->ExecuteDialog(dialog) != tv::cmOK) return false;
+    if (Surface().RunDialog(dialog) != tv::cmOK) return false;
     window.SampleFileName() = dialog.GetFileName();
     return true;
 }
@@ -37,7 +33,7 @@ bool ChooseSampleFile(SongWindow& window, const char* title, uint16_t button) {
 // After a command that moved entries and card memory.
 void RedrawAfterMove(SongWindow& window) {
     window.RedrawSampleRows();
-    RedrawMenuBar();
+    Surface().RedrawMenuBar();
     RedrawPatternEditors();
 }
 
@@ -54,7 +50,7 @@ void LoadSampleCommand(SongWindow& window) {
     if (!ChooseSampleFile(window, "Load Sample (In 8 Bit Raw Unsigned)", tv::fdOpenButton)) {
         return;
     }
-    if (LoadSampleFile(window.SelectedSample(), window.SampleFileName(), StopPlay)) {
+    if (LoadSampleFile(window.SelectedSample(), window.SampleFileName())) {
         RedrawAfterMove(window);
     }
 }
@@ -64,7 +60,7 @@ void InsertEmptyEntryCommand(SongWindow& window) {
 }
 
 void DeleteSampleCommand(SongWindow& window) {
-    DeleteSample(window.SelectedSample(), StopPlay);
+    DeleteSample(window.SelectedSample());
     RedrawAfterMove(window);
 }
 

@@ -20,8 +20,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void NoStop() {}
-
 class SampleFileCommandsTest : public SongWindowFixture {
   protected:
     SampleFileCommandsTest() {
@@ -107,7 +105,7 @@ TEST_F(SampleFileCommandsTest, CancellingTheDialogChangesNothing) {
 
 TEST_F(SampleFileCommandsTest, FlogProposesTheSongPathAndTheEntryNameAndWritesTheSample) {
     Open();
-    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
+    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300))));
     Run({[&] { Click(68, 4); },  // "~F~log Sample"
          [&] {
              EXPECT_EQ(window->SampleFileName(), songs_.File("PIANO.SND"));
@@ -126,7 +124,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
         SCOPED_TRACE(answer ? "Yes" : "No");
         NewApp();
         Open();
-        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
+        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300))));
         const Bytes original = {'R', 'I', 'F', 'F'};
         WriteFile(songs_.File("TONE.WAV"), original);
         notices.log.clear();
@@ -142,7 +140,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
                                {NoticeKind::kConfirm, "TONE.WAV already exists. Replace it?"}}));
                  EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), answer ? Ramp(300) : original);
              }});
-        DeleteSample(0, NoStop);
+        DeleteSample(0);
     }
 }
 
@@ -155,7 +153,7 @@ TEST_F(SampleFileCommandsTest, EnterAtTheReplaceQuestionKeepsTheOldFile) {
         NewApp();
         const ScopedFrameworkNotices boxes(app());
         Open();
-        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300)), NoStop));
+        ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300))));
         const Bytes original = {'R', 'I', 'F', 'F'};
         WriteFile(songs_.File("TONE.WAV"), original);
         Run({[&] { SaveSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEnter); },
@@ -169,7 +167,7 @@ TEST_F(SampleFileCommandsTest, EnterAtTheReplaceQuestionKeepsTheOldFile) {
                  EXPECT_EQ(ReadFile(songs_.File("TONE.WAV")), c.replaced ? Ramp(300) : original)
                      << c.key;
              }});
-        DeleteSample(0, NoStop);
+        DeleteSample(0);
     }
 }
 
@@ -186,7 +184,7 @@ TEST_F(SampleFileCommandsTest, FlogOfAnEmptyEntryOpensNoDialog) {
 
 TEST_F(SampleFileCommandsTest, DeleteAndInsertRedrawTheSampleList) {
     Open();
-    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300)), NoStop));
+    ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300))));
     Run({[&] { window->RedrawSampleRows(); },
          [&] {
              EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << screen().Dump();

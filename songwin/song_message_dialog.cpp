@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/tv/application.h"
 #include "platform/tv/input_line.h"
 #include "song/change_log.h"
 #include "song/song.h"
 #include "song/song_operations.h"
+#include "ui/window_surface.h"
 
 SongMessageDialog::SongMessageDialog() : Dialog(tv::Rect(21, 5, 63, 10), "Song Message Editor") {
     for (int k = 0; k < 3; ++k) {
@@ -24,7 +24,7 @@ void EditSongMessage() {
         const auto first = Song().message.begin() + k * kMessageLineBytes;
         dialog->Lines()[k]->SetText(std::string(first, first + kMessageLineBytes));
     }
-    tv::Application::Current()->ExecuteDialog(*dialog);
+    Surface().RunDialog(*dialog);
     const ChangeStep step(SongChange::kMessage);
     for (int k = 0; k < 3; ++k) SetMessageLine(k, dialog->Lines()[k]->GetText());
 }

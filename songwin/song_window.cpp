@@ -52,15 +52,11 @@ constexpr int32_t kLoopEndMargin = 32;
 
 SongWindow* current_song_window = nullptr;
 
-uint8_t SelectedSampleOfSongWindow() {
-    return current_song_window ? current_song_window->SelectedSample() : 0;
-}
-
 // The window stops being the open song window once it closes or is destroyed.
 void ForgetSongWindow(const SongWindow* window) {
     if (current_song_window != window) return;
     current_song_window = nullptr;
-    SetSelectedSampleSource(nullptr);
+    InstallSelectedSampleSource(nullptr);
 }
 
 struct ButtonSpec {
@@ -117,7 +113,7 @@ SongWindow::SongWindow(const std::string& file_name)
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
     current_song_window = this;
-    SetSelectedSampleSource(&SelectedSampleOfSongWindow);
+    InstallSelectedSampleSource(this);
 }
 
 SongWindow::~SongWindow() {

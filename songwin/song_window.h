@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/open_pattern_editor.h"
 #include "platform/tv/dialog.h"
 
 class ListPane;
@@ -18,7 +19,8 @@ uint8_t& SongOpen();
 // The name a new Song carries until it is saved under another.
 inline constexpr const char* kNewSongName = "NEW_RIP.669";
 
-class SongWindow : public tv::Dialog {
+// The open song window is the source of new pattern editors' current sample.
+class SongWindow : public tv::Dialog, public SelectedSampleSource {
   public:
     // Clears the Song and, unless file_name is kNewSongName, loads it from the file.
     explicit SongWindow(const std::string& file_name);
@@ -52,7 +54,7 @@ class SongWindow : public tv::Dialog {
     // Shows the Song as it is now in every list and the loop entry (after an undo or a redo).
     void ShowSong();
     // The selected entry of each list (top row + cursor).
-    uint8_t SelectedSample() const;
+    uint8_t SelectedSample() const override;
     uint8_t SelectedOrder() const;
     uint8_t SelectedPattern() const;
 

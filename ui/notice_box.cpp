@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/tv/application.h"
 #include "platform/tv/button.h"
 #include "platform/tv/dialog.h"
 #include "platform/tv/static_text.h"
 #include "ui/credits.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -30,8 +30,6 @@ std::vector<std::string> NoticeLines() {
 }
 
 void ShowNoticeBox() {
-    tv::Application* app = tv::Application::Current();
-    if (app == nullptr) return;
     const std::vector<std::string> lines = NoticeLines();
     size_t widest = 0;
     std::string text;
@@ -54,5 +52,5 @@ void ShowNoticeBox() {
         std::make_unique<tv::Button>(tv::Rect(button_x, text_height + 2, button_x + kButtonWidth,
                                               text_height + 2 + kButtonHeight),
                                      "O~K", tv::cmOK, tv::bfDefault));
-    app->ExecuteDialog(box);
+    Surface().RunDialog(box);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/tv/keys.h"
 #include "platform/tv/test_support.h"
+#include "ui/application_surface.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ int CentredStart(int left, int right, int width) {
 TEST(NoticeBoxTest, ShowsItsLinesCentredInABoxCentredOnTheDesktopUntilOK) {
     tv::HeadlessScreen screen;
     tv::testing::RecordingApp app(screen);
+    const ApplicationSurface surface(app);
     const std::vector<std::string> lines = NoticeLines();
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "ORVO669 Composer 1.10");

@@ -26,7 +26,7 @@ ComposerAppFixture::ComposerAppFixture() {
     GusSizeMemory();
     SetStartupDefaults();
     SetPlayerDefaults();
-    InstallPlayerTimerStartHook();
+    InstallTimerStartListener(&effects_reset_);
     previous_vector_ = GusTakeOver({&PlayerInterrupt, nullptr});
     SongOpen() = 0;
     NewApp();
@@ -38,7 +38,7 @@ ComposerAppFixture::~ComposerAppFixture() {
     app_.reset();
     SongOpen() = 0;
     GusHandBack(previous_vector_);
-    SetGusTimerStartHook(nullptr);
+    InstallTimerStartListener(nullptr);
     FreeTransferBuffer();
     FreePatterns();
     if (!previous_folder_.empty()) {

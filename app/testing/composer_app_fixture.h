@@ -16,6 +16,7 @@
 #include "base/recording_notices.h"
 #include "gus/testing/offline_card.h"
 #include "platform/tv/screen_headless.h"
+#include "player/player.h"
 
 class ComposerAppFixture : public ::testing::Test {
   protected:
@@ -46,6 +47,7 @@ class ComposerAppFixture : public ::testing::Test {
     OfflineCard card;
 
   private:
+    ChannelEffectsReset effects_reset_;
     pc::InterruptVector previous_vector_;
     ScratchFolder folder_;
     std::string previous_folder_;

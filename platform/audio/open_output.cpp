@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/audio/recovering_sink.h"
 #include "platform/audio/sdl_sink.h"
 #include "platform/audio/silent_sink.h"
 
@@ -30,7 +31,7 @@ std::unique_ptr<Sink> OpenOutput(const char* orvo_audio_setting, std::string* co
         auto device = std::make_unique<SdlSink>();
         if (device->open(kOutputRateHz)) {
             Say(console_line, "");
-            return device;
+            return std::make_unique<RecoveringSink>(std::move(device));
         }
         Say(console_line, "No audio device could be opened: playback is silent.");
     } else if (SameWord(setting, "none")) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/alsa_errors.h"
@@ -27,6 +28,7 @@ bool SdlSink::open(int rate_hz) {
     }
     if (!subsystem_) {
         SilenceAlsaErrors();
+        setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
         // The audio subsystem brings up SDL's event subsystem, which would otherwise turn
         // SIGINT and SIGTERM into SDL quit events nobody reads, and the process would not end.
         SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
@@ -52,6 +54,7 @@ bool SdlSink::open(int rate_hz) {
     }
     device_ = device;
     rate_hz_ = rate_hz;
+    obtained_frames_ = have.samples;
     return true;
 }
 
@@ -61,14 +64,26 @@ bool SdlSink::start(FrameFifo& source, int rate_hz) {
         if (!open(rate_hz)) return false;
     }
     source_.store(&source, std::memory_order_release);
+    period_frames_.store(obtained_frames_);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
+bool SdlSink::lost() const {
+    return device_ != 0 && source_.load(std::memory_order_relaxed) != nullptr &&
+           SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
 void SdlSink::stop() {
+    const bool was_lost = lost();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (was_lost && subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
     device_ = 0;
     rate_hz_ = 0;
+    period_frames_.store(0);
     source_.store(nullptr, std::memory_order_relaxed);
 }
 

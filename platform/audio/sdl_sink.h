@@ -13,9 +13,12 @@ namespace audio {
 // lock and plays silence for whatever the FIFO could not supply.
 class SdlSink final : public Sink {
   public:
-    // Frames per device period requested from SDL: 256 frames are 5.8 ms at 44100 Hz, well inside
-    // the card's lead of about 20 ms.
+    // Frames per device period requested from SDL: 256 frames are 5.8 ms at 44100 Hz.
     static constexpr uint16_t kPeriodFrames = 256;
+    // The buffer a sound server keeps for the stream (PulseAudio's client setting
+    // PULSE_LATENCY_MSEC, unless the user set it). SDL asks for one period only, which the
+    // server runs dry of on a busy machine; a longer one delays every note by more.
+    static constexpr const char* kServerBufferMs = "12";
 
     SdlSink() = default;
     ~SdlSink() override;
@@ -28,8 +31,13 @@ class SdlSink final : public Sink {
     // Unpauses the device (reopening it first if it is closed or open at another rate).
     bool start(FrameFifo& source, int rate_hz) override;
     // Closes the device; SDL's audio thread has finished its last callback when this returns.
+    // After a loss SDL's audio subsystem is shut down too, so that the next open connects to
+    // the sound server afresh.
     void stop() override;
+    // SDL stops a device whose server has gone or which was unplugged.
+    bool lost() const override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+    size_t period_frames() const override { return period_frames_.load(); }
     const char* name() const override { return "sdl"; }
 
     const std::string& error() const { return error_; }
@@ -39,6 +47,8 @@ class SdlSink final : public Sink {
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when closed
     int rate_hz_ = 0;
+    uint16_t obtained_frames_ = 0;  // the period SDL granted at the last open
+    std::atomic<size_t> period_frames_{0};
     bool subsystem_ = false;  // SDL's audio subsystem initialised by this sink
     // Published by start() before the device is unpaused; the callback plays silence while null.
     std::atomic<FrameFifo*> source_{nullptr};

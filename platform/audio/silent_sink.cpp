@@ -9,8 +9,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One clock tick; stop() returns within about this long.
-constexpr std::chrono::milliseconds kPeriod{10};
+// One clock tick; stop() returns within about this long. Short, so that the lead the producer
+// keeps, and with it the delay of a note, stays short.
+constexpr std::chrono::milliseconds kPeriod{5};
 constexpr size_t kChunkFrames = 512;
 
 // Frames that fall due in `elapsed` at `rate_hz`, exact and free of overflow for any run time.
@@ -33,6 +34,7 @@ bool SilentSink::start(FrameFifo& source, int rate_hz) {
     if (rate_hz <= 0 || thread_.joinable()) return false;
     running_.store(true, std::memory_order_relaxed);
     frames_played_.store(0, std::memory_order_relaxed);
+    period_frames_.store(static_cast<size_t>(FramesDue(kPeriod, rate_hz)));
     thread_ = std::thread([this, &source, rate_hz] { run(source, rate_hz); });
     return true;
 }
@@ -41,6 +43,7 @@ void SilentSink::stop() {
     if (!thread_.joinable()) return;
     running_.store(false, std::memory_order_relaxed);
     thread_.join();
+    period_frames_.store(0);
 }
 
 void SilentSink::run(FrameFifo& source, int rate_hz) {

@@ -22,7 +22,9 @@ class SilentSink final : public Sink {
     bool start(FrameFifo& source, int rate_hz) override;
     void stop() override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+    size_t period_frames() const override { return period_frames_.load(); }
     const char* name() const override { return "silent"; }
+    bool running() const { return thread_.joinable(); }
 
     // Frames of playing time that have passed since start() (taken or owed as silence).
     uint64_t frames_played() const { return frames_played_.load(std::memory_order_relaxed); }
@@ -34,6 +36,7 @@ class SilentSink final : public Sink {
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> underruns_{0};
     std::atomic<uint64_t> frames_played_{0};
+    std::atomic<size_t> period_frames_{0};
 };
 
 }  // namespace audio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/audio/frame_fifo.h"
@@ -23,8 +24,17 @@ class Sink {
     virtual void stop() = 0;
     // Periods (device callbacks or clock ticks) that found the FIFO short, since construction.
     virtual uint64_t underruns() const = 0;
+    // Frames taken at one pull while the sink runs (0 while it does not): a producer keeps at
+    // least this many queued.
+    virtual size_t period_frames() const = 0;
     // Short name for messages and tests: "sdl" or "silent".
     virtual const char* name() const = 0;
+    // True while started on a device that has stopped taking frames (server gone, device
+    // unplugged); stop() and start() again to reopen it.
+    virtual bool lost() const { return false; }
+    // True once for each loss of the device since the last call; for the event loop, which
+    // tells the user.
+    virtual bool TakeLostReport() { return false; }
 
     // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
     uint32_t pulls() const { return pulls_.load(); }
@@ -36,16 +46,20 @@ class Sink {
         pulls_.fetch_add(1);
         pulls_.notify_all();
     }
+    // Counts this sink's pulls on `outer` instead: for a sink that runs this one on its behalf.
+    // Call before start().
+    void CountPullsFor(Sink& outer) { pull_target_ = &outer; }
 
   protected:
     // Called after each pull from the FIFO. Takes no lock.
     void NotePull() {
-        pulls_.fetch_add(1);
-        pulls_.notify_one();
+        pull_target_->pulls_.fetch_add(1);
+        pull_target_->pulls_.notify_one();
     }
 
   private:
     std::atomic<uint32_t> pulls_{0};
+    Sink* pull_target_ = this;
 };
 
 }  // namespace audio

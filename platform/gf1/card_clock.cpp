@@ -27,7 +27,9 @@ void CardClock::step(uint64_t frames) {
 }
 
 size_t CardClock::lead_frames() const {
-    const size_t lead = static_cast<size_t>(card_.output_rate_hz()) * kLeadMs / kMsPerSecond;
+    const size_t period = sink_ != nullptr ? sink_->period_frames() : 0;
+    const size_t lead =
+        period + static_cast<size_t>(card_.output_rate_hz()) * kLeadMarginMs / kMsPerSecond;
     return std::min(lead, card_.output().capacity() / 2);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What moves card time forward. Offline, step() renders on the caller's thread and delivers the
-// card's interrupts there; in real time, a card thread keeps the output FIFO about 20 ms ahead
-// of the audio sink and delivers the interrupts, taking the interrupt flag for each handler;
+// card's interrupts there; in real time, a card thread keeps the output FIFO one sink period and
+// a few ms ahead of the audio sink and delivers the interrupts, taking the interrupt flag for each
+// handler;
 // once the FIFO holds the lead it waits for the sink's next pull.
 // The card's lock is never held while the interrupt flag is awaited.
 #include <atomic>
@@ -16,7 +17,8 @@ namespace gf1 {
 
 class CardClock {
   public:
-    static constexpr int kLeadMs = 20;
+    // Frames kept queued beyond one period of the sink: room for a late card thread.
+    static constexpr int kLeadMarginMs = 5;
     static constexpr size_t kSliceFrames = 64;
 
     CardClock(pc::Machine& machine, Card& card);
@@ -38,7 +40,8 @@ class CardClock {
     void stop();
     bool running() const { return thread_.joinable(); }
 
-    // Frames the real-time clock keeps queued ahead of the sink.
+    // Frames the real-time clock keeps queued ahead of the sink: one sink period and the
+    // margin, so that each pull finds a whole period.
     size_t lead_frames() const;
 
   private:

@@ -90,6 +90,7 @@ class ManualSink final : public audio::Sink {
     }
     void stop() override {}
     uint64_t underruns() const override { return 0; }
+    size_t period_frames() const override { return 512; }
     const char* name() const override { return "manual"; }
     void Pull(size_t frames) {
         std::vector<audio::Frame> scratch(frames);
@@ -120,8 +121,8 @@ TEST(CardClock, RefillsTheFifoAfterEachPullOfTheSink) {
     ManualSink sink;
     ASSERT_TRUE(f.clock.start(sink));
     const uint64_t lead = f.clock.lead_frames();
-    // 20 ms at 44100 frames per second.
-    EXPECT_EQ(lead, 882u);
+    // One period of 512 frames and 5 ms at 44100 frames per second.
+    EXPECT_EQ(lead, 732u);
     ASSERT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(f.card.frames_elapsed(), lead);

@@ -20,13 +20,16 @@ SongWindowFixture::SongWindowFixture() {
 
 void SongWindowFixture::NewApp() {
     window = nullptr;
+    surface_.reset();
     app_.reset();
     screen_ = std::make_unique<tv::HeadlessScreen>();
     app_ = std::make_unique<tv::testing::RecordingApp>(*screen_);
+    surface_ = std::make_unique<ApplicationSurface>(*app_);
 }
 
 SongWindowFixture::~SongWindowFixture() {
     Player().stopped.store(1);
+    surface_.reset();
     app_.reset();
     FreeTransferBuffer();
     FreePatterns();

@@ -1,6 +1,7 @@
 #pragma once
-// Test fixture: a headless application with a song window on its desktop, the offline card as
-// the current machine (for the player and the card registers) and recorded notices.
+// Test fixture: a headless application as the window surface with a song window on its
+// desktop, the offline card as the current machine (for the player and the card registers) and
+// recorded notices.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/tv/screen_headless.h"
 #include "platform/tv/test_support.h"
 #include "songwin/song_window.h"
+#include "ui/application_surface.h"
 
 class SongWindowFixture : public ::testing::Test {
   protected:
@@ -44,4 +46,5 @@ class SongWindowFixture : public ::testing::Test {
   private:
     std::unique_ptr<tv::HeadlessScreen> screen_;
     std::unique_ptr<tv::testing::RecordingApp> app_;
+    std::unique_ptr<ApplicationSurface> surface_;
 };

@@ -30,11 +30,12 @@ wait_for() {
     fail "waited for '$*'"
 }
 
-# Runs the composer ($bin) in an 80 x 25 pane from $work, silently; the pane stays open for
-# 30 s after it ends, showing the console lines, and then "EXITED".
+# Runs the composer ($bin) in an 80 x 25 pane from $work, silently unless $composer_env sets
+# the audio variables; the pane stays open for 30 s after it ends, showing the console lines,
+# and then "EXITED".
 start_composer() {
     tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ORVO_AUDIO=none '$bin'; echo EXITED; sleep 30" ||
+        "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ${composer_env:-ORVO_AUDIO=none} '$bin'; echo EXITED; sleep 30" ||
         { echo "tmux failed: skipped"; exit 77; }
     tmux -L "$sock" set -g escape-time 0 >/dev/null 2>&1
 }

@@ -1,0 +1,74 @@
+#include "platform/audio/recovering_sink.h"
+
+#include <utility>
+
+namespace audio {
+
+RecoveringSink::RecoveringSink(std::unique_ptr<Sink> device, Timing timing)
+    : device_(std::move(device)), timing_(timing) {
+    device_->CountPullsFor(*this);
+    silent_.CountPullsFor(*this);
+}
+
+RecoveringSink::~RecoveringSink() {
+    stop();
+}
+
+bool RecoveringSink::start(FrameFifo& source, int rate_hz) {
+    if (watcher_.joinable() || rate_hz <= 0) return false;
+    try_device(source, rate_hz);
+    if (!on_device_.load() && !silent_.running()) return false;
+    stopping_ = false;
+    watcher_ = std::thread([this, &source, rate_hz] { watch(source, rate_hz); });
+    return true;
+}
+
+void RecoveringSink::stop() {
+    if (!watcher_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    watcher_.join();
+    device_->stop();
+    silent_.stop();
+    on_device_.store(false);
+}
+
+uint64_t RecoveringSink::underruns() const {
+    return device_->underruns() + silent_.underruns();
+}
+
+size_t RecoveringSink::period_frames() const {
+    return on_device_.load() ? device_->period_frames() : silent_.period_frames();
+}
+
+void RecoveringSink::try_device(FrameFifo& source, int rate_hz) {
+    silent_.stop();
+    device_->stop();
+    const bool started = device_->start(source, rate_hz);
+    on_device_.store(started);
+    if (!started) silent_.start(source, rate_hz);
+}
+
+void RecoveringSink::watch(FrameFifo& source, int rate_hz) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point retry_at = Clock::now() + timing_.retry;
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, timing_.check, [this] { return stopping_; })) {
+        if (on_device_.load()) {
+            if (!device_->lost()) continue;
+            device_->stop();
+            silent_.start(source, rate_hz);
+            lost_report_.store(true);
+            on_device_.store(false);
+            retry_at = Clock::now() + timing_.retry;
+        } else if (Clock::now() >= retry_at) {
+            try_device(source, rate_hz);
+            retry_at = Clock::now() + timing_.retry;
+        }
+    }
+}
+
+}  // namespace audio

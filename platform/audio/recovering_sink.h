@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/audio/silent_sink.h"
+#include "platform/audio/sink.h"
+
+namespace audio {
+
+// A device sink that outlives its device. A watch thread checks the device while it runs; when
+// the device is lost, play goes on through a silent sink paced by the clock (the loss reported
+// once through TakeLostReport()), and the device is started again every retry period until it
+// runs. The FIFO keeps one consumer throughout: each sink is stopped before the other starts.
+class RecoveringSink final : public Sink {
+  public:
+    struct Timing {
+        std::chrono::milliseconds check{50};
+        std::chrono::milliseconds retry{2000};
+    };
+
+    explicit RecoveringSink(std::unique_ptr<Sink> device, Timing timing);
+    explicit RecoveringSink(std::unique_ptr<Sink> device)
+        : RecoveringSink(std::move(device), Timing{}) {}
+    ~RecoveringSink() override;
+    RecoveringSink(const RecoveringSink&) = delete;
+    RecoveringSink& operator=(const RecoveringSink&) = delete;
+
+    // Starts the device, or the silent sink if the device does not start (retried later).
+    bool start(FrameFifo& source, int rate_hz) override;
+    void stop() override;
+    uint64_t underruns() const override;
+    size_t period_frames() const override;
+    const char* name() const override { return device_->name(); }
+    bool TakeLostReport() override { return lost_report_.exchange(false); }
+
+    // True while the frames go to the device rather than the silent sink.
+    bool on_device() const { return on_device_.load(); }
+
+  private:
+    void watch(FrameFifo& source, int rate_hz);
+    // Moves play onto the device, or back onto the silent sink when it does not start.
+    void try_device(FrameFifo& source, int rate_hz);
+
+    std::unique_ptr<Sink> device_;
+    SilentSink silent_;
+    Timing timing_;
+    std::thread watcher_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;  // guarded by mutex_
+    std::atomic<bool> on_device_{false};
+    std::atomic<bool> lost_report_{false};
+};
+
+}  // namespace audio

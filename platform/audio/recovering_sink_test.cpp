@@ -1,0 +1,112 @@
+#include "platform/audio/recovering_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "platform/audio/sink_test_support.h"
+
+namespace audio {
+namespace {
+
+using testing::Fill;
+using testing::kRateHz;
+using testing::WaitFor;
+
+// A device that takes nothing from the FIFO, can be made to report itself lost, and can be made
+// to refuse to start (a server that is gone).
+class FakeDevice final : public Sink {
+  public:
+    struct State {
+        std::atomic<bool> lost{false};
+        std::atomic<bool> refuses{false};
+        std::atomic<int> starts{0};
+        std::atomic<bool> running{false};
+    };
+    explicit FakeDevice(State& state) : state_(state) {}
+
+    bool start(FrameFifo&, int) override {
+        if (state_.refuses.load()) return false;
+        state_.starts.fetch_add(1);
+        state_.lost.store(false);
+        state_.running.store(true);
+        return true;
+    }
+    void stop() override { state_.running.store(false); }
+    uint64_t underruns() const override { return 0; }
+    size_t period_frames() const override { return state_.running.load() ? 1024 : 0; }
+    const char* name() const override { return "fake"; }
+    bool lost() const override { return state_.running.load() && state_.lost.load(); }
+
+  private:
+    State& state_;
+};
+
+constexpr RecoveringSink::Timing kFast{std::chrono::milliseconds(2), std::chrono::milliseconds(40)};
+
+TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
+    FakeDevice::State device;
+    FrameFifo fifo(65536);
+    RecoveringSink sink(std::make_unique<FakeDevice>(device), kFast);
+    EXPECT_STREQ(sink.name(), "fake");
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    EXPECT_TRUE(sink.on_device());
+    EXPECT_EQ(sink.period_frames(), 1024u);
+    EXPECT_FALSE(sink.TakeLostReport());
+
+    // The server goes away: it neither takes frames nor starts again for now.
+    device.refuses.store(true);
+    device.lost.store(true);
+    EXPECT_TRUE(WaitFor([&] { return !sink.on_device(); }));
+    EXPECT_FALSE(device.running.load()) << "the lost device is stopped";
+    EXPECT_TRUE(sink.TakeLostReport());
+    EXPECT_FALSE(sink.TakeLostReport()) << "reported once";
+    EXPECT_EQ(sink.period_frames(), 220u) << "the silent sink's 5 ms";
+
+    // Play goes on, paced by the clock: queued frames are taken and the producer sees pulls.
+    Fill(fifo, 4410);
+    const uint32_t pulls = sink.pulls();
+    EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
+    EXPECT_NE(sink.pulls(), pulls);
+
+    // Retries fail while the server is gone, without another report.
+    EXPECT_TRUE(WaitFor([&] { return sink.underruns() > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(sink.on_device());
+    EXPECT_FALSE(sink.TakeLostReport());
+
+    // The server is back: a retry starts the device again, and the silent sink lets the FIFO be.
+    device.refuses.store(false);
+    EXPECT_TRUE(WaitFor([&] { return sink.on_device(); }));
+    EXPECT_EQ(device.starts.load(), 2);
+    Fill(fifo, 4410);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fifo.size(), 4410u);
+
+    // A second loss is reported again.
+    device.lost.store(true);
+    EXPECT_TRUE(WaitFor([&] { return sink.TakeLostReport(); }));
+    sink.stop();
+    sink.stop();
+    EXPECT_FALSE(device.running.load());
+}
+
+TEST(RecoveringSinkTest, ADeviceThatDoesNotStartPlaysSilentlyUntilItDoes) {
+    FakeDevice::State device;
+    device.refuses.store(true);
+    FrameFifo fifo(65536);
+    RecoveringSink sink(std::make_unique<FakeDevice>(device), kFast);
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    EXPECT_FALSE(sink.on_device());
+    Fill(fifo, 2205);
+    EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
+    device.refuses.store(false);
+    EXPECT_TRUE(WaitFor([&] { return sink.on_device(); }));
+    EXPECT_FALSE(sink.TakeLostReport()) << "a device that never ran was not lost";
+    sink.stop();
+}
+
+}  // namespace
+}  // namespace audio

@@ -1,0 +1,139 @@
+#!/bin/sh
+# Play through a PulseAudio server of this test's own (a null sink, its own runtime folder and
+# socket, no system configuration), recording the sink's monitor with parec: a 20 s play equals
+# the offline render after aligning the start and has no silent gap; the start delay of five
+# F8/F5 cycles stays within 10 ms (the FIFO's fill at the key, up to a device period, and the
+# timing of the keys take part of it); after the server is killed the composer says so once and
+# plays on silently, and sound returns once the server is back. Run as root, the server runs as
+# nobody. Exit 77 (skipped) without tmux, pulseaudio or parec.
+set -u
+bin=$1
+render=$2
+make_module=$3
+match=$4
+name=sound
+for tool in pulseaudio parec pactl; do
+    command -v $tool >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
+done
+. "$(dirname "$0")/composer_session.sh"
+
+runtime=$work/pulse
+mkdir -p "$runtime"
+as_server=""
+if [ "$(id -u)" -eq 0 ]; then
+    # PulseAudio refuses to run as root outside system mode: the server runs as nobody.
+    chmod 711 "$work"
+    chown nobody "$runtime"
+    # Real-time scheduling, as a desktop's server gets it from RealtimeKit: on a busy machine a
+    # server at normal priority runs its own null sink late.
+    as_server="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    command -v chrt >/dev/null 2>&1 && as_server="chrt -f 5 $as_server"
+fi
+server=unix:$runtime/native
+cat >"$runtime/server.pa" <<PA
+load-module module-native-protocol-unix socket=$runtime/native auth-anonymous=1
+load-module module-null-sink sink_name=out rate=44100 channels=2
+set-default-sink out
+PA
+chmod 644 "$runtime/server.pa"
+server_pid=""
+parec_pid=""
+stop_server() {
+    [ -n "$parec_pid" ] && kill "$parec_pid" 2>/dev/null && wait "$parec_pid" 2>/dev/null
+    parec_pid=""
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    server_pid=""
+}
+trap 'stop_server; cleanup' EXIT
+
+start_server() {
+    $as_server env HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+        pulseaudio -n -F "$runtime/server.pa" --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --disable-shm=yes --log-target=file:"$runtime/log" >/dev/null 2>&1 &
+    server_pid=$!
+    i=0
+    until pactl --server="$server" info >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -lt 100 ] || fail "the PulseAudio server did not start"
+        sleep 0.1
+    done
+}
+# Records the monitor into $1 from now on.
+start_recording() {
+    parec --server="$server" -d out.monitor --raw --format=s16le --rate=44100 --channels=2 \
+        >"$1" &
+    parec_pid=$!
+    recording_start=$(date +%s%N)
+}
+now_ms() { echo $((($(date +%s%N) - recording_start) / 1000000)); }
+
+"$make_module" "$work/tone.669" || fail "the module was not written"
+"$render" "$work/tone.669" "$work/render.wav" >/dev/null 2>&1 || fail "the render failed"
+start_server
+start_recording "$work/rec.raw"
+
+composer_env="ORVO_AUDIO=sdl SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=$server"
+start_composer
+close_notice
+keys F3
+wait_for "Open Rippp"
+keys -l "tone.669"
+keys Enter
+wait_for " tone.669 "
+
+# 20 s of play, then five short plays; the keys' times are taken on the recording's clock.
+# The composer takes a while over its first play after a load: the 20 s play starts after it.
+sleep 3
+presses=$(now_ms)
+keys F5
+sleep 20
+keys F8
+sleep 1
+for cycle in 1 2 3 4 5; do
+    # The key's time: halfway through the tmux call that sends it.
+    before=$(now_ms)
+    keys F5
+    presses="$presses $(((before + $(now_ms)) / 2))"
+    sleep 1
+    keys F8
+    sleep 0.7
+done
+kill "$parec_pid"
+wait "$parec_pid" 2>/dev/null
+parec_pid=""
+
+onsets=$("$match" onsets "$work/rec.raw" 300)
+[ "$(echo "$onsets" | wc -l)" -eq 6 ] || fail "expected 6 starts of sound, found: $onsets"
+echo "$onsets" >"$work/onsets"
+delays=$(echo "$presses" | tr ' ' '\n' | paste -d' ' - "$work/onsets" |
+    awk '{ printf "%.1f\n", $2 * 1000 / 44100 - $1 }')
+echo "start delays (ms, on an unknown common offset):" $delays
+spread=$(echo "$delays" | tail -5 | awk 'NR == 1 { lo = $1; hi = $1 }
+    { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { printf "%.1f", hi - lo }')
+echo "spread over the five cycles: $spread ms"
+awk "BEGIN { exit !($spread <= 10) }" || fail "the start delay spread is $spread ms"
+
+result=$("$match" match "$work/rec.raw" "$work/render.wav" 19) ||
+    fail "recording against render: $result"
+echo "20 s play: $result"
+
+# The server goes away during a play and comes back.
+keys F5
+sleep 1
+stop_server
+wait_for "Sound output lost: playing silently"
+keys Enter
+wait_for ! "Sound output lost"
+start_server
+start_recording "$work/back.raw"
+i=0
+while [ -z "$("$match" onsets "$work/back.raw" 0 | head -1)" ]; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || fail "no sound after the server came back"
+    sleep 0.1
+done
+keys F8
+wait_for "Alt-X Exit"
+keys M-x
+wait_for "EXITED"
+exit 0
