@@ -34,10 +34,10 @@ using Run = UndoHistory::Run;
 
 // The runs in which after[0, count) differs from before[0, count).
 std::vector<Run> Differences(const uint8_t* before, const uint8_t* after, size_t count) {
+    const auto differs = [&](size_t k) { return before[k] != after[k]; };
     std::vector<Run> runs;
     size_t i = 0;
     while (i < count) {
-        const auto differs = [&](size_t k) { return before[k] != after[k]; };
         while (i < count && !differs(i)) ++i;
         if (i == count) break;
         size_t end = i + 1;
