@@ -11,12 +11,14 @@
 #include "app/save_song_as.h"
 #include "app/song_file_dialog.h"
 #include "app/tracking.h"
+#include "app/window_keys.h"
 #include "base/config.h"
 #include "base/notices.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/slot_clipboard.h"
+#include "platform/tv/desktop.h"
 #include "platform/tv/help_window.h"
 #include "platform/tv/message_box.h"
 #include "player/play_control.h"
@@ -139,6 +141,7 @@ void ComposerApp::HandleEvent(tv::Event& event) {
         {cmSaveOptions, false, &ComposerApp::SaveOptions},
         {cmAbout, false, &ComposerApp::About},
     };
+    if (GetDesktop() != nullptr) TranslateWindowKey(event, *GetDesktop());
     if (event.what == tv::evCommand && !PlayerPlaying()) {
         for (const Command& c : kStoppedCommands) {
             if (c.command != event.message.command) continue;

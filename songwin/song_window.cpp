@@ -11,6 +11,7 @@
 #include "editor/pattern_editor_window.h"
 #include "gus/sample_commands.h"
 #include "platform/tv/button.h"
+#include "platform/tv/cluster.h"
 #include "platform/tv/keys.h"
 #include "player/play_control.h"
 #include "player/player.h"
@@ -112,6 +113,7 @@ SongWindow::SongWindow(const std::string& file_name)
     pattern_pane_ =
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
+    SetCurrent(sample_pane_);
     current_song_window = this;
     InstallSelectedSampleSource(this);
 }
@@ -155,11 +157,14 @@ uint8_t SongWindow::SelectedPattern() const {
 void SongWindow::HandleEvent(tv::Event& event) {
     // Every button carries the default flag, so the dialog would let the last one inserted,
     // the sequence's "D~e~lete", answer an Enter pressed anywhere and drop an entry. Enter
-    // presses a focused button only.
+    // presses a focused button only, and toggles a focused box as Space does.
     if (event.what == tv::evKeyDown && event.key_down.key_code == tv::kbEnter &&
         !dynamic_cast<tv::Button*>(Current())) {
-        ClearEvent(event);
-        return;
+        if (!dynamic_cast<tv::Cluster*>(Current())) {
+            ClearEvent(event);
+            return;
+        }
+        event.key_down.key_code = tv::kbSpace;
     }
     if (event.what == tv::evCommand) {
         const uint16_t command = event.message.command;

@@ -128,6 +128,26 @@ TEST_F(FileDialogTest, DoubleClickOnAFolderMovesIntoItAndOnAFileChoosesIt) {
     EXPECT_EQ(dialog.GetFileName(), Root() + "Songs/y.669");
 }
 
+TEST_F(FileDialogTest, TheWheelScrollsTheListAndEnterChoosesTheFileItReached) {
+    FileDialog dialog("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
+    // Items: "..", "Songs", "sub", "a.669", "B.669". From "..": a notch down reaches a.669;
+    // two more stop at the last item, one up comes back three items from it, one down again.
+    uint16_t r = Run(dialog, Root() + "*.669", [](HeadlessScreen& s) {
+        s.PushClick({20, 8}, false);
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, -1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, -1));
+        s.Push(Event::Wheel({20, 9}, -1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.PushKey(kbEnter);
+    });
+    EXPECT_EQ(r, cmOK);
+    EXPECT_EQ(dialog.GetFileName(), Root() + "a.669");
+}
+
 TEST_F(FileDialogTest, TypedWildcardChangesTheFilterAndCancelEnds) {
     FileDialog dialog("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
     std::string shown;

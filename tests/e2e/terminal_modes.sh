@@ -30,8 +30,9 @@ pane() { tmux -L "$sock" display -p -t "$session" "$1"; }
 with_pid="sh -c 'echo \$\$ > pid; exec \"\$0\"' '$bin'"
 
 # Standard output into tee: the screen still comes up on the terminal, the console lines
-# (and nothing of the screen) go into the log, and the program's own exit status is 0.
-start_with xterm-256color "{ '$bin'; echo \$? >status; } | tee log"
+# (and nothing of the screen) go into the log, and the program's own exit status is 0. Tee's own
+# copy to the terminal is dropped: it may land after the screen is up and cover its cells.
+start_with xterm-256color "{ '$bin'; echo \$? >status; } | tee log >/dev/null"
 close_notice
 keys M-x
 wait_for "EXITED 0"
