@@ -16,6 +16,7 @@
 #include "base/recording_notices.h"
 #include "base/settings.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/sample_commands.h"
 #include "gus/testing/offline_card.h"
@@ -39,13 +40,10 @@ std::string SampleFile(int32_t size, unsigned seed) {
 
 // state.range(0): the entry deleted, 1 for the largest sample, 0 for the small one before it.
 void UndoOfSampleDelete(benchmark::State& state) {
+    const GusLayers session;
     OfflineCard rig({.base_port = 0x220, .memory_kb = 1024});
     RecordingNotices notices;
     GusSizeMemory();
-    AllocateTransferBuffer();
-    AllocatePatterns();
-    SetStartupDefaults();
-    ClearSong();
     SongChanges().Listen(&SongUndoHistory());
     const int32_t largest = CardMemorySize() - kEmptyUsedBytes - 2 * kSmallSample;
     const std::vector<std::string> files = {SampleFile(kSmallSample, 3), SampleFile(largest, 5),
@@ -77,9 +75,7 @@ void UndoOfSampleDelete(benchmark::State& state) {
     state.counters["step_bytes"] = static_cast<double>(step_bytes);
     state.counters["sample_bytes"] = largest;
     state.counters["delete_seconds"] = delete_time.count();
-    SongChanges().Listen(nullptr);
-    FreePatterns();
-    FreeTransferBuffer();
+    SongUndoHistory().Clear();
 }
 
 BENCHMARK(UndoOfSampleDelete)

@@ -12,6 +12,7 @@
 #include "base/recording_notices.h"
 #include "base/settings.h"
 #include "editor/block_operations.h"
+#include "editor/editor_parts.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/sample_commands.h"
@@ -71,19 +72,10 @@ class UndoModelTest : public ::testing::TestWithParam<std::tuple<uint32_t, unsig
         : rig_({.base_port = 0x220, .memory_kb = std::get<0>(GetParam())}),
           random_(std::get<1>(GetParam())) {
         GusSizeMemory();
-        AllocateTransferBuffer();
-        AllocatePatterns();
-        SetStartupDefaults();
         Settings().dynamic_adjustment = 1;
         SongChanges().Listen(&SongUndoHistory());
-        ClearSong();
     }
-    ~UndoModelTest() override {
-        SongChanges().Listen(nullptr);
-        SongUndoHistory().Clear();
-        FreePatterns();
-        FreeTransferBuffer();
-    }
+    ~UndoModelTest() override { SongUndoHistory().Clear(); }
 
     int Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
     uint8_t Byte(int from = 0, int to = 255) { return static_cast<uint8_t>(Pick(from, to)); }
@@ -268,6 +260,7 @@ class UndoModelTest : public ::testing::TestWithParam<std::tuple<uint32_t, unsig
         }
     }
 
+    EditorLayers session_;
     OfflineCard rig_;
     RecordingNotices notices_;
     ScratchFolder folder_;

@@ -30,6 +30,9 @@ class UndoHistory final : public ChangeListener {
 
     // A new history for the Song as it is now, taken as the one in its file (New, Open, Close).
     void Clear();
+    // No position holds the Song of its file (a recovered copy): every undo and redo leaves the
+    // Song modified until it is saved.
+    void ForgetSavedPosition() { saved_ = -1; }
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }

@@ -9,7 +9,9 @@
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/sample_commands.h"
 #include "gus/testing/offline_card.h"
@@ -38,22 +40,13 @@ Bytes Card(int32_t from, int32_t to) {
     return bytes;
 }
 
-class UndoHistoryTest : public ::testing::Test {
+class UndoHistoryTest : public SessionTest<GusLayers> {
   protected:
     UndoHistoryTest() : rig_({.base_port = 0x220, .memory_kb = 256}) {
         GusSizeMemory();
-        AllocateTransferBuffer();
-        AllocatePatterns();
-        SetStartupDefaults();
-        ClearSong();
         Listen(SongUndoHistory());
     }
-    ~UndoHistoryTest() override {
-        SongChanges().Listen(nullptr);
-        SongUndoHistory().Clear();
-        FreePatterns();
-        FreeTransferBuffer();
-    }
+    ~UndoHistoryTest() override { SongUndoHistory().Clear(); }
 
     void Listen(UndoHistory& history) {
         SongChanges().Listen(&history);
@@ -124,6 +117,19 @@ TEST_F(UndoHistoryTest, TheModifiedFlagFollowsThePositionOfTheLastSave) {
     EXPECT_FALSE(SongUndoHistory().CanUndo());
     EXPECT_TRUE(SongUndoHistory().Redo());
     EXPECT_TRUE(SongModified()) << "another edit stands where the saved one stood";
+}
+
+TEST_F(UndoHistoryTest, ASongThatIsNotTheOneInItsFileStaysModifiedThroughUndo) {
+    SaveableSong();
+    MarkSongModified();
+    SongUndoHistory().ForgetSavedPosition();
+    SetSlot(0, 0, 0, Note(12));
+    EXPECT_TRUE(SongUndoHistory().Undo());
+    EXPECT_TRUE(SongModified());
+    ASSERT_TRUE(SaveSong(folder_.File("SONG.669")));
+    SetSlot(0, 0, 0, Note(12));
+    EXPECT_TRUE(SongUndoHistory().Undo());
+    EXPECT_FALSE(SongModified()) << "back at the save";
 }
 
 TEST_F(UndoHistoryTest, ACommandThatOnlySetsTheFlagIsNoStep) {

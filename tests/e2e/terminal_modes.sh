@@ -56,8 +56,10 @@ for term in vt100 linux; do
     grep -q "^See ya later...$" "$out" || fail "$term: no farewell"
 done
 
-# The signals that end the program give the terminal back first.
-for signal in HUP TERM INT; do
+# The signals that end the program give the terminal back first; SIGHUP and SIGTERM end it with
+# their exit status.
+for ending in HUP:129 TERM:143 INT:; do
+    signal=${ending%:*}
     start_with xterm-256color "$with_pid"
     close_notice
     [ "$(pane '#{alternate_on}#{mouse_any_flag}')" = 11 ] || fail "$signal: the screen mode did not start"
@@ -66,5 +68,6 @@ for signal in HUP TERM INT; do
     [ "$(pane '#{alternate_on}')" = 0 ] || fail "SIG$signal: still on the alternate screen"
     [ "$(pane '#{mouse_any_flag}')" = 0 ] || fail "SIG$signal: mouse reporting still on"
     grep -q " icanon echo" "$out" || fail "SIG$signal: the terminal's line mode was not restored"
+    [ -z "${ending#*:}" ] || grep -q "EXITED ${ending#*:}" "$out" || fail "SIG$signal: not the signal's exit status"
 done
 echo "PASS"
