@@ -24,6 +24,7 @@
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "songfile/undo_history.h"
 #include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
@@ -130,6 +131,8 @@ void ComposerApp::HandleEvent(tv::Event& event) {
         {cmClearSamples, true, &ComposerApp::ClearAllSamples},
         {cmClearSequence, true, &ComposerApp::ClearAllSequences},
         {cmClearPatterns, true, &ComposerApp::ClearAllPatterns},
+        {cmUndo, true, &ComposerApp::Undo},
+        {cmRedo, true, &ComposerApp::Redo},
         {cmLoopRippp, false, &ComposerApp::ToggleLoopRippp},
         {cmSanityChecking, false, &ComposerApp::ToggleSanityChecking},
         {cmDynamicAdjustment, false, &ComposerApp::ToggleDynamicAdjustment},
@@ -270,6 +273,20 @@ void ComposerApp::ClearAllSequences() {
 void ComposerApp::ClearAllPatterns() {
     ClearPatterns();
     RedrawPatternEditors();
+}
+
+void ComposerApp::Undo() {
+    if (SongUndoHistory().Undo()) ShowChangedSong();
+}
+
+void ComposerApp::Redo() {
+    if (SongUndoHistory().Redo()) ShowChangedSong();
+}
+
+void ComposerApp::ShowChangedSong() {
+    CurrentSongWindow()->ShowSong();
+    RedrawPatternEditors();
+    Surface().RedrawMenuBar();
 }
 
 void ComposerApp::ToggleLoopRippp() {

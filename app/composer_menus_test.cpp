@@ -68,7 +68,10 @@ TEST_F(ComposerMenusTest, EveryMenuWithItsItemsKeysCommandsAndHelpContexts) {
                  kRule,
                  {"Clear All Samples", "", 0, 264, 0},
                  {"Clear All Sequences", "", 0, 265, 0},
-                 {"Clear All Patterns", "", 0, 266, 0}});
+                 {"Clear All Patterns", "", 0, 266, 0},
+                 kRule,
+                 {"~U~ndo", "Ctrl+Z", 0x2C1A, 302, 0},
+                 {"~R~edo", "Ctrl+Y", 0x1519, 303, 0}});
     ExpectItems(bar.items[1], "~F~ile",
                 {{"~N~ew", "", 0, 30, 0xFF01},
                  {"~O~pen", "F3", 0x3D00, 31, 0xFF02},

@@ -14,6 +14,7 @@
 #include "app/testing/composer_app_fixture.h"
 #include "platform/tv/keys.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/song_recovery.h"
 #include "songwin/song_window.h"
@@ -155,6 +156,20 @@ TEST_F(RecoveryTest, YesOpensTheSongUnderItsNameModifiedAndItsSaveRemovesTheCopy
     ClearSong();
     ASSERT_TRUE(ReadSong(tune));
     EXPECT_TRUE(Edited()) << "saving wrote the Song's own file";
+}
+
+TEST_F(RecoveryTest, ARecoveredSongStaysModifiedOnceEveryEditIsUndone) {
+    const std::string tune = Scratch("tune.669");
+    OpenEdited(tune);
+    EndRun();
+    ClearSong();
+    Offer({tv::kbAltY});
+    ASSERT_NE(CurrentSongWindow(), nullptr);
+    SetSlot(0, 6, 2, kEdit);
+    Run({[&] { Screen().PushKey(tv::CtrlCodeForLetter('z'), tv::kbCtrlShift); }});
+    EXPECT_EQ(Song().patterns[0]->At(6, 2).byte2, kNoCommand) << "the edit was undone";
+    EXPECT_TRUE(Edited());
+    EXPECT_TRUE(SongModified()) << "the Song still differs from its file";
 }
 
 TEST_F(RecoveryTest, ANewSongComesBackAsANewSong) {

@@ -155,6 +155,12 @@ bool WriteSong(std::FILE* file, const SongHeader& header) {
 
 }  // namespace
 
+bool WriteSongTo(std::FILE* file) {
+    Song().sample_count = static_cast<uint8_t>(CountSamples());
+    Song().pattern_count = static_cast<uint8_t>(CountPatterns());
+    return WriteSong(file, Song().Header());
+}
+
 FileResult ReadSong(const std::string& file_name) {
     const OpenedFile file = OpenRegularFile(file_name);
     if (!file.stream) return Failure(FileError::kCannotOpen, file.error);
@@ -263,11 +269,9 @@ FileResult WriteSongFile(const std::string& file_name) {
         !ReplaceBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
         return Failure(FileError::kRefused);
     }
-    Song().sample_count = static_cast<uint8_t>(CountSamples());
-    Song().pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
     const bool opened = file.Open(file_name);
-    if (!opened || !WriteSong(file.Stream(), Song().Header()) || !file.Commit()) {
+    if (!opened || !WriteSongTo(file.Stream()) || !file.Commit()) {
         FileResult result =
             Failure(opened ? FileError::kWriteError : FileError::kCannotOpen, errno);
         result.message = SaveFailureText(file, kErrorSaving);

@@ -39,6 +39,10 @@ FileResult LoadSongFrom(std::FILE* file);
 // True for a file that exists and does not begin with a 669 signature.
 bool HoldsSomethingElse(const std::string& file_name);
 
+// Writes the module's bytes as a save does (the sample and pattern counts set from the Song) to
+// the open file, without a check or a notice; true when all of it was written.
+[[nodiscard]] bool WriteSongTo(std::FILE* file);
+
 // Writes the Song and the card's sample area to the file under the wait text "Saving 669...",
 // with the result's message box; succeeds only when all of it was written. Fails with kTooLarge
 // while the samples need more card memory than the card has, since the card holds only part of
