@@ -19,6 +19,7 @@
 #include "song/song.h"
 #include "song/song_operations.h"
 #include "songfile/song_file.h"
+#include "songfile/undo_history.h"
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
 #include "songwin/sample_file_commands.h"
@@ -85,6 +86,7 @@ SongWindow::SongWindow(const RecoveredSong& recovered)
     : SongWindow(recovered.file_name, recovered.own_file, recovered.copy) {
     recovered_from_ = recovered.copy;
     MarkSongModified();
+    SongUndoHistory().ForgetSavedPosition();
 }
 
 SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
@@ -95,8 +97,9 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
     MarkSongSaved();
     Settings().extended_commands = 0;
     if (!read_from.empty()) {
-        const LoadResult result = LoadSong(read_from);
-        loaded_ = result == LoadResult::kLoaded || result == LoadResult::kBeyondCardMemory;
+        // LoadSong has shown what went wrong; the window shows what was read.
+        const FileResult result = LoadSong(read_from);
+        loaded_ = result || result.kind == FileError::kTooLarge;
     }
     SetPalette(tv::dpBlueDialog);
     std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
@@ -120,6 +123,7 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
                           {{39, 4, 49, 6}, "D~e~lete", cmDeleteOrder}});
     loop_pane_ = Insert(std::make_unique<SongLoopPane>(tv::Rect(40, 6, 45, 9)));
     MarkSongSaved();
+    SongUndoHistory().Clear();
     pattern_pane_ =
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
@@ -130,6 +134,7 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
 
 SongWindow::~SongWindow() {
     ForgetSongWindow(this);
+    SongUndoHistory().Clear();
 }
 
 std::string SongWindow::GetTitle(int max_length) {
@@ -142,6 +147,13 @@ void SongWindow::RedrawSampleRows() {
 
 void SongWindow::RedrawSequenceRows() {
     sequence_pane_->RedrawRows();
+}
+
+void SongWindow::ShowSong() {
+    sample_pane_->RedrawRows();
+    sequence_pane_->RedrawRows();
+    pattern_pane_->RedrawRows();
+    loop_pane_->ShowLoopOrder();
 }
 
 uint8_t SongWindow::SelectedSample() const {
