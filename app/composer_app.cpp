@@ -11,12 +11,14 @@
 #include "app/save_song_as.h"
 #include "app/song_file_dialog.h"
 #include "app/tracking.h"
+#include "app/window_keys.h"
 #include "base/config.h"
 #include "base/notices.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/slot_clipboard.h"
+#include "platform/tv/desktop.h"
 #include "platform/tv/help_window.h"
 #include "platform/tv/message_box.h"
 #include "player/play_control.h"
@@ -54,7 +56,7 @@ struct ComposerApp::Command {
 
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     : Application(display, input), notices_(*this), ports_(*this) {
-    Settings().screen_mode = ScreenMode();
+    Settings().screen_mode = StartingScreenMode(ScreenMode(), display.Size().y);
     ReadConfig();
     SetScreenMode(Settings().screen_mode);
     Initialise();
@@ -136,6 +138,7 @@ void ComposerApp::HandleEvent(tv::Event& event) {
         {cmSaveOptions, false, &ComposerApp::SaveOptions},
         {cmAbout, false, &ComposerApp::About},
     };
+    if (GetDesktop() != nullptr) TranslateWindowKey(event, *GetDesktop());
     if (event.what == tv::evCommand && !PlayerPlaying()) {
         for (const Command& c : kStoppedCommands) {
             if (c.command != event.message.command) continue;
@@ -190,29 +193,36 @@ std::unique_ptr<tv::StatusLine> ComposerApp::InitStatusLine(const tv::Rect& boun
     return std::make_unique<tv::StatusLine>(bounds, ComposerStatusDefs());
 }
 
+bool ComposerApp::RefuseSecondSong() {
+    if (SongOpen() == 0) return false;
+    ErrorBox(kOneSongOnly);
+    return true;
+}
+
 void ComposerApp::NewSong() {
-    if (SongOpen() != 0) {
-        ErrorBox(kOneSongOnly);
-        return;
-    }
-    SongOpen() = 1;
+    if (RefuseSecondSong()) return;
     InsertSongWindow(kNewSongName);
 }
 
 void ComposerApp::OpenSong() {
-    if (SongOpen() != 0) {
-        ErrorBox(kOneSongOnly);
-        return;
-    }
+    if (RefuseSecondSong()) return;
     const std::optional<std::string> chosen =
         RunSongFileDialog("Open Rippp", tv::fdOpenButton, Settings().song_path + "*.669");
-    if (!chosen) return;
-    SongOpen() = 1;
-    InsertSongWindow(*chosen);
+    if (chosen) OpenSongFile(*chosen);
+}
+
+void ComposerApp::OpenSongFile(const std::string& file_name) {
+    if (RefuseSecondSong()) return;
+    InsertSongWindow(file_name);
 }
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {
-    InsertWindow(std::make_unique<SongWindow>(file_name));
+    OpenSongWindow(std::make_unique<SongWindow>(file_name));
+}
+
+void ComposerApp::OpenSongWindow(std::unique_ptr<SongWindow> window) {
+    SongOpen() = 1;
+    InsertWindow(std::move(window));
     Surface().RedrawMenuBar();
 }
 

@@ -10,9 +10,12 @@
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
 
+class SongWindow;
+
 class ComposerApp : public tv::Application {
   public:
-    // Reads the configuration file first, so the screen comes up in the saved mode.
+    // Reads the configuration file first, so the screen comes up in the saved mode; without
+    // one a display of 40 rows or more starts in the tall mode.
     ComposerApp(tv::Display& display, tv::InputSource& input);
     ~ComposerApp() override;
 
@@ -29,8 +32,13 @@ class ComposerApp : public tv::Application {
     std::unique_ptr<tv::StatusLine> InitStatusLine(const tv::Rect& bounds) override;
 
     bool HelpActive() const { return help_active_ != 0; }
+    // Opens the module in the song window as Open does after its dialog, with its checks and
+    // messages.
+    void OpenSongFile(const std::string& file_name);
     // The sound output whose loss the idle processing reports (once per loss); may be null.
     void WatchOutput(audio::Sink* output) { output_ = output; }
+    // Opens the window of the Song that is to be edited (the one Song that can be open).
+    void OpenSongWindow(std::unique_ptr<SongWindow> window);
 
   private:
     struct Command;
@@ -39,6 +47,8 @@ class ComposerApp : public tv::Application {
     bool ConfirmExit();
     // False when the help file could not be opened (after its error box).
     bool ShowHelp();
+    // True, after its error box, when a Song is already open.
+    bool RefuseSecondSong();
     void NewSong();
     void OpenSong();
     void InsertSongWindow(const std::string& file_name);

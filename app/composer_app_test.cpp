@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/composer_run.h"
+#include "app/composer_session.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
 #include "gus/sample_commands.h"
@@ -562,6 +563,31 @@ TEST_F(ComposerAppTest, OpenStartsAtTheSongPathAndOpensTheChosenFile) {
          }});
 }
 
+// A module named on the command line opens as Open opens the chosen file, with its messages.
+TEST_F(ComposerAppTest, ANamedModuleOpensAsOpenOpensIt) {
+    MakeSaveable();
+    Song().samples[0].name[1] = 'y';
+    ASSERT_TRUE(SaveSong(Scratch("tune.669")));
+    ClearSong();
+    Run({[&] { app().OpenSongFile(Scratch("tune.669")); },
+         [&] {
+             ASSERT_NE(CurrentSongWindow(), nullptr) << screen().Dump();
+             EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("tune.669"));
+             EXPECT_EQ(Song().samples[0].name[1], 'y');
+             EXPECT_EQ(SongOpen(), 1);
+             app().OpenSongFile(Scratch("tune.669"));
+         },
+         [&] {
+             EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kError, kOneSongOnly}}));
+         }});
+    NewApp();
+    Run({[&] { app().OpenSongFile(Scratch("missing.669")); },
+         [&] {
+             EXPECT_EQ(Boxes(),
+                       (std::vector<Notice>{{NoticeKind::kError, "Error opening 669 file."}}));
+         }});
+}
+
 // Esc from a menu leaves the bar active, as in any menu bar of this kind; an item's key still
 // gives its command there.
 TEST_F(ComposerAppTest, AnItemKeyWorksInTheBarAfterEscFromItsMenu) {
@@ -631,6 +657,7 @@ TEST_F(ComposerAppTest, ThreePalettesWithTheHelpWindowsColoursFrom128) {
 }
 
 TEST(ComposerRunTest, StartShowsTheNoticeBoxThenRunsUntilExit) {
+    const ComposerSession session;
     OfflineCard card;
     tv::HeadlessScreen screen;
     int step = 0;
@@ -655,6 +682,35 @@ TEST(ComposerRunTest, StartShowsTheNoticeBoxThenRunsUntilExit) {
     });
     RunComposerApplication(screen, screen);
     EXPECT_EQ(step, 2);
+}
+
+TEST_F(ComposerAppTest, ANamedModuleOpensOnceTheNoticeBoxIsGone) {
+    EndApp();
+    tv::HeadlessScreen screen;
+    int step = 0;
+    screen.OnQueueEmpty([&] {
+        const std::string dump = screen.Dump();
+        switch (step++) {
+            case 0:
+                EXPECT_NE(dump.find("ORVO669 Composer 1.10"), std::string::npos) << dump;
+                EXPECT_EQ(dump.find("Error opening 669 file."), std::string::npos) << dump;
+                screen.PushKey(tv::kbEnter);
+                break;
+            case 1:
+                EXPECT_EQ(dump.find("ORVO669 Composer 1.10"), std::string::npos) << dump;
+                EXPECT_NE(dump.find("Error opening 669 file."), std::string::npos) << dump;
+                screen.PushKey(tv::kbEnter);
+                break;
+            case 2:
+                EXPECT_NE(CurrentSongWindow(), nullptr) << dump;
+                screen.PushKey(tv::kbAltX);
+                break;
+            default:
+                break;
+        }
+    });
+    RunComposerApplication(screen, screen, nullptr, "/nonexistent folder/tune.669");
+    EXPECT_EQ(step, 3);
 }
 
 }  // namespace

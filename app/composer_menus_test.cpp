@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/composer_menu_bar.h"
+#include "app/composer_session.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "platform/tv/keys.h"
@@ -51,7 +53,10 @@ void ExpectItems(const tv::MenuItem& submenu, const std::string& title,
     }
 }
 
-TEST(ComposerMenusTest, EveryMenuWithItsItemsKeysCommandsAndHelpContexts) {
+// The menus read the settings for their ticks.
+using ComposerMenusTest = SessionTest<ComposerSession>;
+
+TEST_F(ComposerMenusTest, EveryMenuWithItsItemsKeysCommandsAndHelpContexts) {
     const tv::Menu bar = ComposerMenu();
     ASSERT_EQ(bar.items.size(), 5u);
     ExpectItems(bar.items[0], "~\xF0~",
@@ -108,7 +113,7 @@ TEST(ComposerMenusTest, EveryMenuWithItsItemsKeysCommandsAndHelpContexts) {
                 {{"~H~elp", "F1", 0x3B00, 9, 0}, kRule, {"~A~bout...", "", 0, 271, 0}});
 }
 
-TEST(ComposerMenusTest, OneStatusDefinitionForEveryContext) {
+TEST_F(ComposerMenusTest, OneStatusDefinitionForEveryContext) {
     const std::vector<tv::StatusDef> defs = ComposerStatusDefs();
     ASSERT_EQ(defs.size(), 1u);
     EXPECT_EQ(defs[0].min, 0);

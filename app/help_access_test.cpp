@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/composer_menus.h"
 #include "app/help_file_search.h"
 #include "app/testing/composer_app_fixture.h"
 #include "base/settings.h"
+#include "platform/tv/help_file.h"
 #include "platform/tv/keys.h"
+#include "platform/tv/menu.h"
 #include "ui/commands.h"
 
 namespace {
@@ -189,6 +193,53 @@ TEST_F(HelpAccessTest, AfterHelpAnInputLineKeepsItsTextAndCursor) {
                  screen().PushKey(tv::kbEnter);
              }});
         EXPECT_EQ(Settings().song_path, shown + "b");
+    }
+}
+
+// The text of the built help's topic with this title; empty when there is none.
+std::string HelpTopicText(const std::string& title) {
+    tv::HelpFile file(std::string(ORVO_HELP_DIR) + "/ORVOHELP.HLP");
+    for (const tv::HelpTopic& topic : file.Topics()) {
+        if (topic.title != title) continue;
+        std::string text;
+        for (const std::string& line : topic.lines) text += line + "\n";
+        return text;
+    }
+    return {};
+}
+
+void CollectKeyTexts(const tv::Menu& menu, std::vector<std::string>& texts) {
+    for (const tv::MenuItem& item : menu.items) {
+        if (!item.key_text.empty()) texts.push_back(item.key_text);
+        if (item.submenu) CollectKeyTexts(*item.submenu, texts);
+    }
+}
+
+TEST(HelpTopicsTest, TheKeysTopicListsEveryMenuKeyAndTheWindowAndFocusKeys) {
+    const std::string keys = HelpTopicText("Keys");
+    ASSERT_FALSE(keys.empty());
+    std::vector<std::string> texts;
+    CollectKeyTexts(ComposerMenu(), texts);
+    ASSERT_GT(texts.size(), 10u);
+    for (const char* more : {"F1", "F2", "F3", "F4", "F10", "Ctrl+N", "Ctrl+P", "Ctrl+W",
+                             "Tab, Shift+Tab", "PgUp, PgDn", "Home, End", "Enter, Space",
+                             "mouse wheel", "Alt+J", "Ins", "Esc", "Backspace"}) {
+        texts.emplace_back(more);
+    }
+    for (const std::string& text : texts) {
+        EXPECT_NE(keys.find(text), std::string::npos) << text;
+    }
+}
+
+TEST(HelpTopicsTest, SamplesSayWhatIsConvertedAndHowAndTheMessageEditorHowToType) {
+    const std::string samples = HelpTopicText("Samples");
+    for (const char* words : {"WAV, AIFF, FLAC", "mono", "resampled", "unsigned 8 bits",
+                              "C-3 plays a converted sample at its own pitch"}) {
+        EXPECT_NE(samples.find(words), std::string::npos) << words;
+    }
+    const std::string message = HelpTopicText("The song message");
+    for (const char* words : {"Each line starts full", "Press Ins", "overwrite"}) {
+        EXPECT_NE(message.find(words), std::string::npos) << words;
     }
 }
 

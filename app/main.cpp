@@ -1,12 +1,15 @@
-// orvo669: the composer. Builds the virtual PC with the card the host setting describes, then
-// runs start-up, the application and shutdown on it.
+// orvo669: the composer. Builds the composer session and the virtual PC with the card the host
+// setting describes, then runs start-up, the application and shutdown on them.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "app/command_line.h"
 #include "app/composer_run.h"
+#include "app/composer_session.h"
 #include "app/startup.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/audio/open_output.h"
@@ -27,7 +30,8 @@ std::optional<std::string> Environment(const char* name) {
 
 class HostRun : public StartupHost {
   public:
-    HostRun(pc::Machine& machine, gf1::Card& card) : machine_(machine), clock_(machine, card) {}
+    HostRun(pc::Machine& machine, gf1::Card& card, std::string module)
+        : machine_(machine), clock_(machine, card), module_(std::move(module)) {}
 
     void StartClock() override {
         std::string line;
@@ -53,7 +57,7 @@ class HostRun : public StartupHost {
                 "ORVO 669 Composer cannot run here: " + screen.WhyNotStarted() + ".");
             return false;
         }
-        RunComposerApplication(screen, screen, sink_.get());
+        RunComposerApplication(screen, screen, sink_.get(), module_);
         screen.Stop();
         return true;
     }
@@ -62,11 +66,14 @@ class HostRun : public StartupHost {
     pc::Machine& machine_;
     gf1::CardClock clock_;
     std::unique_ptr<audio::Sink> sink_;
+    std::string module_;
 };
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine command_line = ParseCommandLine({argv + 1, argv + argc});
+    if (const int answer = AnswerCommandLine(command_line); answer >= 0) return answer;
     gf1::CardSetting setting;
     std::string error;
     if (!gf1::ParseCardSetting(Environment("ORVO_GUS"), &setting, &error)) {
@@ -78,6 +85,7 @@ int main() {
     pc::UseMachine(&machine);
     audio::FrameFifo fifo(kFifoFrames);
     gf1::Card card(machine, setting, fifo);
-    HostRun host(machine, card);
+    HostRun host(machine, card, command_line.file);
+    const ComposerSession session;
     return RunComposer(host);
 }

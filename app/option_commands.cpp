@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kPathInputLength = 81;
 constexpr uint16_t kBiosModeMask = 0x00FF;
+constexpr int kTallModeRows = 40;
 
 bool SongIsExtended() {
     return Song().signature[0] == 'K' && Song().signature[1] == 'Q';
@@ -30,6 +31,11 @@ void ChangeVideo(tv::Application& app) {
             static_cast<uint16_t>((Settings().screen_mode & ~kBiosModeMask) | tv::smCO80);
     }
     app.SetScreenMode(Settings().screen_mode);
+}
+
+uint16_t StartingScreenMode(uint16_t mode, int display_rows) {
+    if (display_rows < kTallModeRows) return mode;
+    return static_cast<uint16_t>(mode | kFont8x8Flag);
 }
 
 void ToggleHexDisplay(tv::Application& app) {

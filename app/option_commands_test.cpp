@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/testing/composer_app_fixture.h"
@@ -19,7 +20,34 @@ namespace {
 constexpr const char* kStaysExtended =
     "Sorry, this 669 is an extended 669 now, I can`t let you change it back to a normal 669.";
 
-class OptionCommandsTest : public ComposerAppFixture {};
+class OptionCommandsTest : public ComposerAppFixture {
+  protected:
+    // A configuration file whose mode is the 25-line colour mode.
+    static void SaveShortModeConfig() {
+        Settings().screen_mode = tv::smCO80;
+        ASSERT_EQ(WriteConfig(), 0);
+    }
+};
+
+// Without a configuration file a terminal of 40 rows or more starts tall; the file's mode wins.
+TEST_F(OptionCommandsTest, ATallTerminalStartsInTheTallModeUnlessTheConfigurationSaysOtherwise) {
+    struct Case {
+        int rows;
+        bool config;
+        int lines;
+    };
+    for (const Case& c : {Case{39, false, 25}, Case{40, false, 40}, Case{45, false, 45},
+                          Case{60, false, 50}, Case{25, false, 25}, Case{45, true, 25}}) {
+        std::remove(kConfigFileName);
+        if (c.config) SaveShortModeConfig();
+        Settings().screen_mode = tv::smCO80;
+        NewApp(true, 80, c.rows);
+        EXPECT_EQ(app().Size().y, c.lines) << c.rows << (c.config ? " with a file" : "");
+        EXPECT_EQ((app().ScreenMode() & kFont8x8Flag) != 0, c.lines > 25) << c.rows;
+        EXPECT_EQ(Settings().screen_mode, app().ScreenMode()) << c.rows;
+        EXPECT_NE(screen().Line(c.lines - 1).find("F1 Help"), std::string::npos) << c.rows;
+    }
+}
 
 TEST_F(OptionCommandsTest, ExtendedCommandsSwitchFreelyUntilSavedWithItOn) {
     Run({[&] { screen().PushCommand(tv::cmNew); },
@@ -57,6 +85,7 @@ TEST_F(OptionCommandsTest, ExtendedCommandsSwitchFreelyUntilSavedWithItOn) {
 }
 
 TEST_F(OptionCommandsTest, ChangeVideoSwitchesTo50LinesAndBackAndHexDisplayKeepsTheMode) {
+    SaveShortModeConfig();
     NewApp(true, 80, 50);
     ASSERT_EQ(app().Size().y, 25);
     const uint16_t start_mode = Settings().screen_mode;
@@ -83,6 +112,7 @@ TEST_F(OptionCommandsTest, ChangeVideoSwitchesTo50LinesAndBackAndHexDisplayKeeps
 // Hex Display in the 50-line mode redraws the numbers only: the pattern editors keep their
 // place and size.
 TEST_F(OptionCommandsTest, HexDisplayInThe50LineModeLeavesThePatternEditorsWhereTheyAre) {
+    SaveShortModeConfig();
     NewApp(true, 80, 50);
     tv::Rect before;
     std::vector<std::string> lines;

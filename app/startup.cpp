@@ -31,20 +31,6 @@ std::string Field(const std::string& value, int index) {
     return value.substr(start, end - start);
 }
 
-// The composer's card session: the host's clock around the application phase.
-class ComposerSession : public CardSessionHost {
-  public:
-    explicit ComposerSession(StartupHost& host) : host_(host) {}
-    void StartClock() override { host_.StartClock(); }
-    void StopClock() override { host_.StopClock(); }
-    void Run() override { ran_ = host_.RunApplication(); }
-    bool Ran() const { return ran_; }
-
-  private:
-    StartupHost& host_;
-    bool ran_ = false;
-};
-
 // A refusal to run is a failure, whatever its reason.
 constexpr int kRefused = 1;
 
@@ -83,12 +69,15 @@ int RunComposer(StartupHost& host) {
         Print("This program needs the card on IRQ 2, 3, 5, 7, 11, 12 or 15.");
         return kRefused;
     }
-    ComposerSession session(host);
-    if (RunCardSession(base_port, irq, {PlayerInterrupt, nullptr}, session) ==
-        CardSessionResult::kNoCard) {
-        Print("This program will not work without a Gravis Ultrasound Card.");
-        return kRefused;
+    bool ran = false;
+    {
+        const CardSession card(base_port, irq, {PlayerInterrupt, nullptr}, host);
+        if (!card.HasCard()) {
+            Print("This program will not work without a Gravis Ultrasound Card.");
+            return kRefused;
+        }
+        ran = host.RunApplication();
     }
     Print("See ya later...");
-    return session.Ran() ? 0 : kRefused;
+    return ran ? 0 : kRefused;
 }

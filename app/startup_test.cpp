@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/composer_session.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "player/player.h"
@@ -32,6 +34,7 @@ struct EnvironmentCase {
 };
 
 TEST(CheckEnvironment, ReadsThePortAndTheFourthField) {
+    const ComposerSession session;
     const EnvironmentCase cases[] = {
         {"240,1,1,7,7", 0x240, 7, {"Port: 240h", "IRQ : 7"}, true},
         {"220,1,1,11,7", 0x220, 11, {"Port: 220h", "IRQ : 11"}, true},
@@ -95,7 +98,7 @@ void CountAndChain(void* context) {
     if (chain->next.handler) chain->next.handler(chain->next.context);
 }
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public SessionTest<ComposerSession> {
   protected:
     StartupTest() : rig({.base_port = 0x220, .memory_kb = 256}), host(rig) {
         rig.dos.variables["ULTRASND"] = "220,1,1,11,7";
@@ -263,6 +266,7 @@ TEST_F(StartupTest, ShutdownResetsTheCardBeforeItRestoresTheMasks) {
 namespace {
 
 TEST(StartupIrq, LineFiveHooksVector0x0DAndLatchesCodeTwo) {
+    const ComposerSession session;
     OfflineCard rig;
     rig.dos.variables["ULTRASND"] = "220,1,1,5,7";
     OfflineHost host(rig);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/composer_session.h"
 #include "editor/open_pattern_editor.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_editor_window.h"
@@ -13,9 +14,6 @@
 #include "songwin/vox_scope_window.h"
 
 namespace {
-
-// The status lines show the order while a sequence plays; kNoOrderShown otherwise.
-constexpr uint16_t kNoOrderShown = 0x100;
 
 PatternEditorWindow* EditorAt(uint8_t index) {
     return index < kPatternEditorCount ? PatternEditorTable()[index] : nullptr;
@@ -56,16 +54,18 @@ class WindowTracking final : public TrackingDisplay {
 
 WindowTracking windows;
 
-uint16_t order_shown = kNoOrderShown;
+uint16_t& OrderShown() {
+    return InstalledParts<AppParts>::Get().order_shown;
+}
 
 // Redraws the open editors when their status line should change: at the start and end of a
 // sequence play (the whole window, since the fields differ) and at each new sequence entry.
 void FollowSequenceNumber() {
     const bool sequence_playing = PlayerPlaying() && Player().play_mode.load() == kSequenceMode;
     const uint16_t order = sequence_playing ? Player().order.load() : kNoOrderShown;
-    if (order == order_shown) return;
-    const bool fields_change = (order == kNoOrderShown) != (order_shown == kNoOrderShown);
-    order_shown = order;
+    if (order == OrderShown()) return;
+    const bool fields_change = (order == kNoOrderShown) != (OrderShown() == kNoOrderShown);
+    OrderShown() = order;
     for (PatternEditorWindow* window : PatternEditorTable()) {
         if (window == nullptr) continue;
         if (fields_change) {

@@ -3,6 +3,10 @@
 // (player/play_control.h) reaches the windows of a tracked play through the tracking display
 // installed here: tracking pattern editors in the PatternEditorTable and the song window's
 // VoxScope window.
+#include <cstdint>
+
+// The status lines show the order while a sequence plays; kNoOrderShown otherwise.
+constexpr uint16_t kNoOrderShown = 0x100;
 
 // Routes play control's tracking display to the composer's windows; until then (and after
 // RemoveWindowTracking) tracked plays are refused.

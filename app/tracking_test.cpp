@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/composer_session.h"
+#include "base/testing/session_test.h"
 #include "editor/open_pattern_editor.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/pattern_editor_window.h"
@@ -34,11 +36,10 @@ class TrackingApp : public tv::testing::RecordingApp {
     }
 };
 
-class TrackingTest : public PlayerMachineTest {
+class TrackingTest : public SessionTest<ComposerSession>, public PlayerMachine {
   protected:
     TrackingTest() {
         InstallWindowTracking();
-        Tracking() = {};
         song_window_ = app_.InsertWindow(std::make_unique<SongWindow>(kNewSongName));
         // The song window starts an empty Song: give it the fixture's sample back.
         Song().samples[0].name[0] = 's';

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/base_parts.h"
 #include "base/regular_file.h"
 #include "base/replacing_file.h"
 #include "base/settings.h"
@@ -28,12 +29,6 @@ static_assert(kSamplePathAt + kPathFieldBytes == kConfigFileBytes);
 
 using ConfigBytes = std::array<uint8_t, kConfigFileBytes>;
 
-std::array<uint8_t, kConfigHeaderBytes> StandardHeader() {
-    std::array<uint8_t, kConfigHeaderBytes> header{};
-    std::copy(kHeaderText.begin(), kHeaderText.end(), header.begin());
-    return header;
-}
-
 int ErrorNumber() {
     return errno != 0 ? errno : EIO;
 }
@@ -53,12 +48,16 @@ void GetPath(const ConfigBytes& bytes, size_t read, size_t at, std::string& path
     path.assign(first, first + static_cast<std::ptrdiff_t>(length));
 }
 
-std::array<uint8_t, kConfigHeaderBytes> config_header_storage = StandardHeader();
-
 }  // namespace
 
+std::array<uint8_t, kConfigHeaderBytes> StandardConfigHeader() {
+    std::array<uint8_t, kConfigHeaderBytes> header{};
+    std::copy(kHeaderText.begin(), kHeaderText.end(), header.begin());
+    return header;
+}
+
 std::array<uint8_t, kConfigHeaderBytes>& ConfigHeader() {
-    return config_header_storage;
+    return InstalledParts<BaseParts>::Get().config_header;
 }
 
 int ReadConfig(const std::string& file_name) {

@@ -21,6 +21,8 @@ inline constexpr size_t kConfigHeaderBytes = 29;
 // The header bytes WriteConfig writes: the standard text until ReadConfig reads a file, then
 // whatever that file held (they are never compared with anything).
 std::array<uint8_t, kConfigHeaderBytes>& ConfigHeader();
+// The standard text as header bytes.
+std::array<uint8_t, kConfigHeaderBytes> StandardConfigHeader();
 
 // Reads the file into Settings. A missing file changes nothing; a short one sets only the
 // fields it holds in full. A path length above 79 is taken as 79. Returns 0, or the error of

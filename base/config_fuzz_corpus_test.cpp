@@ -5,8 +5,10 @@
 #include <map>
 #include <string>
 
+#include "base/base_parts.h"
 #include "base/config.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 
 namespace {
 
@@ -17,7 +19,9 @@ struct Read {
     std::string sample_path;
 };
 
-TEST(ConfigFuzzCorpus, EveryFileReadsWithItsSettings) {
+using ConfigFuzzCorpus = SessionTest<BaseLayers>;
+
+TEST_F(ConfigFuzzCorpus, EveryFileReadsWithItsSettings) {
     const std::string songs = "/old/songs/";
     const std::string samples = "/old/samples/";
     // A new corpus file needs its line here.
@@ -30,7 +34,6 @@ TEST(ConfigFuzzCorpus, EveryFileReadsWithItsSettings) {
         {"short_in_song_path.cfg", {0, 0x0103, songs, samples}},
         {"zero_bytes.cfg", {1, 0x0003, songs, samples}},
     };
-    const auto header = ConfigHeader();
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ORVO_CONFIG_FUZZ_CORPUS)) {
         const std::string name = entry.path().filename().string();
@@ -47,8 +50,6 @@ TEST(ConfigFuzzCorpus, EveryFileReadsWithItsSettings) {
         EXPECT_EQ(Settings().sample_path, listed->second.sample_path) << name;
     }
     EXPECT_EQ(files, expected.size()) << "a listed file is missing";
-    Settings() = SettingValues{};
-    ConfigHeader() = header;
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <iterator>
 #include <string>
 
+#include "base/base_parts.h"
 #include "base/file_faults_testing.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 
 namespace {
 
@@ -22,17 +24,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public SessionTest<BaseLayers> {
   protected:
-    void SetUp() override {
-        Settings() = SettingValues{};
-        ConfigHeader() = standard_header_;
-    }
-    void TearDown() override {
-        Settings() = SettingValues{};
-        ConfigHeader() = standard_header_;
-    }
-
     ScratchFolder folder_;
     const std::array<uint8_t, kConfigHeaderBytes> standard_header_ = ConfigHeader();
 };

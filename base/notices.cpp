@@ -1,12 +1,16 @@
 #include "base/notices.h"
 
+#include "base/base_parts.h"
 #include "base/stderr_notices.h"
 
 namespace {
 
 StderrNotices fallback_notices;
 Notices* installed_notices = &fallback_notices;
-WaitText* innermost_wait_text = nullptr;
+
+WaitText*& InnermostWaitText() {
+    return InstalledParts<BaseParts>::Get().innermost_wait_text;
+}
 
 }  // namespace
 
@@ -30,13 +34,13 @@ Answer AskBox(std::string_view text) {
     return installed_notices->AskConfirm(text, false);
 }
 
-WaitText::WaitText(std::string_view text) : text_(text), outer_(innermost_wait_text) {
-    innermost_wait_text = this;
+WaitText::WaitText(std::string_view text) : text_(text), outer_(InnermostWaitText()) {
+    InnermostWaitText() = this;
     installed_notices->ShowWaitText(text_);
 }
 
 WaitText::~WaitText() {
-    innermost_wait_text = outer_;
+    InnermostWaitText() = outer_;
     installed_notices->RemoveWaitText();
     if (outer_ != nullptr) installed_notices->ShowWaitText(outer_->text_);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/base_parts.h"
 #include "base/recording_notices.h"
 #include "base/stderr_notices.h"
 
@@ -25,6 +26,7 @@ TEST(NoticesTest, BoxesReachTheInstalledNotices) {
 }
 
 TEST(NoticesTest, NestedWaitTextsRestoreTheOuterOne) {
+    const BaseLayers session;
     RecordingNotices notices;
     {
         WaitText loading("Loading 669...");

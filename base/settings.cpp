@@ -1,11 +1,9 @@
 #include "base/settings.h"
 
-namespace {
-SettingValues settings_storage;
-}  // namespace
+#include "base/base_parts.h"
 
 SettingValues& Settings() {
-    return settings_storage;
+    return InstalledParts<BaseParts>::Get().settings;
 }
 
 void SetStartupDefaults() {

@@ -1,7 +1,7 @@
 #pragma once
 // The composer's settings: five option flags, the screen mode and the two default folders.
-// Plain globals read directly by the parts that use them; the option commands change them only
-// while the player is stopped.
+// Held by the session (base/base_parts.h); the option commands change them only while the
+// player is stopped.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base_parts.h"
+#include "base/testing/session_test.h"
+
 namespace {
 
-TEST(SettingsTest, StartupDefaultsKeepTheScreenMode) {
+using SettingsTest = SessionTest<BaseLayers>;
+
+TEST_F(SettingsTest, StartupDefaultsKeepTheScreenMode) {
     Settings().loop_rippp = 0;
     Settings().sanity_checking = 0;
     Settings().dynamic_adjustment = 1;
@@ -22,7 +27,6 @@ TEST(SettingsTest, StartupDefaultsKeepTheScreenMode) {
     EXPECT_EQ(Settings().screen_mode, kColourTextMode | kFont8x8Flag);
     EXPECT_EQ(Settings().song_path, "");
     EXPECT_EQ(Settings().sample_path, "");
-    Settings().screen_mode = kColourTextMode;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base_parts.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 
 namespace {
 
@@ -12,10 +14,7 @@ struct FormatCase {
     const char* expected;
 };
 
-class FormatTest : public ::testing::Test {
-  protected:
-    ~FormatTest() override { Settings().hex_display = 0; }
-};
+using FormatTest = SessionTest<BaseLayers>;
 
 TEST_F(FormatTest, FormatByte2) {
     const FormatCase cases[] = {

@@ -32,6 +32,7 @@
 #include "player/card_session.h"
 #include "player/play_control.h"
 #include "player/player.h"
+#include "player/player_parts.h"
 #include "player/player_state.h"
 #include "songfile/song_file.h"
 
@@ -58,7 +59,7 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-class BenchSession : public CardSessionHost {
+class BenchSession : public CardClockControl {
   public:
     BenchSession(pc::Machine& machine, gf1::Card& card, std::string module, int play_seconds)
         : card_(card),
@@ -77,7 +78,7 @@ class BenchSession : public CardSessionHost {
         clock_.stop();
         sink_.reset();
     }
-    void Run() override {
+    void Run() {
         if (!started_) {
             std::fprintf(stderr, "the audio sink did not start\n");
             return;
@@ -186,9 +187,14 @@ int main(int argc, char** argv) {
     pc::UseMachine(&machine);
     audio::FrameFifo fifo(kFifoFrames);
     gf1::Card card(machine, gf1::CardSetting{kBasePort, 1024}, fifo);
+    const PlayerLayers state;
     BenchSession session(machine, card, module, play_seconds);
-    const CardSessionResult result =
-        RunCardSession(kBasePort, kIrq, {PlayerInterrupt, nullptr}, session);
+    bool has_card = false;
+    {
+        const CardSession card_session(kBasePort, kIrq, {PlayerInterrupt, nullptr}, session);
+        has_card = card_session.HasCard();
+        if (has_card) session.Run();
+    }
     fs::remove_all(folder);
-    return result == CardSessionResult::kRan && session.ok() ? 0 : 1;
+    return has_card && session.ok() ? 0 : 1;
 }

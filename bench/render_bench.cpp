@@ -5,12 +5,8 @@
 // the modules, for timing the renderer against another player from outside.
 //
 //   bench_render [--write] [OUT_FOLDER]   (default: a fresh folder under the temp folder)
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,9 +15,7 @@
 #include <vector>
 
 #include "bench/bench_modules.h"
-#include "bench/cpu_seconds.h"
-
-extern char** environ;
+#include "bench/timed_run.h"
 
 namespace {
 
@@ -31,35 +25,6 @@ constexpr double kTargetPeakMb = 16;
 constexpr int kWavHeaderBytes = 44;
 constexpr int kBytesPerFrame = 4;
 constexpr int kRateHz = 44100;
-
-struct Run {
-    bool ok = false;
-    double wall_s = 0;
-    double cpu_s = 0;
-    double peak_mb = 0;
-};
-
-Run RenderOnce(const std::string& module_path, const std::string& output_path) {
-    std::vector<std::string> arguments = {ORVO669_RENDER, module_path, output_path};
-    std::vector<char*> argv_spawn;
-    for (std::string& argument : arguments) argv_spawn.push_back(argument.data());
-    argv_spawn.push_back(nullptr);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, ORVO669_RENDER, nullptr, nullptr, argv_spawn.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        return run;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.cpu_s = CpuSeconds(usage);
-    run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;
-    return run;
-}
 
 // 64-bit FNV-1a of the file's bytes.
 uint64_t FileDigest(const std::string& path) {
@@ -101,7 +66,7 @@ int main(int argc, char** argv) {
             std::printf("%s: %s\n", module_path.c_str(), shape.description.c_str());
             continue;
         }
-        const Run run = RenderOnce(module_path, output_path);
+        const TimedRun run = RunTimed({ORVO669_RENDER, module_path, output_path}, false);
         if (!run.ok) {
             std::fprintf(stderr, "orvo669-render failed on %s\n", module_path.c_str());
             return 1;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "base/testing/session_test.h"
+#include "editor/editor_parts.h"
 #include "editor/slot_clipboard.h"
 
 namespace {
@@ -26,10 +28,8 @@ bool IsNull(const Slot& slot) {
     return SameSlot(slot, Slot{});
 }
 
-class BlockOperations : public ::testing::Test {
+class BlockOperations : public SessionTest<EditorLayers> {
   protected:
-    void SetUp() override { SlotClipboard() = SlotClipboardRecord{}; }
-
     // Copies `column` (top to bottom) from channel 0, rows 0.. of a scratch pattern.
     void CopyColumn(const std::vector<Slot>& column) {
         Pattern source{};

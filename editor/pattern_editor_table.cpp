@@ -1,14 +1,11 @@
 #include "editor/pattern_editor_table.h"
 
+#include "editor/editor_parts.h"
 #include "editor/pattern_editor_window.h"
 #include "editor/pattern_grid_view.h"
 
-namespace {
-std::array<PatternEditorWindow*, kPatternEditorCount> pattern_editor_table_storage{};
-}  // namespace
-
 std::array<PatternEditorWindow*, kPatternEditorCount>& PatternEditorTable() {
-    return pattern_editor_table_storage;
+    return InstalledParts<EditorParts>::Get().editor_table;
 }
 
 void RedrawPatternEditors() {

@@ -8,12 +8,6 @@
 
 PatternEditorTest::PatternEditorTest() {
     pc::UseMachine(&machine);
-    Settings() = SettingValues{};
-    SetPlayerDefaults();
-    AllocatePatterns();
-    ClearSong();
-    MarkSongSaved();
-    for (PatternEditorWindow*& entry : PatternEditorTable()) entry = nullptr;
     app.UpdateScreen();
 }
 
@@ -24,7 +18,6 @@ PatternEditorTest::~PatternEditorTest() {
         tv::Destroy(app.GetDesktop()->Children().back());
         tv::FlushDestroyed();
     }
-    FreePatterns();
     pc::UseMachine(nullptr);
 }
 

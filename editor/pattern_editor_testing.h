@@ -1,6 +1,6 @@
 #pragma once
-// Test fixture for the pattern editors: an application on an 80 x 25 headless screen as the
-// window surface, a cleared Song, recorded notices and a virtual PC without a card (note
+// Test fixture for the pattern editors: a fresh session, an application on an 80 x 25 headless
+// screen as the window surface, recorded notices and a virtual PC without a card (note
 // previews write to ports nobody answers). Events go straight to the application, one at a
 // time; an entry field opened by a key reads the characters queued on the screen before.
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "editor/block_selection.h"
+#include "editor/editor_parts.h"
 #include "editor/pattern_editor_window.h"
 #include "editor/pattern_grid_view.h"
 #include "platform/pc/machine.h"
@@ -19,7 +21,7 @@
 #include "song/song_operations.h"
 #include "ui/application_surface.h"
 
-class PatternEditorTest : public ::testing::Test {
+class PatternEditorTest : public SessionTest<EditorLayers> {
   protected:
     PatternEditorTest();
     ~PatternEditorTest() override;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 
 #include "editor/pattern_editor_keys.h"
 #include "editor/pattern_editor_table.h"
@@ -461,6 +462,26 @@ TEST_F(PatternEditorWindowTest, GrowingAtTheLastPageShowsRowsUpTo63) {
     EXPECT_EQ(TopRowShown(window), 43);
     EXPECT_EQ(RowLabel(window, 0), "  43 \xB3");
     EXPECT_EQ(RowLabel(window, 20), "EP63 \xB3");
+}
+
+TEST_F(PatternEditorWindowTest, TheWheelScrollsTheRowsButNotWhilePlaying) {
+    PatternEditorWindow& window = OpenAt({0, 0, 80, 12});  // ten visible rows
+    const tv::Point over_grid = GridCell(window, 10, 4);
+    struct Step {
+        int notches;
+        int top;
+    };
+    // Three rows a notch, within the scroll range 0 to 64 - 10.
+    for (const Step s : {Step{1, 3}, Step{1, 6}, Step{-1, 3}, Step{-2, 0}, Step{30, 54}}) {
+        for (int i = 0; i < std::abs(s.notches); ++i) {
+            Send(tv::Event::Wheel(over_grid, s.notches < 0 ? -1 : 1));
+        }
+        EXPECT_EQ(TopRowShown(window), s.top) << s.notches << " notches";
+    }
+    Player().stopped = 0;
+    Send(tv::Event::Wheel(over_grid, -1));
+    EXPECT_EQ(TopRowShown(window), 54);
+    Player().stopped = 1;
 }
 
 TEST_F(PatternEditorWindowTest, WhilePlayingOnlyTheScrollBarNotificationIsHandled) {

@@ -1,9 +1,7 @@
 #include "editor/slot_clipboard.h"
 
-namespace {
-SlotClipboardRecord slot_clipboard_storage;
-}  // namespace
+#include "editor/editor_parts.h"
 
 SlotClipboardRecord& SlotClipboard() {
-    return slot_clipboard_storage;
+    return InstalledParts<EditorParts>::Get().clipboard;
 }

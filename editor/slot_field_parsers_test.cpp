@@ -4,13 +4,13 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
+#include "editor/editor_parts.h"
 
 namespace {
 
-class SlotFieldParsersTest : public ::testing::Test {
+class SlotFieldParsersTest : public SessionTest<EditorLayers> {
   protected:
-    SlotFieldParsersTest() { Settings() = SettingValues{}; }
-    ~SlotFieldParsersTest() override { Settings() = SettingValues{}; }
     RecordingNotices notices;
 };
 

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "song/song.h"
 
-namespace {
-uint8_t* transfer_buffer_storage = nullptr;
-}  // namespace
-
-uint8_t*& TransferBuffer() {
-    return transfer_buffer_storage;
+uint8_t* TransferBuffer() {
+    return InstalledParts<GusParts>::Get().transfer_buffer.get();
 }
 
 namespace {
@@ -25,15 +22,6 @@ int32_t ReadBlock(std::FILE* file, int32_t count) {
 }
 
 }  // namespace
-
-void AllocateTransferBuffer() {
-    TransferBuffer() = new uint8_t[kTransferBufferBytes]{};
-}
-
-void FreeTransferBuffer() {
-    delete[] TransferBuffer();
-    TransferBuffer() = nullptr;
-}
 
 void InstallMemoryDisplay(MemoryDisplay* display) {
     memory_display = display;

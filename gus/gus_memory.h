@@ -16,10 +16,8 @@ constexpr int32_t kTransferBufferBytes = 20000;
 
 // Every transfer between a file and card memory passes through this buffer, in blocks of at
 // most kTransferBufferBytes, so interrupts are never held off for more than one block.
-uint8_t*& TransferBuffer();
-// Allocated once at start-up, freed at shutdown.
-void AllocateTransferBuffer();
-void FreeTransferBuffer();
+// It lives as long as the session (gus/gus_parts.h).
+uint8_t* TransferBuffer();
 
 // The display of the card memory in use, redrawn after every upload; the composer's
 // application installs its menu bar's readout.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/testing/session_test.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "song/song.h"
@@ -31,18 +33,13 @@ std::vector<uint8_t> CardBytes(int32_t address, size_t n) {
     return bytes;
 }
 
-class GusMemoryTest : public ::testing::Test {
+class GusMemoryTest : public SessionTest<GusLayers> {
   protected:
     explicit GusMemoryTest(uint32_t memory_kb = 256)
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
         GusSizeMemory();
-        AllocateTransferBuffer();
-        UsedBytes() = kEmptyUsedBytes;
     }
-    ~GusMemoryTest() override {
-        FreeTransferBuffer();
-        InstallMemoryDisplay(nullptr);
-    }
+    ~GusMemoryTest() override { InstallMemoryDisplay(nullptr); }
 
     OfflineCard rig_;
 };

@@ -1,18 +1,14 @@
 #include "gus/gus_ports.h"
 
+#include "gus/gus_parts.h"
 #include "gus/gus_registers.h"
 #include "platform/pc/machine.h"
 
-namespace {
-GusPortSet gus_ports_storage;
-int32_t card_memory_size_storage = 0;
-}  // namespace
-
 GusPortSet& GusPorts() {
-    return gus_ports_storage;
+    return InstalledParts<GusParts>::Get().ports;
 }
 int32_t& CardMemorySize() {
-    return card_memory_size_storage;
+    return InstalledParts<GusParts>::Get().card_memory_size;
 }
 
 const std::array<uint8_t, 16> IrqVectorTable = {0, 0, 0x0A, 0x0B, 0,    0x0D, 0, 0x0F,
@@ -35,8 +31,6 @@ constexpr uint8_t kResetVoices = 13;
 // After the flags are cleared the timer data is written 0: no timer started, none masked.
 constexpr uint8_t kTimerDataClear = 0x00;
 
-uint8_t g_saved_master_mask = 0;
-uint8_t g_saved_slave_mask = 0;
 TimerStartListener* g_timer_start_listener = nullptr;
 
 void SetDramAddress(int32_t address) {
@@ -154,15 +148,17 @@ void GusSizeMemory() {
 }
 
 void SavePicMasks() {
+    GusParts& parts = InstalledParts<GusParts>::Get();
     pc::InterruptsOff off;
-    g_saved_master_mask = pc::inb(Pic::kMasterMask);
-    g_saved_slave_mask = pc::inb(Pic::kSlaveMask);
+    parts.saved_master_mask = pc::inb(Pic::kMasterMask);
+    parts.saved_slave_mask = pc::inb(Pic::kSlaveMask);
 }
 
 void RestorePicMasks() {
+    const GusParts& parts = InstalledParts<GusParts>::Get();
     pc::InterruptsOff off;
-    pc::outb(Pic::kMasterMask, g_saved_master_mask);
-    pc::outb(Pic::kSlaveMask, g_saved_slave_mask);
+    pc::outb(Pic::kMasterMask, parts.saved_master_mask);
+    pc::outb(Pic::kSlaveMask, parts.saved_slave_mask);
 }
 
 void GusReset() {

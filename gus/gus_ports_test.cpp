@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "gus/gus_parts.h"
 #include "gus/testing/offline_card.h"
 #include "gus/testing/port_spy.h"
 
 namespace {
 
 TEST(GusPorts, AreDerivedFromTheBasePort) {
+    const GusLayers session;
     ComputeGusPorts(0x240, 7);
     EXPECT_EQ(GusPorts().mix_control, 0x240);
     EXPECT_EQ(GusPorts().irq_status, 0x246);
@@ -23,6 +25,7 @@ TEST(GusPorts, AreDerivedFromTheBasePort) {
 }
 
 TEST(GusProbe, FindsTheCardOnlyAtItsOwnPort) {
+    const GusLayers session;
     OfflineCard rig({.base_port = 0x240, .memory_kb = 1024});
     EXPECT_TRUE(GusProbe());
     ComputeGusPorts(0x220, 11);
@@ -30,6 +33,7 @@ TEST(GusProbe, FindsTheCardOnlyAtItsOwnPort) {
 }
 
 TEST(GusSizeMemory, MeasuresEachInstalledSize) {
+    const GusLayers session;
     for (uint32_t kb : {256u, 512u, 768u, 1024u}) {
         OfflineCard rig({.base_port = 0x220, .memory_kb = kb});
         ASSERT_TRUE(GusProbe());
@@ -39,6 +43,7 @@ TEST(GusSizeMemory, MeasuresEachInstalledSize) {
 }
 
 TEST(GusTransfers, FlipBitSevenBothWays) {
+    const GusLayers session;
     OfflineCard rig;
     const uint8_t bytes[] = {0x00, 0x80, 0xFF, 0x7F};
     GusUpload(bytes, 0x12345, 4);
@@ -116,6 +121,7 @@ std::vector<PortAccess> ResetSequence() {
 }
 
 TEST(GusReset, MakesExactlyTheDocumentedPortAccesses) {
+    const GusLayers session;
     OfflineCard rig;
     PortSpy spy(rig.machine, rig.card, 0x220);
     spy.recording = true;
@@ -124,6 +130,7 @@ TEST(GusReset, MakesExactlyTheDocumentedPortAccesses) {
 }
 
 TEST(GusDelay, ReadsTheDelayPortSevenTimes) {
+    const GusLayers session;
     OfflineCard rig;
     PortSpy spy(rig.machine, rig.card, 0x220);
     spy.recording = true;
@@ -132,6 +139,7 @@ TEST(GusDelay, ReadsTheDelayPortSevenTimes) {
 }
 
 TEST(GusStartTimer, MakesExactlyTheDocumentedPortAccesses) {
+    const GusLayers session;
     OfflineCard rig;
     GusReset();
     PortSpy spy(rig.machine, rig.card, 0x220);
@@ -153,6 +161,7 @@ TEST(GusStartTimer, MakesExactlyTheDocumentedPortAccesses) {
 
 // A reset silences a card that was playing: every voice stopped at volume 0, no ramp running.
 TEST(GusReset, LeavesEveryVoiceSilent) {
+    const GusLayers session;
     OfflineCard rig;
     GusReset();
     for (uint8_t voice = 0; voice < 32; ++voice) {
@@ -171,6 +180,7 @@ TEST(GusReset, LeavesEveryVoiceSilent) {
 }
 
 TEST(GusReset, StopsVoicesAndSetsThePans) {
+    const GusLayers session;
     OfflineCard rig;
     GusReset();
     for (uint8_t voice = 0; voice < 13; ++voice) {
@@ -183,6 +193,7 @@ TEST(GusReset, StopsVoicesAndSetsThePans) {
 }
 
 TEST(GusReset, LatchesTheConfiguredIrqLine) {
+    const GusLayers session;
     OfflineCard rig({}, 5);
     GusReset();
     EXPECT_EQ(rig.card.globals().irq_latch & 0x07, 2);
@@ -191,6 +202,7 @@ TEST(GusReset, LatchesTheConfiguredIrqLine) {
 }
 
 TEST(IrqTables, HoldTheVectorAndLatchCodeOfEachLine) {
+    const GusLayers session;
     struct Line {
         uint8_t vector;
         uint8_t latch;
@@ -219,6 +231,7 @@ void CountingAcknowledge(void* context) {
 }
 
 TEST(GusStartTimer, InterruptsEveryTenPointFiftySixMilliseconds) {
+    const GusLayers session;
     OfflineCard rig;
     TickCounter counter;
     GusReset();
@@ -247,6 +260,7 @@ struct InterruptedRig {
 };
 
 TEST(GusStopVoice, IsNotSplitByTheInterruptHandler) {
+    const GusLayers session;
     InterruptedRig r;
     {
         pc::InterruptsOff off;
@@ -262,6 +276,7 @@ TEST(GusStopVoice, IsNotSplitByTheInterruptHandler) {
 }
 
 TEST(GusReadPan, IsNotSplitByTheInterruptHandler) {
+    const GusLayers session;
     InterruptedRig r;
     const int before = r.spy.delivered;
     EXPECT_EQ(GusReadPan(2), 4) << "voice 2's pan, not voice 7's (11)";

@@ -16,7 +16,9 @@
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/gus_registers.h"
 #include "gus/testing/offline_card.h"
@@ -111,24 +113,14 @@ Bytes Wav16(const std::vector<int16_t>& samples, uint32_t rate) {
 
 // The fixture stops playback for the commands: it counts the stops and keeps the wait text
 // shown at the last.
-class SampleCommandsTest : public ::testing::Test, public PlaybackStopper {
+class SampleCommandsTest : public SessionTest<GusLayers>, public PlaybackStopper {
   protected:
     explicit SampleCommandsTest(uint32_t memory_kb = 256)
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
         InstallPlaybackStopper(this);
         GusSizeMemory();
-        AllocateTransferBuffer();
-        AllocatePatterns();
-        SetStartupDefaults();
-        ClearSong();
-        MarkSongSaved();
-        notices_.log.clear();
     }
-    ~SampleCommandsTest() override {
-        FreePatterns();
-        FreeTransferBuffer();
-        InstallPlaybackStopper(nullptr);
-    }
+    ~SampleCommandsTest() override { InstallPlaybackStopper(nullptr); }
 
     void StopPlayback() override {
         ++stop_calls;

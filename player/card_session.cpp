@@ -1,33 +1,28 @@
 #include "player/card_session.h"
 
 #include "base/settings.h"
-#include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "gus/gus_session.h"
 #include "player/player.h"
 #include "player/player_state.h"
-#include "song/song.h"
 
-CardSessionResult RunCardSession(uint16_t base_port, uint8_t irq, pc::InterruptVector handler,
-                                 CardSessionHost& host) {
+CardSession::CardSession(uint16_t base_port, uint8_t irq, pc::InterruptVector handler,
+                         CardClockControl& clock)
+    : clock_(clock) {
     ComputeGusPorts(base_port, irq);
     SetStartupDefaults();
     SetPlayerDefaults();
-    if (!GusProbe()) return CardSessionResult::kNoCard;
+    if (!GusProbe()) return;
+    has_card_ = true;
     GusSizeMemory();
-    AllocatePatterns();
-    AllocateTransferBuffer();
-    host.StartClock();
-    ChannelEffectsReset effects_reset;
-    InstallTimerStartListener(&effects_reset);
-    const pc::InterruptVector previous = GusTakeOver(handler);
+    clock_.StartClock();
+    InstallTimerStartListener(&effects_reset_);
+    previous_ = GusTakeOver(handler);
+}
 
-    host.Run();
-
-    GusHandBack(previous);
+CardSession::~CardSession() {
+    if (!has_card_) return;
+    GusHandBack(previous_);
     InstallTimerStartListener(nullptr);
-    host.StopClock();
-    FreeTransferBuffer();
-    FreePatterns();
-    return CardSessionResult::kRan;
+    clock_.StopClock();
 }

@@ -1,29 +1,47 @@
 #pragma once
 // The card session both the composer and the offline renderer run: the card start-up steps
-// after the settings are known, a run with the card's timer interrupt going to a handler, and
-// the shutdown steps. Everything goes through the current virtual PC.
+// after the settings are known, done by the constructor, and the shutdown steps, done in reverse
+// order by the destructor. In between the card's timer interrupt goes to the given handler.
+// Everything goes through the current virtual PC and the composer session that lives.
 #include <cstdint>
 
 #include "platform/pc/vector_table.h"
+#include "player/player.h"
 
-// What a session needs from the program around it.
-class CardSessionHost {
+// The card's clock, which runs from just before the card is taken over until just after it has
+// been handed back (a host that steps card time itself does nothing here).
+class CardClockControl {
   public:
-    virtual ~CardSessionHost() = default;
-    // The card's clock runs from just before the card is taken over until just after it has
-    // been handed back (a host that steps card time itself does nothing here).
+    virtual ~CardClockControl() = default;
     virtual void StartClock() = 0;
     virtual void StopClock() = 0;
-    // The run, with the card's timer interrupt going to the session's handler.
-    virtual void Run() = 0;
 };
 
-enum class CardSessionResult { kRan, kNoCard };
+// The clock of a host that steps card time itself (the renderer, the tests).
+class SteppedCardClock final : public CardClockControl {
+  public:
+    void StartClock() override {}
+    void StopClock() override {}
+};
 
-// Computes the card's ports, sets the start-up and player defaults, probes the card (kNoCard
-// when it does not answer: nothing is allocated, hooked or started), sizes its memory,
-// allocates the pattern store and the transfer buffer, starts the clock, takes the card over
-// with `handler` and runs the host. Afterwards: the card handed back, the timer start listener
-// removed, the clock stopped, the buffers freed.
-CardSessionResult RunCardSession(uint16_t base_port, uint8_t irq, pc::InterruptVector handler,
-                                 CardSessionHost& host);
+class CardSession {
+  public:
+    // Computes the card's ports, sets the start-up and player defaults and probes the card.
+    // When it answers: sizes its memory, starts the clock and takes the card over with
+    // `handler`, the Player's channel effects reset installed as the timer start listener. When it
+    // does not, nothing is hooked or started (HasCard() is false).
+    CardSession(uint16_t base_port, uint8_t irq, pc::InterruptVector handler,
+                CardClockControl& clock);
+    // With a card: the card handed back, the timer start listener removed, the clock stopped.
+    ~CardSession();
+    CardSession(const CardSession&) = delete;
+    CardSession& operator=(const CardSession&) = delete;
+
+    bool HasCard() const { return has_card_; }
+
+  private:
+    CardClockControl& clock_;
+    ChannelEffectsReset effects_reset_;
+    bool has_card_ = false;
+    pc::InterruptVector previous_{};
+};

@@ -5,16 +5,13 @@
 #include "base/notices.h"
 #include "base/settings.h"
 #include "gus/gus_ports.h"
+#include "player/player_parts.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
 #include "song/song.h"
 
-namespace {
-TrackingState tracking_storage;
-}  // namespace
-
 TrackingState& Tracking() {
-    return tracking_storage;
+    return InstalledParts<PlayerParts>::Get().tracking;
 }
 
 namespace {

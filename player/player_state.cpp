@@ -1,11 +1,9 @@
 #include "player/player_state.h"
 
-namespace {
-PlayerState player_storage;
-}  // namespace
+#include "player/player_parts.h"
 
 PlayerState& Player() {
-    return player_storage;
+    return InstalledParts<PlayerParts>::Get().player;
 }
 
 void SetPlayerDefaults() {

@@ -13,20 +13,11 @@ constexpr size_t kRenderChunk = 256;
 constexpr uint64_t kOneSecondFrames = 44100;
 }  // namespace
 
-PlayerMachineTest::PlayerMachineTest() {
+PlayerMachine::PlayerMachine() {
     pc::UseMachine(&machine_);
-    if (!Song().patterns[0]) AllocatePatterns();
-    ClearSong();
-    SetStartupDefaults();
-    SetPlayerDefaults();
-    ComputeGusPorts(kBasePort, kIrq);
-    GusReset();
-    GusReset();
-    SavePicMasks();
-    GusReset();
-    machine_.vectors().set(IrqVectorTable[kIrq], {&PlayerInterrupt, nullptr});
-    InstallTimerStartListener(&effects_reset_);
-    GusStartTimer();
+    card_session_ = std::make_unique<CardSession>(
+        kBasePort, kIrq, pc::InterruptVector{&PlayerInterrupt, nullptr}, stepped_);
+    EXPECT_TRUE(card_session_->HasCard());
 
     std::vector<uint8_t> bytes(kSampleBytes);
     for (int i = 0; i < kSampleBytes; ++i) {
@@ -43,12 +34,12 @@ PlayerMachineTest::PlayerMachineTest() {
     UsedBytes() = kEmptyUsedBytes + kSampleBytes;
 }
 
-PlayerMachineTest::~PlayerMachineTest() {
-    InstallTimerStartListener(nullptr);
+PlayerMachine::~PlayerMachine() {
+    card_session_.reset();
     pc::UseMachine(nullptr);
 }
 
-bool PlayerMachineTest::Tick() {
+bool PlayerMachine::Tick() {
     const uint64_t limit = card_.frames_elapsed() + kOneSecondFrames;
     while (card_.frames_elapsed() < limit) {
         card_.render(kRenderChunk);
@@ -61,11 +52,11 @@ bool PlayerMachineTest::Tick() {
     return false;
 }
 
-void PlayerMachineTest::Ticks(int n) {
+void PlayerMachine::Ticks(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(Tick()) << "no timer interrupt at tick " << i;
 }
 
-std::vector<gf1::RegisterWrite> PlayerMachineTest::VoiceWritesDuring(int n, uint8_t voice) {
+std::vector<gf1::RegisterWrite> PlayerMachine::VoiceWritesDuring(int n, uint8_t voice) {
     card_.take_write_log();
     card_.set_write_log(true);
     Ticks(n);
@@ -79,7 +70,7 @@ std::vector<gf1::RegisterWrite> PlayerMachineTest::VoiceWritesDuring(int n, uint
     return writes;
 }
 
-std::vector<int> PlayerMachineTest::RowChangeTicks(int n) {
+std::vector<int> PlayerMachine::RowChangeTicks(int n) {
     std::vector<int> ticks;
     for (int t = 1; t <= n; ++t) {
         const uint8_t row = Player().row.load();
@@ -90,7 +81,7 @@ std::vector<int> PlayerMachineTest::RowChangeTicks(int n) {
     return ticks;
 }
 
-void PlayerMachineTest::StartPattern(uint8_t order) {
+void PlayerMachine::StartPattern(uint8_t order) {
     Player().play_mode = kPatternMode;
     Player().order = order;
     Player().row = 0;
@@ -99,12 +90,12 @@ void PlayerMachineTest::StartPattern(uint8_t order) {
     Player().stopped = 0;
 }
 
-void PlayerMachineTest::StartSequence() {
+void PlayerMachine::StartSequence() {
     ASSERT_TRUE(PlaySequence(true, 0));
 }
 
-void PlayerMachineTest::Note(int pattern, int row, int channel, uint8_t note, uint8_t sample,
-                             uint8_t volume) {
+void PlayerMachine::Note(int pattern, int row, int channel, uint8_t note, uint8_t sample,
+                         uint8_t volume) {
     SetSlotNote(At(pattern, row, channel), note, sample, volume);
 }
 

@@ -1,21 +1,24 @@
 #pragma once
-// Test fixture: an offline virtual PC with a card, the Player hooked on the card's interrupt
-// as start-up hooks it, a cleared Song with one looping sample in card memory, and helpers to
-// step card time tick by tick.
+// Test fixture: a fresh session, an offline virtual PC with a card in a card session (the
+// Player on the card's interrupt as start-up hooks it), a cleared Song with one looping sample in
+// card memory, and helpers to step card time tick by tick.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
 #include "platform/pc/machine.h"
-#include "player/player.h"
+#include "player/card_session.h"
+#include "player/player_parts.h"
 #include "song/song.h"
 
-class PlayerMachineTest : public ::testing::Test {
+class PlayerMachine {
   protected:
     static constexpr uint16_t kBasePort = 0x220;
     static constexpr uint8_t kIrq = 11;
@@ -23,8 +26,9 @@ class PlayerMachineTest : public ::testing::Test {
     static constexpr int32_t kSampleBlock = 128;
     static constexpr int kSampleBytes = 64 * 16 + 64;
 
-    PlayerMachineTest();
-    ~PlayerMachineTest() override;
+    // Needs the session built before it.
+    PlayerMachine();
+    ~PlayerMachine();
 
     // Runs card time up to and including the next timer interrupt; false if none came within a
     // second of card time.
@@ -51,9 +55,16 @@ class PlayerMachineTest : public ::testing::Test {
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};
     gf1::Card card_{machine_, gf1::CardSetting{kBasePort, 1024}, fifo_};
     RecordingNotices notices_;
-    ChannelEffectsReset effects_reset_;
     std::vector<audio::Frame> drained_;
+
+  private:
+    SteppedCardClock stepped_;
+    std::unique_ptr<CardSession> card_session_;
 };
+
+// The player layer's fixture; a higher layer's fixture builds its own session before the
+// PlayerMachine.
+class PlayerMachineTest : public SessionTest<PlayerLayers>, public PlayerMachine {};
 
 // Voice writes of one register, in order.
 std::vector<uint16_t> ValuesOf(const std::vector<gf1::RegisterWrite>& writes, uint8_t number);

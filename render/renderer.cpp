@@ -22,6 +22,7 @@
 #include "player/card_session.h"
 #include "player/play_control.h"
 #include "player/player.h"
+#include "player/player_parts.h"
 #include "player/player_state.h"
 #include "player/player_tables.h"
 #include "song/song.h"
@@ -170,7 +171,7 @@ class RenderNotices : public StderrNotices {
     RenderObserver* observer_;
 };
 
-class Render : public CardSessionHost {
+class Render {
   public:
     Render(const RenderOptions& options, RenderObserver* observer)
         : options_(options), observer_(observer), notices_(observer) {}
@@ -178,9 +179,13 @@ class Render : public CardSessionHost {
     RenderStatus Execute() {
         pc::UseMachine(&machine_);
         InstallNotices(&notices_);
-        if (RunCardSession(kBasePort, kIrq, {&RenderInterrupt, &watch_}, *this) ==
-            CardSessionResult::kNoCard) {
-            ErrorBox("The card does not answer.");
+        {
+            const CardSession card(kBasePort, kIrq, {&RenderInterrupt, &watch_}, clock_);
+            if (card.HasCard()) {
+                status_ = Play();
+            } else {
+                ErrorBox("The card does not answer.");
+            }
         }
         InstallNotices(nullptr);
         pc::UseMachine(nullptr);
@@ -188,11 +193,6 @@ class Render : public CardSessionHost {
     }
 
   private:
-    // Card time is stepped by the render itself.
-    void StartClock() override {}
-    void StopClock() override {}
-    void Run() override { status_ = Play(); }
-
     RenderStatus Play() {
         ClearSong();
         const OpenedFile input = OpenRegularFile(options_.input);
@@ -277,6 +277,10 @@ class Render : public CardSessionHost {
 
     const RenderOptions& options_;
     RenderObserver* observer_;
+    // The render's own session: a render leaves the state of any other untouched.
+    PlayerLayers session_;
+    // Card time is stepped by the render itself.
+    SteppedCardClock clock_;
     pc::HostDos dos_;
     pc::Machine machine_{dos_};
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};

@@ -21,6 +21,7 @@
 #include "gus/gus_ports.h"
 #include "gus/sample_commands.h"
 #include "gus/testing/offline_card.h"
+#include "player/player_parts.h"
 #include "render/renderer.h"
 #include "render/test_module.h"
 #include "song/song.h"
@@ -30,18 +31,8 @@ namespace {
 
 // A Song session on an offline card, as the composer has it, with its notices recorded.
 struct Session {
-    Session() {
-        GusSizeMemory();
-        SetStartupDefaults();
-        AllocatePatterns();
-        AllocateTransferBuffer();
-        ClearSong();
-    }
-    ~Session() {
-        FreeTransferBuffer();
-        FreePatterns();
-        SetStartupDefaults();
-    }
+    Session() { GusSizeMemory(); }
+    PlayerLayers session;
     OfflineCard rig{{.base_port = 0x220, .memory_kb = 256}};
     RecordingNotices notices;
 };
@@ -75,12 +66,11 @@ std::string LoadSample(const std::string& path, const Regular&) {
 }
 
 std::string ReadConfiguration(const std::string& path, const Regular&) {
-    SetStartupDefaults();
+    const BaseLayers session;
     Settings().song_path = "/kept/";
     const int error = ReadConfig(path);
     const bool kept = Settings().song_path == "/kept/" && Settings().loop_rippp == 1 &&
                       Settings().sanity_checking == 1 && Settings().hex_display == 0;
-    SetStartupDefaults();
     return error != 0 && kept ? "refused, settings kept\n" : "read\n";
 }
 

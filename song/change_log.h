@@ -6,8 +6,8 @@
 // A step in which nothing differs from before (a field typed back as it was, a refused octave
 // shift) is not handed on, even though the command may set the modified flag.
 //
-// The session owns the log; until then SongChanges() reaches it, next to Song(). Runs on the
-// event loop only.
+// The session owns the log (song/song_parts.h); SongChanges() reaches it, next to Song(). Runs
+// on the event loop only.
 #include <cstdint>
 
 // What kind of command made a step.
@@ -49,7 +49,7 @@ class ChangeLog {
     SongChange last_ = SongChange::kSlot;
 };
 
-// The one change log, for the whole run; kept with the Song (song/song.cpp).
+// The session's change log.
 ChangeLog& SongChanges();
 
 // One command's step, open for the scope's lifetime.

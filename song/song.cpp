@@ -6,33 +6,97 @@
 #include "base/notices.h"
 #include "base/text_helpers.h"
 #include "song/change_log.h"
+#include "song/song_parts.h"
 
 namespace {
-SongModel song_storage;
-bool song_modified_storage = false;
-int32_t used_bytes_storage = kEmptyUsedBytes;
-ChangeLog change_log_storage;
+
+constexpr const char* kClearingPatternsWait = "Clearing patterns please wait...";
+
+SongParts& Parts() {
+    return InstalledParts<SongParts>::Get();
+}
+
+template <typename Range, typename Value>
+bool AllAre(const Range& range, Value value) {
+    return std::all_of(std::begin(range), std::end(range),
+                       [&](const auto& element) { return element == value; });
+}
+
+bool SamplesCleared(const SongParts& parts) {
+    return AllAre(parts.song.samples, SampleEntry{}) && parts.used_bytes == kEmptyUsedBytes;
+}
+
+bool SequenceCleared(const SongParts& parts) {
+    return AllAre(parts.song.sequence, kEndOfSequence);
+}
+
+bool PatternsCleared(const SongParts& parts) {
+    const SongModel& song = parts.song;
+    return AllAre(song.tempo, kDefaultTempo) && AllAre(song.break_row, kLastRow) &&
+           std::all_of(song.patterns.begin(), song.patterns.end(), [](const Pattern* p) {
+               return std::all_of(p->Bytes(), p->Bytes() + kPatternBytes,
+                                  [](uint8_t b) { return b == kNullSlot; });
+           });
+}
+
+void EmptySamples(SongParts& parts) {
+    parts.song.samples.fill(SampleEntry{});
+    parts.used_bytes = kEmptyUsedBytes;
+}
+
+void EmptySequence(SongParts& parts) {
+    parts.song.sequence.fill(kEndOfSequence);
+}
+
+void EmptyPatterns(SongParts& parts) {
+    parts.song.tempo.fill(kDefaultTempo);
+    parts.song.break_row.fill(kLastRow);
+    for (Pattern* block : parts.song.patterns) block->slots.fill(Slot{});
+}
+
 }  // namespace
 
 SongModel& Song() {
-    return song_storage;
+    return Parts().song;
 }
 bool SongModified() {
-    return song_modified_storage;
+    return Parts().modified;
 }
 int32_t& UsedBytes() {
-    return used_bytes_storage;
+    return Parts().used_bytes;
 }
 ChangeLog& SongChanges() {
-    return change_log_storage;
+    return Parts().changes;
 }
 
 void MarkSongModified() {
-    song_modified_storage = true;
+    Parts().modified = true;
 }
 
 void MarkSongSaved() {
-    song_modified_storage = false;
+    Parts().modified = false;
+}
+
+SongParts::SongParts() {
+    for (Pattern*& block : song.patterns) block = new Pattern;
+    ResetSong(*this);
+}
+
+SongParts::~SongParts() {
+    for (Pattern*& block : song.patterns) {
+        delete block;
+        block = nullptr;
+    }
+}
+
+void ResetSong(SongParts& parts) {
+    parts.song.signature = {'i', 'f'};
+    parts.song.message.fill(0);
+    parts.song.loop_order = 0;
+    EmptySequence(parts);
+    EmptyPatterns(parts);
+    EmptySamples(parts);
+    parts.modified = false;
 }
 
 bool SampleEntry::HasName() const {
@@ -73,82 +137,35 @@ void MakeVolumeOnly(Slot& slot) {
     if (KindOf(slot) == SlotKind::kNull) slot.byte0 = kVolumeOnlySlot;
 }
 
-void AllocatePatterns() {
-    for (Pattern*& block : Song().patterns) block = new Pattern;
-}
-
-void FreePatterns() {
-    for (Pattern*& block : Song().patterns) {
-        delete block;
-        block = nullptr;
-    }
-}
-
-namespace {
-
-template <typename Range, typename Value>
-bool AllAre(const Range& range, Value value) {
-    return std::all_of(std::begin(range), std::end(range),
-                       [&](const auto& element) { return element == value; });
-}
-
-void FillSamples() {
-    if (!AllAre(Song().samples, SampleEntry{}) || UsedBytes() != kEmptyUsedBytes) {
-        SongChanges().MarkChanged();
-    }
-    Song().samples.fill(SampleEntry{});
-    UsedBytes() = kEmptyUsedBytes;
-}
-
-void FillSequence() {
-    if (!AllAre(Song().sequence, kEndOfSequence)) SongChanges().MarkChanged();
-    Song().sequence.fill(kEndOfSequence);
-}
-
-bool PatternsCleared() {
-    return AllAre(Song().tempo, kDefaultTempo) && AllAre(Song().break_row, kLastRow) &&
-           std::all_of(Song().patterns.begin(), Song().patterns.end(), [](const Pattern* p) {
-               return std::all_of(p->Bytes(), p->Bytes() + kPatternBytes,
-                                  [](uint8_t b) { return b == kNullSlot; });
-           });
-}
-
-void FillPatterns() {
-    const WaitText wait("Clearing patterns please wait...");
-    if (!PatternsCleared()) SongChanges().MarkChanged();
-    Song().tempo.fill(kDefaultTempo);
-    Song().break_row.fill(kLastRow);
-    for (Pattern* block : Song().patterns) block->slots.fill(Slot{});
-}
-
-}  // namespace
-
 void ClearSamples() {
     const ChangeStep step(SongChange::kClearSamples);
-    FillSamples();
+    if (!SamplesCleared(Parts())) SongChanges().MarkChanged();
+    EmptySamples(Parts());
     MarkSongModified();
 }
 
 void ClearSequence() {
     const ChangeStep step(SongChange::kClearSequence);
-    FillSequence();
+    if (!SequenceCleared(Parts())) SongChanges().MarkChanged();
+    EmptySequence(Parts());
     MarkSongModified();
 }
 
 void ClearPatterns() {
     const ChangeStep step(SongChange::kClearPatterns);
-    FillPatterns();
+    const WaitText wait(kClearingPatternsWait);
+    if (!PatternsCleared(Parts())) SongChanges().MarkChanged();
+    EmptyPatterns(Parts());
     MarkSongModified();
 }
 
 void ClearSong() {
-    Song().signature = {'i', 'f'};
-    Song().message.fill(0);
-    Song().loop_order = 0;
-    FillSequence();
-    FillPatterns();
-    FillSamples();
-    MarkSongSaved();
+    const WaitText wait(kClearingPatternsWait);
+    const SongParts& parts = Parts();
+    if (!SequenceCleared(parts) || !PatternsCleared(parts) || !SamplesCleared(parts)) {
+        SongChanges().MarkChanged();
+    }
+    ResetSong(Parts());
 }
 
 uint8_t FindLastOrder() {

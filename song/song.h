@@ -143,15 +143,15 @@ static_assert(sizeof(Pattern) == kPatternBytes);
 
 struct SongModel : SongHeader {
     std::array<SampleEntry, kSampleCount> samples;
-    // Pattern n always lives in block n; the pointers are set by AllocatePatterns and never
-    // change while the program runs.
+    // Pattern n always lives in block n of the session's pattern store (SongParts); the
+    // pointers never change while the session lives.
     std::array<Pattern*, kPatternCount> patterns{};
 
     SongHeader& Header() { return *this; }
     const SongHeader& Header() const { return *this; }
 };
 
-// The one module being edited, for the whole run.
+// The one module being edited, held by the session (song/song_parts.h).
 SongModel& Song();
 // Set by every change to the Song; cleared by a new Song, a fresh song window and a successful
 // save. Written only through the two functions below, by the Song's own operations (here and
@@ -165,12 +165,6 @@ void MarkSongSaved();
 // Card memory in use: 160 + the sum of the stored sample blocks.
 int32_t& UsedBytes();
 
-// The pattern store: 128 blocks of 1536 bytes, allocated at start-up pattern 0 first, freed at
-// shutdown pattern 0 first. New blocks hold cleared patterns. Everything below that touches
-// the patterns (ClearPatterns, ClearSong, SanityCheck) needs the store allocated.
-void AllocatePatterns();
-void FreePatterns();
-
 // The three clears and the sequence edits below are each one step of the change log
 // (song/change_log.h) when they change something.
 // Every entry free (the card is not touched), UsedBytes 160; modified.
@@ -180,7 +174,8 @@ void ClearSequence();
 // Tempo 4 and break row 63 everywhere, every slot FF FF FF, under the wait text
 // "Clearing patterns please wait..."; modified.
 void ClearPatterns();
-// Signature "if", empty message, loop order 0, then the three clears; not modified.
+// The Song's reset (ResetSong) under the wait text "Clearing patterns please wait..."; a change
+// within the open step when the sequence, the patterns or the samples were not cleared.
 void ClearSong();
 
 // The player's last order: the index before the first end mark, looking at entries 0..126

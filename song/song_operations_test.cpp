@@ -7,22 +7,14 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "song/change_log.h"
+#include "song/song_parts.h"
 
 namespace {
 
-class SongOperationsTest : public ::testing::Test {
+class SongOperationsTest : public SessionTest<SongLayers> {
   protected:
-    SongOperationsTest() {
-        SetStartupDefaults();
-        AllocatePatterns();
-        ClearSong();
-    }
-    ~SongOperationsTest() override {
-        FreePatterns();
-        SetStartupDefaults();
-    }
-
     RecordingNotices notices;
 };
 

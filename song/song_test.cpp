@@ -7,22 +7,14 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "song/song_operations.h"
+#include "song/song_parts.h"
 
 namespace {
 
-class SongTest : public ::testing::Test {
+class SongTest : public SessionTest<SongLayers> {
   protected:
-    SongTest() {
-        SetStartupDefaults();
-        AllocatePatterns();
-        ClearSong();
-    }
-    ~SongTest() override {
-        FreePatterns();
-        SetStartupDefaults();
-    }
-
     static void SetSequence(const std::vector<uint8_t>& entries) {
         ClearSequence();
         std::copy(entries.begin(), entries.end(), Song().sequence.begin());
@@ -68,6 +60,36 @@ TEST_F(SongTest, PatternSlotsAreRowMajor) {
     EXPECT_EQ(pattern.Bytes()[24 * 2 + 3 * 5 + 2], 3);
 }
 
+// The values of a new Song.
+void ExpectNewSong(const char* label) {
+    EXPECT_EQ(Song().signature[0], 'i') << label;
+    EXPECT_EQ(Song().signature[1], 'f');
+    for (uint8_t c : Song().message) EXPECT_EQ(c, 0);
+    EXPECT_EQ(Song().loop_order, 0);
+    for (int i = 0; i < kSequenceLength; ++i) EXPECT_EQ(Song().sequence[i], kEndOfSequence);
+    for (int p = 0; p < kPatternCount; ++p) {
+        EXPECT_EQ(Song().tempo[p], 4);
+        EXPECT_EQ(Song().break_row[p], 63);
+        const uint8_t* bytes = Song().patterns[p]->Bytes();
+        for (int b = 0; b < kPatternBytes; ++b) {
+            ASSERT_EQ(bytes[b], 0xFF) << label << " " << p << ":" << b;
+        }
+    }
+    for (const SampleEntry& entry : Song().samples) {
+        EXPECT_FALSE(entry.HasName());
+        EXPECT_EQ(entry.start, -1);
+        EXPECT_EQ(entry.loop_start, -1);
+        EXPECT_EQ(entry.end, -1);
+        EXPECT_EQ(entry.no_loop, 1);
+    }
+    EXPECT_EQ(UsedBytes(), 160) << label;
+    EXPECT_FALSE(SongModified()) << label;
+}
+
+TEST_F(SongTest, AFreshSessionHoldsANewSong) {
+    ExpectNewSong("fresh session");
+}
+
 TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
     Song().signature = {'K', 'Q'};
     Song().message[5] = 'x';
@@ -84,26 +106,7 @@ TEST_F(SongTest, ClearSongGivesTheNewSongValues) {
 
     ClearSong();
 
-    EXPECT_EQ(Song().signature[0], 'i');
-    EXPECT_EQ(Song().signature[1], 'f');
-    for (uint8_t c : Song().message) EXPECT_EQ(c, 0);
-    EXPECT_EQ(Song().loop_order, 0);
-    for (int i = 0; i < kSequenceLength; ++i) EXPECT_EQ(Song().sequence[i], kEndOfSequence);
-    for (int p = 0; p < kPatternCount; ++p) {
-        EXPECT_EQ(Song().tempo[p], 4);
-        EXPECT_EQ(Song().break_row[p], 63);
-        const uint8_t* bytes = Song().patterns[p]->Bytes();
-        for (int b = 0; b < kPatternBytes; ++b) ASSERT_EQ(bytes[b], 0xFF) << p << ":" << b;
-    }
-    for (const SampleEntry& entry : Song().samples) {
-        EXPECT_FALSE(entry.HasName());
-        EXPECT_EQ(entry.start, -1);
-        EXPECT_EQ(entry.loop_start, -1);
-        EXPECT_EQ(entry.end, -1);
-        EXPECT_EQ(entry.no_loop, 1);
-    }
-    EXPECT_EQ(UsedBytes(), 160);
-    EXPECT_FALSE(SongModified());
+    ExpectNewSong("after ClearSong");
     const std::vector<Notice> wait = {
         {NoticeKind::kWaitText, "Clearing patterns please wait..."},
         {NoticeKind::kWaitTextRemoved, ""},

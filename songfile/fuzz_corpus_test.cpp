@@ -9,7 +9,9 @@
 
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/sample_commands.h"
 #include "gus/testing/offline_card.h"
@@ -35,19 +37,9 @@ const std::map<std::string, LoadResult> kExpected = {
 };
 
 // The card and the Song as the fuzzers run them.
-class FuzzCorpus : public ::testing::Test {
+class FuzzCorpus : public SessionTest<GusLayers> {
   protected:
-    FuzzCorpus() : card_({.base_port = 0x220, .memory_kb = 256}) {
-        GusSizeMemory();
-        SetStartupDefaults();
-        AllocatePatterns();
-        AllocateTransferBuffer();
-    }
-    ~FuzzCorpus() override {
-        FreeTransferBuffer();
-        FreePatterns();
-        SetStartupDefaults();
-    }
+    FuzzCorpus() : card_({.base_port = 0x220, .memory_kb = 256}) { GusSizeMemory(); }
 
     OfflineCard card_;
     const RecordingNotices notices;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "base/notices.h"
@@ -135,10 +136,10 @@ bool WriteSampleHeaders(std::FILE* file, int count) {
     return true;
 }
 
-bool WriteSong(std::FILE* file) {
-    if (!Write(file, &Song().Header(), kSongHeaderBytes)) return false;
-    if (!WriteSampleHeaders(file, Song().sample_count)) return false;
-    for (int p = 0; p < Song().pattern_count; ++p) {
+bool WriteSong(std::FILE* file, const SongHeader& header) {
+    if (!Write(file, &header, kSongHeaderBytes)) return false;
+    if (!WriteSampleHeaders(file, header.sample_count)) return false;
+    for (int p = 0; p < header.pattern_count; ++p) {
         if (!Write(file, Song().patterns[p]->Bytes(), kPatternBytes)) return false;
     }
     return WriteSampleArea(file);
@@ -257,12 +258,35 @@ bool SaveSong(const std::string& file_name) {
     Song().sample_count = static_cast<uint8_t>(CountSamples());
     Song().pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
-    if (!file.Open(file_name) || !WriteSong(file.stream()) || !file.Commit()) {
+    if (!file.Open(file_name) || !WriteSong(file.stream(), Song().Header()) || !file.Commit()) {
         const std::string failure = SaveFailureText(file, kErrorSaving);
         file.Discard();  // no temporary file left while the box is up
         ErrorBox(failure);
         return false;
     }
     MarkSongSaved();
+    return true;
+}
+
+bool WriteSongCopy(const std::string& file_name) {
+    if (UsedBytes() > CardMemorySize()) return false;
+    SongHeader header = Song().Header();
+    header.signature = Settings().extended_commands ? kExtendedSignature : kStandardSignature;
+    header.sample_count = static_cast<uint8_t>(CountSamples());
+    // Patterns the sequence does not name yet are kept too, up to the last that holds a slot.
+    int patterns = CountPatterns();
+    const Pattern cleared{};
+    for (int p = kPatternCount - 1; p >= patterns; --p) {
+        if (std::memcmp(Song().patterns[p]->Bytes(), cleared.Bytes(), kPatternBytes) != 0) {
+            patterns = p + 1;
+            break;
+        }
+    }
+    header.pattern_count = static_cast<uint8_t>(patterns);
+    ReplacingFile file;
+    if (!file.Open(file_name) || !WriteSong(file.stream(), header) || !file.Commit()) {
+        file.Discard();
+        return false;
+    }
     return true;
 }

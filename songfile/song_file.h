@@ -47,3 +47,8 @@ bool HoldsSomethingElse(const std::string& file_name);
 // in full. Runs the sanity checks with the Sanity Checking option on; the signature follows the
 // Extended Commands option; the modified flag is cleared on success only.
 bool SaveSong(const std::string& file_name);
+// Writes the Song as it stands, for a copy kept when the program ends without a save: no checks,
+// no notices, the modified flag untouched, and every pattern up to the last one that holds a
+// slot, named in the sequence or not. False when not all of it was written, or while the
+// samples need more card memory than the card has.
+bool WriteSongCopy(const std::string& file_name);

@@ -14,7 +14,9 @@
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
 #include "base/settings.h"
+#include "base/testing/session_test.h"
 #include "gus/gus_memory.h"
+#include "gus/gus_parts.h"
 #include "gus/gus_ports.h"
 #include "gus/testing/offline_card.h"
 #include "song/song.h"
@@ -110,21 +112,11 @@ int32_t Le32At(const Bytes& bytes, size_t offset) {
                                 static_cast<uint32_t>(bytes[offset + 3]) << 24);
 }
 
-class SongFileTest : public ::testing::Test {
+class SongFileTest : public SessionTest<GusLayers> {
   protected:
     explicit SongFileTest(uint32_t memory_kb = 1024)
         : rig_({.base_port = 0x220, .memory_kb = memory_kb}) {
         GusSizeMemory();
-        SetStartupDefaults();
-        AllocatePatterns();
-        AllocateTransferBuffer();
-        ClearSong();
-        notices_.log.clear();
-    }
-    ~SongFileTest() override {
-        FreeTransferBuffer();
-        FreePatterns();
-        SetStartupDefaults();
     }
 
     // Loads bytes as a file, after ClearSong as a song window does.
@@ -570,6 +562,34 @@ TEST_F(SongFileTest, AnIncompleteSongIsNotSaved) {
     EXPECT_EQ(notices_.Boxes(),
               (std::vector<Notice>{{NoticeKind::kWarning, "You`ve got no samples loaded."},
                                    {NoticeKind::kError, "Can`t save. 669 is incomplete."}}));
+}
+
+// The copy kept when the program ends unsaved: whatever the Song holds, without a notice and
+// without touching the modified flag; a save refuses the same Song.
+TEST_F(SongFileTest, ACopyKeepsAnIncompleteSongWhole) {
+    Load(Build(RichHeader(), RichSamples(), RichPatterns()));
+    Song().patterns[9]->At(5, 2) = Slot{0x40, 0x1F, 0x23};  // named by no sequence entry
+    const SongImage kept = Capture();
+    MarkSongModified();
+    notices_.log.clear();
+    const std::string copy = folder_.File("copy.669");
+    ASSERT_TRUE(WriteSongCopy(copy));
+    EXPECT_TRUE(notices_.log.empty());
+    EXPECT_TRUE(SongModified());
+    const Bytes file = ReadFile(copy);
+    EXPECT_EQ(file[111], 10);
+    Load(file);
+    ExpectSameSong(kept, Capture());
+
+    // Nothing in the sequence and no sample: only a copy keeps the typed slot.
+    ClearSong();
+    Song().patterns[3]->At(0, 0) = Slot{0x40, 0x0F, 0xFF};
+    notices_.log.clear();
+    ASSERT_TRUE(WriteSongCopy(copy));
+    EXPECT_TRUE(notices_.log.empty());
+    Load(ReadFile(copy));
+    EXPECT_EQ(Song().patterns[3]->At(0, 0).byte0, 0x40);
+    EXPECT_EQ(Song().patterns[3]->At(0, 0).byte1, 0x0F);
 }
 
 class FailedSaveTest : public SongFileTest {

@@ -1,10 +1,12 @@
 #include "songwin/list_pane.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/settings.h"
 #include "base/text_helpers.h"
 #include "platform/tv/format.h"
+#include "platform/tv/keys.h"
 #include "platform/tv/scroll_bar.h"
 #include "platform/tv/static_text.h"
 #include "player/player_state.h"
@@ -15,6 +17,10 @@ namespace {
 // Colours of the owning window's palette.
 constexpr uint8_t kRowColour = 8;
 constexpr uint8_t kCursorColour = 4;
+// A focused pane takes the framework's focused list colours (the dialog palette's list viewer
+// normal and focused).
+constexpr uint8_t kFocusedRowColour = 26;
+constexpr uint8_t kFocusedCursorColour = 27;
 constexpr uint8_t kLoopColour = 3;
 
 // The loop line under the sample rows: (4, 7) of the rows view, 13 cells.
@@ -28,8 +34,11 @@ ListRowsView::ListRowsView(const tv::Rect& bounds, uint8_t highest, uint8_t last
 
 void ListRowsView::Draw() {
     for (int y = last_row_ + 1; y < Size().y; ++y) WriteChar(0, y, ' ', kRowColour, Size().x);
+    const bool focused = Owner() && Owner()->GetState(tv::sfFocused);
+    const uint8_t row_colour = focused ? kFocusedRowColour : kRowColour;
+    const uint8_t cursor_colour = focused ? kFocusedCursorColour : kCursorColour;
     for (int i = 0; i <= last_row_; ++i) {
-        const uint8_t colour = i == cursor_ ? kCursorColour : kRowColour;
+        const uint8_t colour = i == cursor_ ? cursor_colour : row_colour;
         WriteStr(0, i, RowText(static_cast<uint8_t>(top_ + i)), colour);
     }
 }
@@ -71,6 +80,7 @@ std::string PatternRowsView::RowText(uint8_t n) const {
 }
 
 ListPane::ListPane(const tv::Rect& bounds, Kind kind) : Group(bounds) {
+    SetOptions(tv::ofSelectable | tv::ofFirstClick, true);
     switch (kind) {
         case Kind::kSamples:
             Insert(std::make_unique<tv::StaticText>(tv::Rect(0, 0, 18, 1), "Sample"));
@@ -106,11 +116,59 @@ void ListPane::HandleEvent(tv::Event& event) {
     if (event.what == tv::evMouseDown) {
         Click(event);
         ClearEvent(event);
+    } else if (event.what == tv::evMouseWheel) {
+        SelectEntry(SelectedIndex() + event.mouse.wheel * tv::kWheelLines);
+        ClearEvent(event);
+    } else if (event.what == tv::evKeyDown && GetState(tv::sfFocused)) {
+        const int target = KeyTarget(event.key_down.key_code);
+        if (target < 0) return;
+        SelectEntry(target);
+        ClearEvent(event);
     } else if (event.what == tv::evBroadcast && event.message.command == tv::cmScrollBarChanged &&
                event.message.info_ptr == scroll_bar_) {
         Sync();
         ClearEvent(event);
     }
+}
+
+void ListPane::SetState(uint16_t flag, bool enable) {
+    Group::SetState(flag, enable);
+    if (flag & tv::sfFocused) RedrawRows();
+}
+
+int ListPane::KeyTarget(uint16_t key_code) const {
+    const int selected = SelectedIndex();
+    const int page = rows_->last_row_ + 1;
+    switch (key_code) {
+        case tv::kbUp:
+            return std::max(selected - 1, 0);
+        case tv::kbDown:
+            return selected + 1;
+        case tv::kbPgUp:
+            return std::max(selected - page, 0);
+        case tv::kbPgDn:
+            return selected + page;
+        case tv::kbHome:
+            return 0;
+        case tv::kbEnd:
+            return rows_->highest_;
+        default:
+            return -1;
+    }
+}
+
+void ListPane::SelectEntry(int index) {
+    ListRowsView& v = *rows_;
+    index = std::clamp(index, 0, int{v.highest_});
+    if (index < v.top_) {
+        v.top_ = static_cast<uint8_t>(index);
+    } else if (index > v.top_ + v.last_row_) {
+        v.top_ = static_cast<uint8_t>(index - v.last_row_);
+    }
+    v.cursor_ = static_cast<uint8_t>(index - v.top_);
+    scroll_bar_->SetValueWithoutNotify(index);
+    last_value_ = static_cast<uint8_t>(index);
+    RedrawRows();
 }
 
 void ListPane::Click(const tv::Event& event) {

@@ -1,8 +1,10 @@
 #pragma once
-// The song window's three lists: a heading, the rows and a vertical scroll bar (mouse only).
+// The song window's three lists: a heading, the rows and a vertical scroll bar.
 // The scroll bar's value drives the selection; the rows view shows `last row + 1` entries from
-// `top` on with the selected one (top + cursor) highlighted. While the Player plays, a pane
-// ignores every event, its children's too.
+// `top` on with the selected one (top + cursor) highlighted, in the framework's focused list
+// colours while the pane has the focus. A focused pane moves its selection with Up, Down, PgUp,
+// PgDn, Home and End, and the mouse wheel over it moves the selection. While the Player plays, a
+// pane ignores every event, its children's too.
 #include <cstdint>
 #include <string>
 
@@ -73,6 +75,7 @@ class ListPane : public tv::Group {
     ListPane(const tv::Rect& bounds, Kind kind);
 
     void HandleEvent(tv::Event& event) override;
+    void SetState(uint16_t flag, bool enable) override;
 
     // top + cursor: the entry the buttons and commands act on.
     uint8_t SelectedIndex() const;
@@ -84,6 +87,11 @@ class ListPane : public tv::Group {
     // Follows the scroll bar's value from the value last synchronised to.
     void Sync();
     void Click(const tv::Event& event);
+    // The key's new selected index; -1 for a key the pane does not take.
+    int KeyTarget(uint16_t key_code) const;
+    // Selects entry `index` (clamped), scrolling the rows only as far as needed; the scroll
+    // bar's value and the last value follow without the change notification.
+    void SelectEntry(int index);
 
     uint8_t last_value_ = 0;
     ListRowsView* rows_ = nullptr;

@@ -16,6 +16,9 @@ using ListPaneTest = SongWindowFixture;
 constexpr int kSampleBar = 18;
 constexpr int kSequenceRows = 31;
 constexpr int kSequenceBar = 38;
+// The dialog palette's list normal and focused entries: the clicked list has the focus.
+constexpr uint8_t kFocusedRows = 26;
+constexpr uint8_t kFocusedList = 27;
 
 TEST_F(ListPaneTest, AClickOnARowSelectsItAndMovesTheScrollBarAsFar) {
     SongWindow& w = Open();
@@ -23,8 +26,8 @@ TEST_F(ListPaneTest, AClickOnARowSelectsItAndMovesTheScrollBarAsFar) {
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 2);
              EXPECT_EQ(w.SequencePane().Bar().Value(), 2);
-             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(4)) << screen().Dump();
-             EXPECT_EQ(AttrAt(kSequenceRows, 2), Colour(8));
+             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(kFocusedList)) << screen().Dump();
+             EXPECT_EQ(AttrAt(kSequenceRows, 2), Colour(kFocusedRows));
              // Ten steps down: the cursor on the last row, rows 3 to 10 shown.
              for (int i = 0; i < 8; ++i) Click(kSequenceBar, 9);
          },
@@ -37,7 +40,7 @@ TEST_F(ListPaneTest, AClickOnARowSelectsItAndMovesTheScrollBarAsFar) {
              EXPECT_EQ(w.SelectedOrder(), 5);
              EXPECT_EQ(w.SequencePane().Bar().Value(), 5);
              EXPECT_EQ(Text(kSequenceRows, 2, 3), "003");
-             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(4)) << screen().Dump();
+             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(kFocusedList)) << screen().Dump();
              Click(kSequenceRows + 8, 0);  // the heading: no row, nothing moves
              Click(kSequenceRows, 1);
          },
@@ -67,7 +70,7 @@ TEST_F(ListPaneTest, OneJumpCarriesTheCursorToTheLastRowAndTopByTheWholeDistance
              for (int i = 0; i < 7; ++i) {
                  EXPECT_EQ(Text(1, 2 + i, 3), "0" + std::to_string(50 + i)) << screen().Dump();
              }
-             EXPECT_EQ(AttrAt(1, 8), Colour(4));
+             EXPECT_EQ(AttrAt(1, 8), Colour(kFocusedList));
              EXPECT_EQ(w.SelectedSample(), 56);
              w.SamplePane().Bar().SetValue(63);  // top stops at 63 - 6
          },

@@ -1,5 +1,6 @@
 #include "songwin/sample_file_commands.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "gus/sample_commands.h"
+#include "platform/audio/audio_file_names.h"
 #include "platform/tv/commands.h"
 #include "platform/tv/file_dialog.h"
 #include "song/song.h"
@@ -30,6 +32,18 @@ bool ChooseSampleFile(SongWindow& window, const char* title, uint16_t button) {
     return true;
 }
 
+// Raw samples, then every audio file the load converts.
+std::string LoadSampleWildcard() {
+    std::string wildcard = kSampleWildcard;
+    for (const std::string& extension : audio::AudioFileExtensions()) {
+        wildcard += ";*.";
+        for (const char c : extension) {
+            wildcard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return wildcard;
+}
+
 // After a command that moved entries and card memory.
 void RedrawAfterMove(SongWindow& window) {
     window.RedrawSampleRows();
@@ -46,7 +60,7 @@ std::string ProposedSampleFileName(uint8_t entry) {
 }
 
 void LoadSampleCommand(SongWindow& window) {
-    window.SampleFileName() = Settings().sample_path + kSampleWildcard;
+    window.SampleFileName() = Settings().sample_path + LoadSampleWildcard();
     if (!ChooseSampleFile(window, "Load Sample (In 8 Bit Raw Unsigned)", tv::fdOpenButton)) {
         return;
     }

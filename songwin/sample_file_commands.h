@@ -9,7 +9,9 @@
 
 class SongWindow;
 
-// Asks for a file on the sample path ("*.SND") and loads it into the selected entry.
+// Asks for a file on the sample path, listing raw samples ("*.SND") and the audio files the load
+// converts ("*.WAV", "*.AIFF", "*.FLAC" and the others libsndfile reads), and loads it into the
+// selected entry.
 void LoadSampleCommand(SongWindow& window);
 // Opens a free entry at the selected one.
 void InsertEmptyEntryCommand(SongWindow& window);

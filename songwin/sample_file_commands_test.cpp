@@ -69,16 +69,24 @@ Bytes Ramp(size_t n) {
     return bytes;
 }
 
-TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndFilesAndLoadsTheChosenOne) {
+TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndAndAudioFilesAndLoadsTheChosenOne) {
     WriteFile(samples_.File("PIANO.SND"), Ramp(300));
     WriteFile(samples_.File("notes.txt"), Ramp(300));
+    for (const char* name : {"kick.wav", "pad.AIFF", "hat.aif", "bell.flac", "raw.raw"}) {
+        WriteFile(samples_.File(name), Ramp(10));
+    }
     Open();
     Run({[&] { Click(21, 2); },  // "~A~dd"
          [&] {
-             EXPECT_EQ(window->SampleFileName(), Settings().sample_path + "*.SND");
+             const std::string wildcard = window->SampleFileName();
+             EXPECT_EQ(wildcard.rfind(Settings().sample_path + "*.SND;", 0), 0u) << wildcard;
              EXPECT_TRUE(ScreenShows("Load Sample (In 8 Bit Raw Unsigned)")) << screen().Dump();
-             EXPECT_TRUE(ScreenShows("PIANO.SND")) << screen().Dump();
-             EXPECT_FALSE(ScreenShows("notes.txt")) << "filtered by *.SND";
+             for (const char* name :
+                  {"PIANO.SND", "kick.wav", "pad.AIFF", "hat.aif", "bell.flac"}) {
+                 EXPECT_TRUE(ScreenShows(name)) << name << "\n" << screen().Dump();
+             }
+             EXPECT_FALSE(ScreenShows("notes.txt")) << "no sample file";
+             EXPECT_FALSE(ScreenShows("raw.raw")) << "header-less audio is no audio file";
              screen().PushText("PIANO.SND");
              screen().PushKey(tv::kbEnter);
          },

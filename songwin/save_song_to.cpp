@@ -5,6 +5,7 @@
 #include "base/notices.h"
 #include "base/text_helpers.h"
 #include "songfile/song_file.h"
+#include "songwin/song_recovery.h"
 #include "songwin/song_window.h"
 
 namespace {
@@ -31,5 +32,10 @@ bool SaveSongTo(SongWindow& window, const std::string& file_name) {
     }
     if (!SaveSong(file_name)) return false;
     window.SetFileName(file_name);
+    // The Song is in a file of the user's now: its recovered copy has served.
+    if (!window.RecoveredFrom().empty()) {
+        RemoveRecoveryCopy(window.RecoveredFrom());
+        window.ForgetRecoveredCopy();
+    }
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The sequence's loop entry: a heading, the number and a horizontal scroll bar that sets it.
-// While the Player plays, the pane ignores every event.
+// A focused pane shows the number in the focused colour and steps it with Left and Right, or
+// sets it to the first or last entry with Home and End. While the Player plays, the pane
+// ignores every event.
 #include "platform/tv/group.h"
 
 namespace tv {
@@ -21,6 +23,7 @@ class SongLoopPane : public tv::Group {
     explicit SongLoopPane(const tv::Rect& bounds);
 
     void HandleEvent(tv::Event& event) override;
+    void SetState(uint16_t flag, bool enable) override;
 
     tv::ScrollBar& Bar() const { return *scroll_bar_; }
 

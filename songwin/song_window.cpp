@@ -11,6 +11,7 @@
 #include "editor/pattern_editor_window.h"
 #include "gus/sample_commands.h"
 #include "platform/tv/button.h"
+#include "platform/tv/cluster.h"
 #include "platform/tv/keys.h"
 #include "player/play_control.h"
 #include "player/player.h"
@@ -24,15 +25,13 @@
 #include "songwin/save_song_to.h"
 #include "songwin/song_loop_pane.h"
 #include "songwin/song_message_dialog.h"
+#include "songwin/song_recovery.h"
+#include "songwin/song_window_parts.h"
 #include "ui/commands.h"
 #include "ui/inline_entry_view.h"
 
-namespace {
-uint8_t song_open_storage = 0;
-}  // namespace
-
 uint8_t& SongOpen() {
-    return song_open_storage;
+    return InstalledParts<SongWindowParts>::Get().song_open;
 }
 
 namespace {
@@ -49,12 +48,14 @@ constexpr uint8_t kLoopEntryLength = 14;
 // A loop start past the sample's end is put this far before it.
 constexpr int32_t kLoopEndMargin = 32;
 
-SongWindow* current_song_window = nullptr;
+SongWindow*& OpenSongWindow() {
+    return InstalledParts<SongWindowParts>::Get().song_window;
+}
 
 // The window stops being the open song window once it closes or is destroyed.
 void ForgetSongWindow(const SongWindow* window) {
-    if (current_song_window != window) return;
-    current_song_window = nullptr;
+    if (OpenSongWindow() != window) return;
+    OpenSongWindow() = nullptr;
     InstallSelectedSampleSource(nullptr);
 }
 
@@ -73,18 +74,30 @@ void InsertButtons(tv::Group& group, std::initializer_list<ButtonSpec> buttons) 
 }  // namespace
 
 SongWindow* CurrentSongWindow() {
-    return current_song_window;
+    return OpenSongWindow();
 }
 
 SongWindow::SongWindow(const std::string& file_name)
-    : Dialog(tv::Rect(0, 0, 80, 11), ""),
-      file_name_(file_name),
-      has_own_file_(file_name != kNewSongName) {
+    : SongWindow(file_name, file_name != kNewSongName,
+                 file_name != kNewSongName ? file_name : std::string()) {}
+
+SongWindow::SongWindow(const RecoveredSong& recovered)
+    : SongWindow(recovered.file_name, recovered.own_file, recovered.copy) {
+    recovered_from_ = recovered.copy;
+    MarkSongModified();
+}
+
+SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
+                       const std::string& read_from)
+    : Dialog(tv::Rect(0, 0, 80, 11), ""), file_name_(file_name), has_own_file_(has_own_file) {
     ClearSong();
     for (auto& channel_switch : Player().channel_switches) channel_switch.store(1);
     MarkSongSaved();
     Settings().extended_commands = 0;
-    if (has_own_file_) LoadSong(file_name_);
+    if (!read_from.empty()) {
+        const LoadResult result = LoadSong(read_from);
+        loaded_ = result == LoadResult::kLoaded || result == LoadResult::kBeyondCardMemory;
+    }
     SetPalette(tv::dpBlueDialog);
     std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
 
@@ -110,7 +123,8 @@ SongWindow::SongWindow(const std::string& file_name)
     pattern_pane_ =
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
-    current_song_window = this;
+    SetCurrent(sample_pane_);
+    OpenSongWindow() = this;
     InstallSelectedSampleSource(this);
 }
 
@@ -145,11 +159,14 @@ uint8_t SongWindow::SelectedPattern() const {
 void SongWindow::HandleEvent(tv::Event& event) {
     // Every button carries the default flag, so the dialog would let the last one inserted,
     // the sequence's "D~e~lete", answer an Enter pressed anywhere and drop an entry. Enter
-    // presses a focused button only.
+    // presses a focused button only, and toggles a focused box as Space does.
     if (event.what == tv::evKeyDown && event.key_down.key_code == tv::kbEnter &&
         !dynamic_cast<tv::Button*>(Current())) {
-        ClearEvent(event);
-        return;
+        if (!dynamic_cast<tv::Cluster*>(Current())) {
+            ClearEvent(event);
+            return;
+        }
+        event.key_down.key_code = tv::kbSpace;
     }
     if (event.what == tv::evCommand) {
         const uint16_t command = event.message.command;

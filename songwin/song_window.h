@@ -10,6 +10,7 @@
 #include "platform/tv/dialog.h"
 
 class ListPane;
+struct RecoveredSong;
 class SongLoopPane;
 class VoxScopeWindow;
 
@@ -24,6 +25,8 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
   public:
     // Clears the Song and, unless file_name is kNewSongName, loads it from the file.
     explicit SongWindow(const std::string& file_name);
+    // Clears the Song and loads the recovered copy, under the Song's own name and modified.
+    explicit SongWindow(const RecoveredSong& recovered);
     ~SongWindow() override;
 
     const std::string& FileName() const { return file_name_; }
@@ -35,6 +38,11 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
         file_name_ = file_name;
         has_own_file_ = true;
     }
+    // The recovered copy the Song was opened from (empty for none); a save removes it.
+    const std::string& RecoveredFrom() const { return recovered_from_; }
+    void ForgetRecoveredCopy() { recovered_from_.clear(); }
+    // False when the file named could not be read as a module.
+    bool Loaded() const { return loaded_; }
     // The name field of the sample file dialogs, kept between them.
     std::string& SampleFileName() { return sample_file_name_; }
 
@@ -62,6 +70,7 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     SongLoopPane& LoopPane() const { return *loop_pane_; }
 
   private:
+    SongWindow(const std::string& file_name, bool has_own_file, const std::string& read_from);
     bool HandleCommand(uint16_t command);
     void Rename();
     void EditLoop();
@@ -73,6 +82,8 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     SongLoopPane* loop_pane_ = nullptr;
     std::string file_name_;
     bool has_own_file_ = false;
+    std::string recovered_from_;
+    bool loaded_ = true;
     std::string sample_file_name_;
     VoxScopeWindow* vox_scope_ = nullptr;
 };

@@ -126,11 +126,12 @@ TEST_F(SongWindowTest, NewWindowShowsEmptyListsInEitherNumberMode) {
             EXPECT_EQ(text(40, 7, 5), " 000 ");
             EXPECT_EQ(text(50, 2, 3), "003") << fresh.Dump();
             EXPECT_EQ(text(50, 9, 3), hex ? "00A" : "010") << fresh.Dump();
-            // The selected rows stand out; the others share one colour.
+            // The selected rows stand out; the focused list (the clicked pattern list) takes
+            // the dialog's list colours, the others share the window's row colour.
             EXPECT_EQ(fresh.AttrAt(1, 3), w->MapColor(4));
             EXPECT_EQ(fresh.AttrAt(1, 4), w->MapColor(8));
-            EXPECT_EQ(fresh.AttrAt(50, 10), w->MapColor(4));
-            EXPECT_EQ(fresh.AttrAt(50, 3), w->MapColor(8));
+            EXPECT_EQ(fresh.AttrAt(50, 10), w->MapColor(27));
+            EXPECT_EQ(fresh.AttrAt(50, 3), w->MapColor(26));
             EXPECT_EQ(fresh.AttrAt(5, 10), w->MapColor(3));
             fresh.OnQueueEmpty(nullptr);
         });
@@ -240,7 +241,7 @@ TEST_F(SongWindowTest, EnterPressesOnlyAFocusedButton) {
     Song().sequence[1] = 2;
     Run({[&] { screen().PushKey(tv::kbEnter); },
          [&] {
-             // The switch boxes have the focus: no button answers, nothing is deleted.
+             // The sample list has the focus: no button answers, nothing is deleted.
              EXPECT_EQ(Song().sequence[0], 1);
              EXPECT_EQ(Song().sequence[1], 2);
              EXPECT_FALSE(SongModified());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/base_parts.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/test_support.h"
 
@@ -77,6 +78,7 @@ TEST(FrameworkNoticesTest, EscCancelsAQuestionAndAReplaceQuestionDefaultsToNo) {
 }
 
 TEST(FrameworkNoticesTest, WaitTextsCoverTheStatusLineAndNest) {
+    const BaseLayers session;
     tv::HeadlessScreen screen;
     tv::testing::RecordingApp app(screen);
     ScopedFrameworkNotices notices(app);

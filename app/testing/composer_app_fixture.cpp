@@ -4,16 +4,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
-#include "base/settings.h"
-#include "editor/pattern_editor_table.h"
-#include "gus/gus_memory.h"
-#include "gus/gus_ports.h"
-#include "gus/gus_session.h"
 #include "platform/tv/test_support.h"
 #include "player/play_control.h"
-#include "player/player.h"
-#include "player/player_state.h"
 #include "song/song.h"
 #include "songwin/song_window.h"
 
@@ -21,14 +15,9 @@ ComposerAppFixture::ComposerAppFixture() {
     char previous[PATH_MAX];
     if (getcwd(previous, sizeof previous) != nullptr) previous_folder_ = previous;
     EXPECT_EQ(chdir(folder_.path().c_str()), 0);
-    AllocatePatterns();
-    AllocateTransferBuffer();
-    GusSizeMemory();
-    SetStartupDefaults();
-    SetPlayerDefaults();
-    InstallTimerStartListener(&effects_reset_);
-    previous_vector_ = GusTakeOver({&PlayerInterrupt, nullptr});
-    SongOpen() = 0;
+    if (const char* state = std::getenv("XDG_STATE_HOME")) previous_state_ = state;
+    setenv("XDG_STATE_HOME", folder_.File("state").c_str(), 1);
+    EXPECT_TRUE(card_session_.HasCard());
     NewApp();
 }
 
@@ -36,20 +25,24 @@ ComposerAppFixture::~ComposerAppFixture() {
     StopPlay();
     notices_.reset();
     app_.reset();
-    SongOpen() = 0;
-    GusHandBack(previous_vector_);
-    InstallTimerStartListener(nullptr);
-    FreeTransferBuffer();
-    FreePatterns();
     if (!previous_folder_.empty()) {
         EXPECT_EQ(chdir(previous_folder_.c_str()), 0);
     }
+    if (previous_state_) {
+        setenv("XDG_STATE_HOME", previous_state_->c_str(), 1);
+    } else {
+        unsetenv("XDG_STATE_HOME");
+    }
 }
 
-void ComposerAppFixture::NewApp(bool recorded, int width, int height, bool colour) {
+void ComposerAppFixture::EndApp() {
     notices_.reset();
     app_.reset();
     SongOpen() = 0;
+}
+
+void ComposerAppFixture::NewApp(bool recorded, int width, int height, bool colour) {
+    EndApp();
     screen_ = std::make_unique<tv::HeadlessScreen>(width, height, colour);
     app_ = std::make_unique<ComposerApp>(*screen_, *screen_);
     if (recorded) notices_ = std::make_unique<RecordingNotices>();

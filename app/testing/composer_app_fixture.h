@@ -1,24 +1,29 @@
 #pragma once
-// Test fixture: the composer's application on a headless screen, the offline card as the
-// current machine with the Player on its interrupt, the test's own scratch folder as the current
-// folder (where the configuration file and saved modules go), and recorded notices unless a test
-// wants the framework's boxes on the screen.
+// Test fixture: a fresh composer session, the composer's application on a headless screen, the
+// offline card as the current machine in a card session with the Player on its interrupt, the
+// test's own scratch folder as the current folder (where the configuration file and saved modules
+// go), "state" in it as XDG_STATE_HOME (where recovered Songs are kept), and recorded notices
+// unless a test wants the framework's boxes on the screen.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/composer_app.h"
+#include "app/composer_session.h"
 #include "base/file_faults_testing.h"
 #include "base/recording_notices.h"
+#include "base/testing/session_test.h"
 #include "gus/testing/offline_card.h"
 #include "platform/tv/screen_headless.h"
+#include "player/card_session.h"
 #include "player/player.h"
 
-class ComposerAppFixture : public ::testing::Test {
+class ComposerAppFixture : public SessionTest<ComposerSession> {
   protected:
     ComposerAppFixture();
     ~ComposerAppFixture() override;
@@ -26,6 +31,9 @@ class ComposerAppFixture : public ::testing::Test {
     // Replaces the application by a fresh one on a fresh screen of the given size. With
     // `recorded` the notices are recorded; otherwise the application's boxes show.
     void NewApp(bool recorded = true, int width = 80, int height = 25, bool colour = true);
+    // Destroys the application, so a test can run the composer's application phase itself on
+    // the fixture's machine and folder.
+    void EndApp();
     // Runs the application; each step runs once the events pushed before it are handled and
     // the screen is updated, and may check the screen and push more events. When the steps
     // are done and the queue runs out, the input ends (which quits the application).
@@ -47,10 +55,11 @@ class ComposerAppFixture : public ::testing::Test {
     OfflineCard card;
 
   private:
-    ChannelEffectsReset effects_reset_;
-    pc::InterruptVector previous_vector_;
+    SteppedCardClock stepped_;
+    CardSession card_session_{card.base_port, card.irq, {&PlayerInterrupt, nullptr}, stepped_};
     ScratchFolder folder_;
     std::string previous_folder_;
+    std::optional<std::string> previous_state_;  // XDG_STATE_HOME before the test
     std::unique_ptr<tv::HeadlessScreen> screen_;
     std::unique_ptr<ComposerApp> app_;
     std::unique_ptr<RecordingNotices> notices_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/base_parts.h"
 #include "base/config.h"
 #include "base/file_faults_testing.h"
 #include "base/fuzz_input_testing.h"
@@ -26,6 +27,7 @@ bool SameSettings(const SettingValues& a, const SettingValues& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    [[maybe_unused]] static auto* session = new BaseLayers;
     static auto* input = new FuzzInputFile;
     // Where the settings read are written and read back; removed when the fuzzer exits.
     static const ScratchFolder folder;

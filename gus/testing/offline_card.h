@@ -1,5 +1,6 @@
 #pragma once
-// Test fixture: a virtual PC with a card on it, made current, stepped offline. Rendered frames
+// Test fixture: a virtual PC with a card on it, made current, stepped offline. The card's ports
+// are computed into the session that lives. Rendered frames
 // are collected (or dropped) so that the card's output FIFO never fills.
 #include <vector>
 
@@ -10,10 +11,14 @@
 #include "platform/pc/machine.h"
 
 struct OfflineCard {
-    explicit OfflineCard(gf1::CardSetting setting = {}, uint8_t irq = 11)
-        : machine(dos), card(machine, setting, fifo), clock(machine, card) {
+    explicit OfflineCard(gf1::CardSetting setting = {}, uint8_t irq_line = 11)
+        : base_port(setting.base_port),
+          irq(irq_line),
+          machine(dos),
+          card(machine, setting, fifo),
+          clock(machine, card) {
         pc::UseMachine(&machine);
-        ComputeGusPorts(setting.base_port, irq);
+        ComputeGusPorts(setting.base_port, irq_line);
     }
     ~OfflineCard() { pc::UseMachine(nullptr); }
 
@@ -35,6 +40,8 @@ struct OfflineCard {
         }
     }
 
+    const uint16_t base_port;
+    const uint8_t irq;
     pc::TestDos dos;
     pc::Machine machine;
     audio::FrameFifo fifo{gf1::kOutputFifoFrames};

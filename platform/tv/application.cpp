@@ -110,7 +110,7 @@ void Application::GetEvent(Event& event) {
             } else {
                 Idle();
             }
-        } else if (DisplayTooSmall() && (event.what & (evKeyDown | evMouse))) {
+        } else if (DisplayTooSmall() && (event.what & (evKeyDown | evMouse | evMouseWheel))) {
             // Nobody can see what a key would do; but the user can always leave when nothing
             // would be lost.
             leaving_ =

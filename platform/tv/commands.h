@@ -22,6 +22,7 @@ inline constexpr uint16_t cmCancel  = 11;
 inline constexpr uint16_t cmYes     = 12;
 inline constexpr uint16_t cmNo      = 13;
 inline constexpr uint16_t cmDefault = 14;
+inline constexpr uint16_t cmDiscard = 15;
 inline constexpr uint16_t cmCut     = 20;
 inline constexpr uint16_t cmCopy    = 21;
 inline constexpr uint16_t cmPaste   = 22;

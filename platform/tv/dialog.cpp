@@ -56,6 +56,7 @@ void Dialog::HandleEvent(Event& event) {
             case cmCancel:
             case cmYes:
             case cmNo:
+            case cmDiscard:
                 if (GetState(sfModal)) {
                     EndModal(event.message.command);
                     ClearEvent(event);

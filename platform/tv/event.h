@@ -13,6 +13,7 @@ inline constexpr uint16_t evMouseDown = 0x0001;
 inline constexpr uint16_t evMouseUp   = 0x0002;
 inline constexpr uint16_t evMouseMove = 0x0004;
 inline constexpr uint16_t evMouseAuto = 0x0008;  // repeats while a button is held still
+inline constexpr uint16_t evMouseWheel = 0x0020;  // a notch of the wheel; not one of evMouse
 inline constexpr uint16_t evKeyDown   = 0x0010;
 inline constexpr uint16_t evCommand   = 0x0100;
 inline constexpr uint16_t evBroadcast = 0x0200;
@@ -23,6 +24,9 @@ inline constexpr uint8_t mbLeftButton   = 0x01;
 inline constexpr uint8_t mbRightButton  = 0x02;
 inline constexpr uint8_t mbMiddleButton = 0x04;
 // clang-format on
+
+// The lines one notch of the mouse wheel scrolls.
+inline constexpr int kWheelLines = 3;
 
 struct KeyDownEvent {
     uint16_t key_code = 0;  // scan code << 8 | character
@@ -37,6 +41,7 @@ struct MouseEventData {
     uint8_t buttons = 0;  // mbLeftButton, ...: the button(s) pressed or released
     bool double_click = false;
     uint8_t shift = 0;
+    int wheel = 0;  // evMouseWheel: -1 a notch up (away from the user), +1 down
 };
 
 struct MessageEvent {
@@ -76,6 +81,11 @@ struct Event {
         e.mouse.where = where;
         e.mouse.buttons = buttons;
         e.mouse.double_click = double_click;
+        return e;
+    }
+    static Event Wheel(Point where, int notches) {
+        Event e = Mouse(evMouseWheel, where, 0);
+        e.mouse.wheel = notches;
         return e;
     }
 };

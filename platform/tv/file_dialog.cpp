@@ -3,6 +3,7 @@
 #include <limits.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/tv/button.h"
 #include "platform/tv/file_list.h"
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 // The name line holds any path the host takes (PATH_MAX counts the terminating zero byte).
 constexpr int kNameLength = PATH_MAX - 1;
+constexpr std::string_view kEllipsis = "...";
 
 // Static text in the dialog's info pane colour.
 class InfoPane : public StaticText {
@@ -98,8 +100,14 @@ void FileDialog::ReadFolderList() {
 
 void FileDialog::ShowInfo() {
     std::string where = folder_ + wildcard_;
-    int room = info_->Size().x;
-    if (static_cast<int>(where.size()) > room) where = where.substr(where.size() - room);
+    const size_t room = static_cast<size_t>(info_->Size().x);
+    if (where.size() > room) {
+        // A list of patterns gives way to the folder; otherwise the end of the path shows.
+        const bool cut_patterns =
+            wildcard_.find(';') != std::string::npos && folder_.size() + kEllipsis.size() < room;
+        where = cut_patterns ? where.substr(0, room - kEllipsis.size()) + std::string(kEllipsis)
+                             : where.substr(where.size() - room);
+    }
     const FileEntry* e = files_->Entry(files_->Focused());
     std::string what = e ? (e->is_folder ? e->name + "/  <folder>" : e->name) : "";
     info_->SetText(where + "\n" + what);

@@ -62,7 +62,9 @@ TEST(FileListTest, WildcardsMatchWithoutRegardToCase) {
     };
     for (const Case& c : {Case{"*.669", "SONG.669", true}, Case{"*.SND", "kick.snd", true},
                           Case{"*.669", "song.6690", false}, Case{"a?c*", "ABCDEF", true},
-                          Case{"*", "", true}, Case{"*.snd", "snd", false}}) {
+                          Case{"*", "", true}, Case{"*.snd", "snd", false},
+                          Case{"*.SND;*.WAV", "kick.wav", true}, Case{"*.SND;*.WAV", "a.snd", true},
+                          Case{"*.SND;*.WAV", "a.aif", false}, Case{"*.SND;", "a.wav", false}}) {
         EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
     }
 }
@@ -128,6 +130,26 @@ TEST_F(FileDialogTest, DoubleClickOnAFolderMovesIntoItAndOnAFileChoosesIt) {
     EXPECT_EQ(dialog.GetFileName(), Root() + "Songs/y.669");
 }
 
+TEST_F(FileDialogTest, TheWheelScrollsTheListAndEnterChoosesTheFileItReached) {
+    FileDialog dialog("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
+    // Items: "..", "Songs", "sub", "a.669", "B.669". From "..": a notch down reaches a.669;
+    // two more stop at the last item, one up comes back three items from it, one down again.
+    uint16_t r = Run(dialog, Root() + "*.669", [](HeadlessScreen& s) {
+        s.PushClick({20, 8}, false);
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, -1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.Push(Event::Wheel({20, 9}, -1));
+        s.Push(Event::Wheel({20, 9}, -1));
+        s.Push(Event::Wheel({20, 9}, 1));
+        s.PushKey(kbEnter);
+    });
+    EXPECT_EQ(r, cmOK);
+    EXPECT_EQ(dialog.GetFileName(), Root() + "a.669");
+}
+
 TEST_F(FileDialogTest, TypedWildcardChangesTheFilterAndCancelEnds) {
     FileDialog dialog("*.669", "Open Rippp", "~N~ame", fdOpenButton, 100);
     std::string shown;
@@ -143,6 +165,18 @@ TEST_F(FileDialogTest, TypedWildcardChangesTheFilterAndCancelEnds) {
     EXPECT_NE(shown.find("d.snd"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("a.669"), std::string::npos) << shown;
     EXPECT_EQ(dialog.GetFileName(), "");
+}
+
+// A long list of patterns is cut in the info pane, so the folder stays in sight.
+TEST_F(FileDialogTest, TheInfoPaneCutsALongListOfPatternsAndKeepsTheFolder) {
+    const std::string patterns = "*.SND;*.TXT;*.AIFF;*.FLAC;*.OGG;*.VOC;*.W64;*.WAV;*.XI";
+    FileDialog dialog("*.669", "Load", "~N~ame", fdOpenButton, 100);
+    std::string shown;
+    Run(
+        dialog, "/" + patterns, [](HeadlessScreen&) {}, &shown);
+    EXPECT_EQ(dialog.Wildcard(), patterns);
+    EXPECT_NE(shown.find("  /*.SND;*.TXT;*.AIFF;*.FLAC;*.OGG;*.VOC;*.W6...  "), std::string::npos)
+        << shown;
 }
 
 TEST_F(FileDialogTest, ProposedNameWithZeroPaddingStartsTheNameLine) {

@@ -24,7 +24,9 @@ bool HasWildcard(std::string_view name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
+namespace {
+
+bool OnePatternMatch(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
@@ -42,6 +44,17 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view patterns, std::string_view name) {
+    for (size_t start = 0;;) {
+        const size_t end = patterns.find(';', start);
+        if (OnePatternMatch(patterns.substr(start, end - start), name)) return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
 }
 
 bool ReadFolder(const std::string& folder, const std::string& wildcard,

@@ -15,8 +15,9 @@ struct FileEntry {
     bool is_folder = false;
 };
 
-// "*" and "?" wildcards, letters compared without regard to case.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
+// "*" and "?" wildcards, letters compared without regard to case; `patterns` may list several
+// wildcards separated by ";" ("*.SND;*.WAV"), of which one must match.
+bool WildcardMatch(std::string_view patterns, std::string_view name);
 bool HasWildcard(std::string_view name);
 
 // The subfolders of `folder` (with ".." unless it is the root), then its files matching

@@ -109,7 +109,10 @@ void Group::SelectNext(bool backwards) {
 
 void Group::Deliver(View* view, Event& event) {
     if (!view || event.what == evNothing) return;
-    if (view->GetState(sfDisabled) && (event.what & (evMouse | evKeyDown | evCommand))) return;
+    if (view->GetState(sfDisabled) &&
+        (event.what & (evMouse | evMouseWheel | evKeyDown | evCommand))) {
+        return;
+    }
     if (view->event_mask_ & event.what) view->HandleEvent(event);
 }
 
@@ -132,7 +135,7 @@ void Group::HandleEvent(Event& event) {
             if ((v->options_ & ofPostProcess) && still_here(v)) Deliver(v, event);
         }
         phase_ = Phase::kFocused;
-    } else if (event.what & evMouse) {
+    } else if (event.what & (evMouse | evMouseWheel)) {
         Point p = MakeLocal(event.mouse.where);
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             View* v = *it;

@@ -50,6 +50,16 @@ TEST(HelpWindowTest, OpensAtTopicZeroFollowsReferencesAndClosesWithEsc) {
          },
          20, "Braces are written {like this}."},
         {[](HeadlessScreen& s) { s.PushKey(kbPgDn); }, 20, "Line 4"},  // 21 lines: top 3
+        // The wheel over the text: three lines a notch, within the same range.
+        {[](HeadlessScreen& s) {
+             s.Push(Event::Wheel({kTextX + 5, kTextY + 5}, -1));
+         },
+         20, "Braces are written {like this}."},
+        {[](HeadlessScreen& s) {
+             s.Push(Event::Wheel({kTextX + 5, kTextY + 5}, 1));
+             s.Push(Event::Wheel({kTextX + 5, kTextY + 5}, 1));
+         },
+         20, "Line 4"},
         // A click on "Playing" in the last line: "The end, see Playing." (line 20, top 3).
         {[](HeadlessScreen& s) {
              s.PushClick({kTextX + 14, kTextY + 17});

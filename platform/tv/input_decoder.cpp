@@ -373,11 +373,19 @@ InputDecoder::Parse InputDecoder::ParseCsi(Event& event, size_t& used) {
 
 void InputDecoder::MouseEvent(Event& event, int code, int x, int y, bool release) {
     event = Event{};
-    if (code & 64) return;  // wheel
     uint8_t shift = 0;
     if (code & 4) shift |= kbLeftShift;
     if (code & 8) shift |= kbAltShift;
     if (code & 16) shift |= kbCtrlShift;
+    if (code & 64) {
+        // Buttons 64 and 65 are the wheel's notches up and down; 66 and 67 (sideways) and
+        // their releases mean nothing here.
+        if (!release && (code & 32) == 0 && (code & 3) < 2) {
+            event = Event::Wheel({std::max(x, 0), std::max(y, 0)}, (code & 3) == 0 ? -1 : 1);
+            event.mouse.shift = shift;
+        }
+        return;
+    }
     static constexpr std::array<uint8_t, 4> kButtons = {mbLeftButton, mbMiddleButton, mbRightButton,
                                                         0};
     uint8_t button = kButtons[static_cast<size_t>(code & 3)];

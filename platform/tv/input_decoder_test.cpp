@@ -264,10 +264,41 @@ TEST(InputDecoderTest, MouseReports) {
         EXPECT_EQ(e.mouse.where, c.where) << Show(c.bytes);
         EXPECT_EQ(e.mouse.buttons, c.buttons) << Show(c.bytes);
     }
-    // Wheel reports are dropped.
-    decoder.Feed("\x1b[<64;1;1M", 1000);
-    Event e;
-    EXPECT_FALSE(decoder.Next(e, 1000));
+}
+
+TEST(InputDecoderTest, WheelNotchesAreWheelEventsAndTheOtherWheelReportsAreDropped) {
+    struct WheelCase {
+        const char* bytes;
+        Point where;
+        int wheel;  // 0: no event
+    };
+    const WheelCase cases[] = {
+        {"\x1b[<64;1;1M", {0, 0}, -1}, {"\x1b[<65;5;3M", {4, 2}, 1},
+        {"\x1b[<64;1;1m", {}, 0},                                 // a release of the wheel
+        {"\x1b[<66;1;1M", {}, 0},                                 // sideways
+        {"\x1b[<67;1;1M", {}, 0},      {"\x1b[<96;1;1M", {}, 0},  // wheel with motion
+        {"\x1b[M`*%", {9, 4}, -1},                                // byte form: 32+64, 33+9, 33+4
+        {"\x1b[Ma!!", {0, 0}, 1},      {"\x1b[<80;2;2M", {1, 1}, -1},  // with Ctrl
+    };
+    for (const WheelCase& c : cases) {
+        InputDecoder decoder;
+        decoder.Feed(c.bytes, 1000);
+        Event e;
+        if (c.wheel == 0) {
+            EXPECT_FALSE(decoder.Next(e, 1000)) << Show(c.bytes);
+            continue;
+        }
+        ASSERT_TRUE(decoder.Next(e, 1000)) << Show(c.bytes);
+        EXPECT_EQ(e.what, evMouseWheel) << Show(c.bytes);
+        EXPECT_EQ(e.mouse.where, c.where) << Show(c.bytes);
+        EXPECT_EQ(e.mouse.wheel, c.wheel) << Show(c.bytes);
+        // A notch holds no button: nothing repeats, and the next click is a plain one.
+        EXPECT_FALSE(decoder.Next(e, 1000 + InputDecoder::kAutoDelayMs)) << Show(c.bytes);
+        decoder.Feed("\x1b[<0;3;3M", 2000);
+        ASSERT_TRUE(decoder.Next(e, 2000));
+        EXPECT_EQ(e.what, evMouseDown);
+        EXPECT_EQ(e.mouse.buttons, mbLeftButton);
+    }
 }
 
 TEST(InputDecoderTest, HeldButtonRepeatsUntilReleased) {

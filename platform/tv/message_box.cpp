@@ -70,7 +70,8 @@ uint16_t MessageBox(std::string_view text, uint16_t options) {
     const ButtonChoice choices[] = {{mfYesButton, "~Y~es", cmYes},
                                     {mfNoButton, "~N~o", cmNo},
                                     {mfOKButton, "O~K~", cmOK},
-                                    {mfCancelButton, "Cancel", cmCancel}};
+                                    {mfCancelButton, "Cancel", cmCancel},
+                                    {mfDiscardButton, "~D~iscard", cmDiscard}};
     std::vector<ButtonChoice> buttons;
     for (const ButtonChoice& s : choices) {
         if (options & s.flag) buttons.push_back(s);

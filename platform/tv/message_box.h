@@ -18,6 +18,7 @@ inline constexpr uint16_t mfYesButton    = 0x0100;
 inline constexpr uint16_t mfNoButton     = 0x0200;
 inline constexpr uint16_t mfOKButton     = 0x0400;
 inline constexpr uint16_t mfCancelButton = 0x0800;
+inline constexpr uint16_t mfDiscardButton = 0x4000;  // after the others, answers cmDiscard
 inline constexpr uint16_t mfYesNoCancel  = mfYesButton | mfNoButton | mfCancelButton;
 inline constexpr uint16_t mfOKCancel     = mfOKButton | mfCancelButton;
 // Lines start at the left instead of being centred.

@@ -35,6 +35,8 @@ TEST(MessageBoxTest, EachKindHasItsTitleButtonsAndResult) {
         {mfConfirmation | mfYesButton | mfNoButton, " Confirm ", kbEnter, cmYes},
         {mfConfirmation | mfYesButton | mfNoButton, " Confirm ", kbAltN, cmNo},
         {mfConfirmation | mfYesButton | mfNoButton, " Confirm ", kbEsc, cmCancel},
+        {mfConfirmation | mfYesButton | mfNoButton | mfDiscardButton, " Confirm ", kbAltD,
+         cmDiscard},
     };
     for (const BoxCase& c : cases) {
         HeadlessScreen screen;
@@ -56,6 +58,9 @@ TEST(MessageBoxTest, EachKindHasItsTitleButtonsAndResult) {
         bool yes_no = c.options & mfYesButton;
         EXPECT_EQ(shown.find("Yes") != std::string::npos, yes_no) << shown;
         EXPECT_EQ(shown.find("OK") != std::string::npos, !yes_no) << shown;
+        const bool discard = c.options & mfDiscardButton;
+        EXPECT_EQ(shown.find("Yes   ▄     No    ▄   Discard ▄") != std::string::npos, discard)
+            << shown;
     }
 }
 

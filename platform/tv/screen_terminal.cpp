@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +36,14 @@ void OnWinch(int) {
     g_resized = 1;
 }
 
-// The signals that end the program while it owns the terminal. Their handler gives the
+// The signals that end the program while it owns the terminal. SIGINT's handler gives the
 // terminal back (ncurses' own handler for SIGINT and SIGTERM knows nothing of the mouse and
-// keyboard modes, and SIGHUP has none) and then passes the signal on.
+// keyboard modes, and SIGHUP has none) and then passes the signal on. SIGHUP and SIGTERM are
+// only marked, so that the program ends through its event loop and keeps its work; Stop passes
+// the first on. Both are ignored after it, and once the terminal has hung up (a hang-up brings
+// the kernel's SIGHUP after the terminal's own); SIGINT still ends the program at once.
 constexpr std::array<int, 3> kEndingSignals = {SIGHUP, SIGINT, SIGTERM};
+volatile sig_atomic_t g_marked_signal = 0;
 
 // What the handler writes: the bytes that end the program's modes, and the terminal settings
 // found at the start.
@@ -65,6 +70,28 @@ extern "C" void GiveTerminalBack(int signal_number) {
             sigaction(signal_number, &g_restore.old[i], nullptr);
     }
     raise(signal_number);
+}
+
+// Once the program is ending through its event loop, SIGHUP and SIGTERM are ignored, so that
+// the work it does on the way out (a file written through a replacing file, which would catch
+// them) runs to its end. Async-signal-safe.
+void IgnoreMarkedSignals() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (kEndingSignals[i] != SIGINT && g_restore.caught[i])
+            sigaction(kEndingSignals[i], &ignore, nullptr);
+    }
+}
+
+extern "C" void OnEndingSignal(int signal_number) {
+    if (signal_number == SIGINT) {
+        GiveTerminalBack(signal_number);
+        return;
+    }
+    g_marked_signal = signal_number;
+    IgnoreMarkedSignals();
 }
 
 // PC colour number to the terminal's (ANSI) colour number.
@@ -178,7 +205,7 @@ void TerminalScreen::CatchEndingSignals(const struct termios* settings) {
     g_restore.have_settings = settings != nullptr;
     if (settings != nullptr) g_restore.settings = *settings;
     struct sigaction sa = {};
-    sa.sa_handler = GiveTerminalBack;
+    sa.sa_handler = OnEndingSignal;
     sigemptyset(&sa.sa_mask);
     for (size_t i = 0; i < kEndingSignals.size(); ++i) {
         sigaction(kEndingSignals[i], nullptr, &g_restore.old[i]);
@@ -209,6 +236,18 @@ void TerminalScreen::Stop() {
     delscreen(screen_);
     screen_ = nullptr;
     CloseTty();
+    if (g_marked_signal != 0) {
+        // Its default action ends the program, with the signal's exit status; ncurses' own
+        // handler, which was restored above, would exit with status 1.
+        const int signal_number = g_marked_signal;
+        g_marked_signal = 0;
+        std::signal(signal_number, SIG_DFL);
+        raise(signal_number);
+    }
+}
+
+bool TerminalScreen::Closed() const {
+    return closed_ || g_marked_signal != 0;
 }
 
 void TerminalScreen::SetUpColours() {
@@ -319,7 +358,7 @@ bool TerminalScreen::Update(const ScreenBuffer& buffer, Point cursor, bool curso
 }
 
 bool TerminalScreen::Poll(Event& event, int wait_ms) {
-    if (!started_ || closed_) return false;
+    if (!started_ || Closed()) return false;
     if (decoder_.Next(event, NowMs())) return true;
     uint64_t deadline = NowMs() + static_cast<uint64_t>(wait_ms);
     while (true) {
@@ -336,6 +375,7 @@ bool TerminalScreen::Poll(Event& event, int wait_ms) {
         if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
             if (!(pfd.revents & POLLIN)) {
                 closed_ = true;
+                IgnoreMarkedSignals();
                 return false;
             }
         }
@@ -343,6 +383,7 @@ bool TerminalScreen::Poll(Event& event, int wait_ms) {
         ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
         if (n <= 0) {
             closed_ = true;
+            IgnoreMarkedSignals();
             return false;
         }
         decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), NowMs());

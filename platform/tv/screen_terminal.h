@@ -27,13 +27,16 @@ class TerminalScreen : public Display, public InputSource {
     // show a full screen (no cursor addressing, as TERM=dumb). When standard output is not a
     // terminal, the screen is drawn on the controlling terminal (/dev/tty). Where the terminal
     // can, keys are then reported with all their modifiers (kitty keyboard protocol, xterm's
-    // modifyOtherKeys), so Shift is known for printable keys too. SIGHUP, SIGINT and SIGTERM
-    // (unless ignored) give the terminal back before they end the program.
+    // modifyOtherKeys), so Shift is known for printable keys too. SIGINT (unless ignored) gives
+    // the terminal back and ends the program at once; SIGHUP and SIGTERM (unless ignored) close
+    // the input instead, and end the program as they would have once Stop has given the
+    // terminal back; SIGINT still ends it at once while they are acted on.
     bool Start();
     // Why Start failed, as a phrase for a console line ("standard input is not a terminal").
     const std::string& WhyNotStarted() const { return why_not_started_; }
     // Gives the terminal back as it was, its keyboard and mouse modes included; a terminal
-    // without an alternate screen is cleared.
+    // without an alternate screen is cleared. Then a SIGHUP or SIGTERM that came ends the
+    // program.
     void Stop();
 
     Point Size() const override;
@@ -43,7 +46,8 @@ class TerminalScreen : public Display, public InputSource {
                 bool block_cursor) override;
 
     bool Poll(Event& event, int wait_ms) override;
-    bool Closed() const override { return closed_; }
+    // True once the terminal hung up or SIGHUP or SIGTERM came.
+    bool Closed() const override;
 
   private:
     enum class ColourMode : uint8_t { kMono, kColour8, kColour16 };

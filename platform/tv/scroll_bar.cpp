@@ -50,6 +50,10 @@ void ScrollBar::SetValueWithoutNotify(int value) {
     DrawView();
 }
 
+void ScrollBar::Wheel(int notches) {
+    SetValue(value_ + notches * kWheelLines * arrow_step_);
+}
+
 void ScrollBar::ScrollDraw() {
     Message(Owner(), evBroadcast, cmScrollBarChanged, this);
 }

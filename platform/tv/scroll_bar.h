@@ -27,6 +27,8 @@ class ScrollBar : public View {
     void SetStep(int page_step, int arrow_step);
     // Clamps and redraws without telling the owner.
     void SetValueWithoutNotify(int value);
+    // Moves the value by kWheelLines arrow steps per notch (negative notches: up or left).
+    void Wheel(int notches);
     // Tells the owner that the value changed.
     virtual void ScrollDraw();
 

@@ -2,6 +2,7 @@
 
 #include "platform/tv/frame.h"
 #include "platform/tv/keys.h"
+#include "platform/tv/scroll_bar.h"
 
 namespace tv {
 
@@ -80,6 +81,16 @@ void Window::HandleEvent(Event& event) {
         } else if (event.key_down.key_code == kbShiftTab) {
             SelectNext(true);
             ClearEvent(event);
+        }
+    } else if (event.what == evMouseWheel && MouseInView(event.mouse.where)) {
+        // A notch that no view inside took scrolls the window's vertical scroll bar.
+        for (View* v : Children()) {
+            auto* bar = dynamic_cast<ScrollBar*>(v);
+            if (bar && bar->Vertical() && bar->GetState(sfVisible)) {
+                bar->Wheel(event.mouse.wheel);
+                ClearEvent(event);
+                break;
+            }
         }
     } else if (event.what == evBroadcast && event.message.command == cmSelectWindowNum &&
                number_ != wnNoNumber && event.message.info_int == number_ &&

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/tv/keys.h"
+#include "platform/tv/scroll_bar.h"
 #include "platform/tv/test_support.h"
 
 namespace tv {
@@ -154,6 +158,31 @@ TEST(WindowTest, ActivationChangeRedrawsTheWindowsOwnFrameLine) {
     app.Run();
     EXPECT_EQ(seen, (std::vector<std::string>{"218 Oct:02", "201 Oct:02", "218 Oct:02"}))
         << screen.Dump();
+}
+
+TEST(WindowTest, TheWheelOverAWindowScrollsItsVerticalScrollBar) {
+    HeadlessScreen screen;
+    testing::RecordingApp app(screen);
+    auto* w = app.InsertWindow(std::make_unique<Window>(Rect(0, 0, 30, 10), "Wheel", 1));
+    ScrollBar* bar = StandardScrollBar(*w, true);
+    bar->SetParams(0, 0, 20, 5, 1);
+    struct Step {
+        Point where;
+        int notches;
+        int value;
+    };
+    const Step steps[] = {
+        {{5, 5}, 1, 3},                    // over the window's interior: three lines a notch
+        {{5, 5}, 1, 6},  {{29, 4}, 1, 9},  // over the bar itself
+        {{5, 5}, -1, 6}, {{50, 5}, 1, 6},  // beside the window: nothing
+        {{5, 5}, -1, 3}, {{5, 5}, -1, 0}, {{5, 5}, -1, 0},  // at the top
+    };
+    std::vector<std::function<void()>> script;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        script.push_back([&, i] { screen.Push(Event::Wheel(steps[i].where, steps[i].notches)); });
+        script.push_back([&, i] { EXPECT_EQ(bar->Value(), steps[i].value) << "step " << i; });
+    }
+    EXPECT_TRUE(testing::RunSteps(app, screen, script));
 }
 
 }  // namespace

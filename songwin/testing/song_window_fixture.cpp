@@ -2,19 +2,12 @@
 
 #include <memory>
 
-#include "base/settings.h"
-#include "gus/gus_memory.h"
 #include "gus/gus_ports.h"
 #include "player/player_state.h"
 #include "song/song.h"
 
 SongWindowFixture::SongWindowFixture() {
-    AllocatePatterns();
-    AllocateTransferBuffer();
     GusSizeMemory();
-    SetStartupDefaults();
-    SetPlayerDefaults();
-    SongOpen() = 0;
     NewApp();
 }
 
@@ -31,8 +24,6 @@ SongWindowFixture::~SongWindowFixture() {
     Player().stopped.store(1);
     surface_.reset();
     app_.reset();
-    FreeTransferBuffer();
-    FreePatterns();
 }
 
 SongWindow& SongWindowFixture::Open(const std::string& file_name) {

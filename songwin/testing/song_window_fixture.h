@@ -1,7 +1,7 @@
 #pragma once
-// Test fixture: a headless application as the window surface with a song window on its
-// desktop, the offline card as the current machine (for the player and the card registers) and
-// recorded notices.
+// Test fixture: a fresh session, a headless application as the window surface with a song
+// window on its desktop, the offline card as the current machine, its memory measured and not
+// taken over (for the player and the card registers) and recorded notices.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "base/recording_notices.h"
+#include "base/testing/session_test.h"
 #include "gus/testing/offline_card.h"
 #include "platform/tv/screen_headless.h"
 #include "platform/tv/test_support.h"
 #include "songwin/song_window.h"
+#include "songwin/song_window_parts.h"
 #include "ui/application_surface.h"
 
-class SongWindowFixture : public ::testing::Test {
+class SongWindowFixture : public SessionTest<SongWindowLayers> {
   protected:
     SongWindowFixture();
     ~SongWindowFixture() override;

@@ -50,11 +50,7 @@ keys F1
 wait_for "ORVO 669 Composer: help contents"
 keys Escape
 wait_for ! "help contents"
-keys F3
-wait_for "Open Rippp"
-keys -l "mods/tune.669"
-keys Enter
-wait_for "tune.669"
+open_module mods/tune.669 "tune.669"
 wait_for "000 SINE"
 wait_for "Used:   1k/000%"          # 160 + 1344 + 384 bytes of card memory
 keys F4
@@ -86,11 +82,7 @@ grep -q "SINE" "$work/other.669" && fail "other.669 still holds the old name"
 # Second run: the saved file opens and saves again byte for byte.
 cp "$work/mods/tune.669" "$work/first-save.669"
 start
-keys F3
-wait_for "Open Rippp"
-keys -l "mods/tune.669"
-keys Enter
-wait_for "000 SINE"
+open_module mods/tune.669 "000 SINE"
 keys F4
 sleep 1
 keys M-x

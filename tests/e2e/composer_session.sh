@@ -5,6 +5,9 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77
 sock=orvo-${name:-test}-$$
 session=composer
 work=$(mktemp -d)
+# Where the composers of the test keep a Song when their pane is killed (tmux passes it on).
+state=$work/state
+export XDG_STATE_HOME="$state"
 out=$work/screen.txt
 cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
@@ -30,12 +33,12 @@ wait_for() {
     fail "waited for '$*'"
 }
 
-# Runs the composer ($bin) in an 80 x 25 pane from $work, silently unless $composer_env sets
-# the audio variables; the pane stays open for 30 s after it ends, showing the console lines,
-# and then "EXITED".
+# Runs the composer ($bin) in an 80 x 25 pane (80 x $rows when set) from $work, silently unless
+# $composer_env sets the audio variables, with the module $module as its argument when set; the
+# pane stays open for 30 s after it ends, showing the console lines, and then "EXITED".
 start_composer() {
-    tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ${composer_env:-ORVO_AUDIO=none} '$bin'; echo EXITED; sleep 30" ||
+    tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y "${rows:-25}" \
+        "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ${composer_env:-ORVO_AUDIO=none} '$bin' ${module:+"'$module'"}; echo EXITED; sleep 30" ||
         { echo "tmux failed: skipped"; exit 77; }
     tmux -L "$sock" set -g escape-time 0 >/dev/null 2>&1
 }
@@ -48,6 +51,15 @@ close_notice() {
     wait_for "A 669 composer for the GUS card"
     keys Enter
     wait_for ! "A 669 composer for the GUS card"
+}
+
+# F3: opens module $1 (named from the composer's folder) and waits for its song window to show $2.
+open_module() {
+    keys F3
+    wait_for "Open Rippp"
+    keys -l "$1"
+    keys Enter
+    wait_for "$2"
 }
 
 # File, New: the song window of a new Song.

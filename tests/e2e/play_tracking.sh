@@ -20,11 +20,7 @@ play_row() {
 "$make_module" "$work/play.669" || fail "the module was not written"
 start_composer
 close_notice
-keys F3
-wait_for "Open Rippp"
-keys -l "play.669"
-keys Enter
-wait_for " play.669 "
+open_module play.669 " play.669 "
 
 keys M-F5
 wait_for "VoxScope"

@@ -30,8 +30,9 @@ pane() { tmux -L "$sock" display -p -t "$session" "$1"; }
 with_pid="sh -c 'echo \$\$ > pid; exec \"\$0\"' '$bin'"
 
 # Standard output into tee: the screen still comes up on the terminal, the console lines
-# (and nothing of the screen) go into the log, and the program's own exit status is 0.
-start_with xterm-256color "{ '$bin'; echo \$? >status; } | tee log"
+# (and nothing of the screen) go into the log, and the program's own exit status is 0. Tee's own
+# copy to the terminal is dropped: it may land after the screen is up and cover its cells.
+start_with xterm-256color "{ '$bin'; echo \$? >status; } | tee log >/dev/null"
 close_notice
 keys M-x
 wait_for "EXITED 0"
@@ -55,8 +56,10 @@ for term in vt100 linux; do
     grep -q "^See ya later...$" "$out" || fail "$term: no farewell"
 done
 
-# The signals that end the program give the terminal back first.
-for signal in HUP TERM INT; do
+# The signals that end the program give the terminal back first; SIGHUP and SIGTERM end it with
+# their exit status.
+for ending in HUP:129 TERM:143 INT:; do
+    signal=${ending%:*}
     start_with xterm-256color "$with_pid"
     close_notice
     [ "$(pane '#{alternate_on}#{mouse_any_flag}')" = 11 ] || fail "$signal: the screen mode did not start"
@@ -65,5 +68,6 @@ for signal in HUP TERM INT; do
     [ "$(pane '#{alternate_on}')" = 0 ] || fail "SIG$signal: still on the alternate screen"
     [ "$(pane '#{mouse_any_flag}')" = 0 ] || fail "SIG$signal: mouse reporting still on"
     grep -q " icanon echo" "$out" || fail "SIG$signal: the terminal's line mode was not restored"
+    [ -z "${ending#*:}" ] || grep -q "EXITED ${ending#*:}" "$out" || fail "SIG$signal: not the signal's exit status"
 done
 echo "PASS"

@@ -1,0 +1,123 @@
+#include "app/window_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/testing/composer_app_fixture.h"
+#include "editor/pattern_editor_table.h"
+#include "editor/pattern_editor_window.h"
+#include "platform/tv/desktop.h"
+#include "platform/tv/keys.h"
+#include "player/player_state.h"
+#include "song/song_operations.h"
+#include "songwin/list_pane.h"
+#include "songwin/song_window.h"
+#include "ui/commands.h"
+
+namespace {
+
+constexpr uint16_t kCtrlN = 0x310E;
+constexpr uint16_t kCtrlP = 0x1910;
+constexpr uint16_t kCtrlW = 0x1117;
+
+class WindowKeysTest : public ComposerAppFixture {
+  protected:
+    // The title of the current window on the desktop; empty when there is none.
+    std::string CurrentTitle() const {
+        auto* window = dynamic_cast<tv::Window*>(app().GetDesktop()->Current());
+        return window ? window->GetTitle(80) : "";
+    }
+    void Key(uint16_t key_code) { screen().PushKey(key_code, tv::kbCtrlShift); }
+};
+
+TEST_F(WindowKeysTest, CtrlNAndCtrlPCycleThroughTheWindowsAlsoFromAZoomedEditor) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             // Two editors from the song window: patterns 0 and 1.
+             screen().PushCommand(cmOpenPatternEditor);
+         },
+         [&] {
+             ASSERT_NE(PatternEditorTable()[0], nullptr);
+             Key(kCtrlN);
+         },
+         [&] {
+             EXPECT_EQ(CurrentTitle(), "NEW_RIP.669");
+             CurrentSongWindow()->PatternPane().Select();
+             screen().PushKey(tv::kbDown);
+             screen().PushCommand(cmOpenPatternEditor);
+         },
+         [&] {
+             ASSERT_NE(PatternEditorTable()[1], nullptr);
+             PatternEditorTable()[1]->Zoom();
+             ASSERT_TRUE(PatternEditorTable()[1]->IsZoomed());
+             Key(kCtrlN);
+             Key(kCtrlN);
+             Key(kCtrlN);
+             screen().PushIdle();
+         },
+         [&] {
+             // Three windows: the third Ctrl+N comes back to the zoomed editor.
+             EXPECT_EQ(app().GetDesktop()->Current(), PatternEditorTable()[1]);
+             Key(kCtrlN);
+         },
+         [&] {
+             const tv::View* next = app().GetDesktop()->Current();
+             EXPECT_NE(next, PatternEditorTable()[1]);
+             // In front of the zoomed editor: its frame's title is on the screen.
+             EXPECT_TRUE(Shows(" " + CurrentTitle() + " ")) << screen().Dump();
+             Key(kCtrlP);
+         },
+         [&] {
+             EXPECT_EQ(app().GetDesktop()->Current(), PatternEditorTable()[1]);
+             Key(kCtrlP);
+         },
+         [&] {
+             // Back from the front editor: the window behind it all, not the one Ctrl+N
+             // brought.
+             EXPECT_NE(app().GetDesktop()->Current(), PatternEditorTable()[1]);
+             const bool song_window = app().GetDesktop()->Current() == CurrentSongWindow();
+             const bool first_editor = app().GetDesktop()->Current() == PatternEditorTable()[0];
+             EXPECT_TRUE(song_window || first_editor);
+         }});
+}
+
+TEST_F(WindowKeysTest, CtrlWClosesTheCurrentWindowAsItsCloseIconDoes) {
+    Run({[&] {
+             Key(kCtrlW);  // no window: nothing
+             screen().PushCommand(tv::cmNew);
+         },
+         [&] { screen().PushCommand(cmOpenPatternEditor); },
+         [&] {
+             ASSERT_NE(PatternEditorTable()[0], nullptr);
+             Key(kCtrlW);
+         },
+         [&] {
+             EXPECT_EQ(PatternEditorTable()[0], nullptr);
+             EXPECT_EQ(CurrentTitle(), "NEW_RIP.669");
+             // The song window asks about a modified Song, as its close icon does.
+             MarkSongModified();
+             notices()->confirm_answer = false;
+             Key(kCtrlW);
+         },
+         [&] {
+             EXPECT_EQ(CurrentSongWindow(), nullptr);
+             ASSERT_EQ(notices()->Boxes().size(), 1u);
+             EXPECT_EQ(notices()->Boxes()[0].text,
+                       "Do you want to save your 669 first before you close?.");
+         }});
+}
+
+TEST_F(WindowKeysTest, CtrlWDuringPlayClosesTheSongWindowAfterStoppingThePlayer) {
+    Run({[&] { screen().PushCommand(tv::cmNew); },
+         [&] {
+             Player().stopped.store(0);
+             Key(kCtrlW);
+         },
+         [&] {
+             EXPECT_EQ(Player().stopped.load(), 1);
+             EXPECT_EQ(CurrentSongWindow(), nullptr);
+         }});
+}
+
+}  // namespace
