@@ -57,7 +57,9 @@ struct ComposerApp::Command {
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     : Application(display, input), notices_(*this), ports_(*this) {
     Settings().screen_mode = StartingScreenMode(ScreenMode(), display.Size().y);
-    ReadConfig();
+    // The Parts use no result of either: a missing file leaves the defaults, a failed Save
+    // Options is not reported.
+    static_cast<void>(ReadConfig());
     SetScreenMode(Settings().screen_mode);
     Initialise();
     SlotClipboard().valid = false;
@@ -181,7 +183,7 @@ bool ComposerApp::UnsavedWork() const {
 
 void ComposerApp::Idle() {
     Application::Idle();
-    if (output_ != nullptr && output_->TakeLostReport()) WarningBox(kOutputLost);
+    if (output_ != nullptr && output_->take_lost_report()) WarningBox(kOutputLost);
     TrackPlayPosition();
 }
 
@@ -299,7 +301,7 @@ void ComposerApp::SetPaths() {
 }
 
 void ComposerApp::SaveOptions() {
-    WriteConfig();
+    static_cast<void>(WriteConfig());
 }
 
 void ComposerApp::About() {

@@ -95,8 +95,9 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
     MarkSongSaved();
     Settings().extended_commands = 0;
     if (!read_from.empty()) {
-        const LoadResult result = LoadSong(read_from);
-        loaded_ = result == LoadResult::kLoaded || result == LoadResult::kBeyondCardMemory;
+        // LoadSong has shown what went wrong; the window shows what was read.
+        const FileResult result = LoadSong(read_from);
+        loaded_ = result || result.kind == FileError::kTooLarge;
     }
     SetPalette(tv::dpBlueDialog);
     std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
