@@ -45,9 +45,9 @@ TEST(CommandLine, BadUsageSaysWhatWasWrong) {
 
 TEST(CommandLine, UsageNamesTheArgumentSettingsAndFiles) {
     const std::string usage = UsageText();
-    for (const char* word : {"orvo669 [FILE.669]", "--help", "--version", "ULTRASND", "ORVO_GUS",
-                             "ORVO_AUDIO", "ORVOHELP.HLP", "ORVO669.CFG", "current folder",
-                             "program's"}) {
+    for (const char* word :
+         {"orvo669 [FILE.669]", "--help", "--version", "ULTRASND", "ORVO_GUS", "ORVO_AUDIO",
+          "ORVOHELP.HLP", "ORVO669.CFG", "current folder", "program's"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -26,6 +26,7 @@
 #include "player/play_control.h"
 #include "player/player_state.h"
 #include "song/song.h"
+#include "songfile/undo_history.h"
 #include "songwin/save_song_to.h"
 #include "songwin/song_window.h"
 #include "ui/commands.h"
@@ -59,7 +60,9 @@ struct ComposerApp::Command {
 ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     : Application(display, input), notices_(*this), ports_(*this) {
     Settings().screen_mode = StartingScreenMode(ScreenMode(), display.Size().y);
-    ReadConfig();
+    // The Parts use no result of either: a missing file leaves the defaults, a failed Save
+    // Options is not reported.
+    static_cast<void>(ReadConfig());
     SetScreenMode(Settings().screen_mode);
     Initialise();
     SlotClipboard().valid = false;
@@ -131,6 +134,8 @@ void ComposerApp::HandleEvent(tv::Event& event) {
         {cmClearSamples, true, &ComposerApp::ClearAllSamples},
         {cmClearSequence, true, &ComposerApp::ClearAllSequences},
         {cmClearPatterns, true, &ComposerApp::ClearAllPatterns},
+        {cmUndo, true, &ComposerApp::Undo},
+        {cmRedo, true, &ComposerApp::Redo},
         {cmLoopRippp, false, &ComposerApp::ToggleLoopRippp},
         {cmSanityChecking, false, &ComposerApp::ToggleSanityChecking},
         {cmDynamicAdjustment, false, &ComposerApp::ToggleDynamicAdjustment},
@@ -184,7 +189,7 @@ bool ComposerApp::UnsavedWork() const {
 
 void ComposerApp::Idle() {
     Application::Idle();
-    if (output_ != nullptr && output_->TakeLostReport()) WarningBox(kOutputLost);
+    if (output_ != nullptr && output_->take_lost_report()) WarningBox(kOutputLost);
     TrackPlayPosition();
 }
 
@@ -227,7 +232,7 @@ void ComposerApp::ImportSong() {
     ImportReport report;
     auto window = std::make_unique<SongWindow>(ImportedSongName(*chosen), [&] {
         report = ImportModule(*chosen);
-        return report.imported();
+        return report.Imported();
     });
     if (!window->Loaded()) {
         ErrorBox(report.error);
@@ -292,6 +297,20 @@ void ComposerApp::ClearAllPatterns() {
     RedrawPatternEditors();
 }
 
+void ComposerApp::Undo() {
+    if (SongUndoHistory().Undo()) ShowChangedSong();
+}
+
+void ComposerApp::Redo() {
+    if (SongUndoHistory().Redo()) ShowChangedSong();
+}
+
+void ComposerApp::ShowChangedSong() {
+    CurrentSongWindow()->ShowSong();
+    RedrawPatternEditors();
+    Surface().RedrawMenuBar();
+}
+
 void ComposerApp::ToggleLoopRippp() {
     ToggleFlag(Settings().loop_rippp);
 }
@@ -321,7 +340,7 @@ void ComposerApp::SetPaths() {
 }
 
 void ComposerApp::SaveOptions() {
-    WriteConfig();
+    static_cast<void>(WriteConfig());
 }
 
 void ComposerApp::About() {

@@ -65,6 +65,10 @@ class ComposerApp : public tv::Application {
     void ClearAllSamples();
     void ClearAllSequences();
     void ClearAllPatterns();
+    // Undo and redo of the last step, shown at once in every open window.
+    void Undo();
+    void Redo();
+    void ShowChangedSong();
     void ToggleLoopRippp();
     void ToggleSanityChecking();
     void ToggleDynamicAdjustment();

@@ -35,7 +35,7 @@ constexpr const char* kExitQuestion = "Exiting?, do you want to save your 669 be
 
 class ComposerAppTest : public ComposerAppFixture {
   protected:
-    std::vector<Notice> Boxes() const { return notices()->Boxes(); }
+    std::vector<Notice> Boxes() const { return Notices()->Boxes(); }
 };
 
 TEST_F(ComposerAppTest, TheSampleCommandsStopPlayBeforeCardMemoryMoves) {
@@ -48,7 +48,7 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
     Run({[&] {
              for (uint16_t c : {cmLoopRippp, cmSanityChecking, cmDynamicAdjustment,
                                 cmExtendedCommands, cmSaveOptions, tv::cmNew}) {
-                 screen().PushCommand(c);
+                 Screen().PushCommand(c);
              }
          },
          [&] {
@@ -64,47 +64,47 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
              Song().sequence[0] = 3;
              Song().sequence[1] = 4;
              UsedBytes() = 97 * 1024;
-             app().GetMenuBar()->DrawView();
-             app().UpdateScreen();
-             EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
+             App().GetMenuBar()->DrawView();
+             App().UpdateScreen();
+             EXPECT_EQ(Screen().Text(65, 0, 15), "Used:  97k/009%") << Screen().Dump();
              Song().patterns[2]->At(5, 1).byte0 = 0x10;
-             screen().PushCommand(cmClearSequence);
-             screen().PushCommand(cmClearSamples);
-             screen().PushCommand(cmClearPatterns);
+             Screen().PushCommand(cmClearSequence);
+             Screen().PushCommand(cmClearSamples);
+             Screen().PushCommand(cmClearPatterns);
          },
          [&] {
              EXPECT_EQ(Song().sequence[0], kEndOfSequence);
              EXPECT_EQ(Song().sequence[1], kEndOfSequence);
              EXPECT_EQ(UsedBytes(), 160);
-             EXPECT_EQ(screen().Text(65, 0, 15), "Used:   0k/000%") << screen().Dump();
+             EXPECT_EQ(Screen().Text(65, 0, 15), "Used:   0k/000%") << Screen().Dump();
              EXPECT_EQ(Song().patterns[2]->At(5, 1).byte0, kNullSlot);
              EXPECT_TRUE(Boxes().empty()) << "the clear commands ask nothing";
              MakeSaveable();
-             screen().PushCommand(tv::cmSave);
+             Screen().PushCommand(tv::cmSave);
          },
          [&] {
              EXPECT_TRUE(Exists(Scratch(kNewSongName)));
              EXPECT_FALSE(SongModified());
-             screen().PushCommand(cmCloseSong);
+             Screen().PushCommand(cmCloseSong);
          },
          [&] {
              EXPECT_EQ(CurrentSongWindow(), nullptr);
              EXPECT_EQ(SongOpen(), 0);
-             screen().PushCommand(cmAbout);
+             Screen().PushCommand(cmAbout);
          },
          [&] {
-             EXPECT_TRUE(Shows("=About ORVO669=")) << screen().Dump();
+             EXPECT_TRUE(Shows("=About ORVO669=")) << Screen().Dump();
              EXPECT_TRUE(Shows("ORVO 669 Composer 1.10"));
              EXPECT_TRUE(Shows("2026 the ORVO 669 team"));
-             screen().PushKey(tv::kbEnter);
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_FALSE(Shows("=About ORVO669="));
-             screen().PushCommand(cmSetPaths);
+             Screen().PushCommand(cmSetPaths);
          },
          [&] {
-             EXPECT_TRUE(Shows("Set Paths")) << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+             EXPECT_TRUE(Shows("Set Paths")) << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
          }});
 }
 
@@ -115,32 +115,32 @@ TEST_F(ComposerAppTest, WithoutASongSaveSaveAsCloseClearAndPlayDoNothing) {
              for (uint16_t c : {tv::cmSave, tv::cmSaveAs, cmCloseSong, cmClearSamples,
                                 cmClearSequence, cmClearPatterns, cmPlayAll, cmPlayFromOrder,
                                 cmPlayAllTrack, cmPlayFromOrderTrack}) {
-                 screen().PushCommand(c);
+                 Screen().PushCommand(c);
              }
          },
          [&] {
-             EXPECT_TRUE(notices()->log.empty());
+             EXPECT_TRUE(Notices()->log.empty());
              EXPECT_EQ(Song().sequence[0], 2);
              EXPECT_EQ(UsedBytes(), 5000);
              EXPECT_EQ(Player().stopped.load(), 1);
-             EXPECT_FALSE(Shows("Save Rippp as...")) << screen().Dump();
+             EXPECT_FALSE(Shows("Save Rippp as...")) << Screen().Dump();
              EXPECT_FALSE(Exists(Scratch(kNewSongName)));
          }});
     UsedBytes() = kEmptyUsedBytes;
 }
 
 TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
-             screen().PushKey(tv::kbF5);
+             Screen().PushKey(tv::kbF5);
          },
          [&] {
              ASSERT_EQ(Player().stopped.load(), 0) << ::testing::PrintToString(Boxes());
              for (uint16_t c : {cmLoopRippp, cmHexDisplay, cmExtendedCommands, cmSaveOptions,
                                 tv::cmNew, tv::cmOpen, tv::cmSave, tv::cmSaveAs, cmClearSequence,
                                 cmImportModule, cmCloseSong, cmAbout, cmSetPaths, cmChangeVideo}) {
-                 screen().PushCommand(c);
+                 Screen().PushCommand(c);
              }
          },
          [&] {
@@ -152,19 +152,19 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
              EXPECT_EQ(Song().sequence[0], 0);
              EXPECT_NE(CurrentSongWindow(), nullptr);
              EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
-             EXPECT_EQ(app().Size().y, 25);
+             EXPECT_EQ(App().Size().y, 25);
              EXPECT_EQ(Player().stopped.load(), 0);
-             screen().PushKey(tv::kbF8);
+             Screen().PushKey(tv::kbF8);
          },
          [&] {
              EXPECT_EQ(Player().stopped.load(), 1);
-             screen().PushKey(tv::kbF5);
+             Screen().PushKey(tv::kbF5);
          },
          [&] {
              ASSERT_EQ(Player().stopped.load(), 0);
              MarkSongModified();
-             notices()->confirm_answer = false;
-             screen().PushKey(tv::kbAltX);
+             Notices()->confirm_answer = false;
+             Screen().PushKey(tv::kbAltX);
          }});
     // Exit stopped the play first and asked about the modified Song.
     EXPECT_EQ(Player().stopped.load(), 1);
@@ -179,35 +179,35 @@ class LosingOutput final : public audio::Sink {
     uint64_t underruns() const override { return 0; }
     size_t period_frames() const override { return 0; }
     const char* name() const override { return "losing"; }
-    bool TakeLostReport() override { return losses > 0 && losses-- > 0; }
+    bool take_lost_report() override { return losses > 0 && losses-- > 0; }
     int losses = 0;
 };
 
 TEST_F(ComposerAppTest, IdleTimeReportsEachLossOfTheSoundOutputOnce) {
     LosingOutput output;
-    app().WatchOutput(&output);
+    App().WatchOutput(&output);
     const std::vector<Notice> one_loss{
         {NoticeKind::kWarning, "Sound output lost: playing silently"}};
     Run({[&] {
              output.losses = 1;
-             screen().PushIdle();
-             screen().PushIdle();
+             Screen().PushIdle();
+             Screen().PushIdle();
          },
          [&] {
              EXPECT_EQ(Boxes(), one_loss);
              output.losses = 1;
-             screen().PushIdle();
+             Screen().PushIdle();
          },
          [&] { EXPECT_EQ(Boxes().size(), 2u); }});
 }
 
 TEST_F(ComposerAppTest, IdleTimeFollowsATrackedPlayAndEndsItWhenThePlayerStops) {
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
              Song().break_row[0] = 0;  // one row: the play ends after a few ticks
              Settings().loop_rippp = 0;
-             screen().PushKey(tv::kbAltF5);
+             Screen().PushKey(tv::kbAltF5);
          },
          [&] {
              ASSERT_EQ(Player().stopped.load(), 0) << ::testing::PrintToString(Boxes());
@@ -215,63 +215,63 @@ TEST_F(ComposerAppTest, IdleTimeFollowsATrackedPlayAndEndsItWhenThePlayerStops) 
              card.Step(44100);
              EXPECT_EQ(Player().stopped.load(), 1) << "the play ended by itself";
              EXPECT_NE(Tracking().tracked_editor, kNoTracking);
-             screen().PushIdle();
+             Screen().PushIdle();
          },
          [&] { EXPECT_EQ(Tracking().tracked_editor, kNoTracking); }});
 }
 
 TEST_F(ComposerAppTest, ExitAsksOnlyAboutAModifiedSong) {
     // No Song: nothing is asked and the run ends.
-    Run({[&] { screen().PushKey(tv::kbAltX); }});
+    Run({[&] { Screen().PushKey(tv::kbAltX); }});
     EXPECT_TRUE(Boxes().empty());
 
     // An unmodified Song.
     NewApp();
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              ASSERT_FALSE(SongModified());
-             screen().PushKey(tv::kbAltX);
+             Screen().PushKey(tv::kbAltX);
          }});
     EXPECT_TRUE(Boxes().empty());
 
     // Modified, answered No: nothing is saved.
     NewApp();
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
              MarkSongModified();
-             notices()->confirm_answer = false;
-             screen().PushKey(tv::kbAltX);
+             Notices()->confirm_answer = false;
+             Screen().PushKey(tv::kbAltX);
          }});
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
     EXPECT_FALSE(Exists(Scratch(kNewSongName)));
 
     // Modified, answered Yes: saved under the window's name, then the run ends.
     NewApp();
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
              MarkSongModified();
-             screen().PushKey(tv::kbAltX);
+             Screen().PushKey(tv::kbAltX);
          }});
     EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm, kExitQuestion}}));
     EXPECT_TRUE(Exists(Scratch(kNewSongName)));
 }
 
 TEST_F(ComposerAppTest, ASaveOnExitThatFailsKeepsTheProgramRunning) {
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              // An empty sequence: the save refuses.
              MarkSongModified();
-             screen().PushKey(tv::kbAltX);
+             Screen().PushKey(tv::kbAltX);
          },
          [&] {
              EXPECT_EQ(Boxes().front(), (Notice{NoticeKind::kConfirm, kExitQuestion}));
              EXPECT_EQ(Boxes().back(),
                        (Notice{NoticeKind::kError, "Can`t save. 669 is incomplete."}));
              EXPECT_NE(CurrentSongWindow(), nullptr);
-             notices()->confirm_answer = false;
-             screen().PushKey(tv::kbAltX);
+             Notices()->confirm_answer = false;
+             Screen().PushKey(tv::kbAltX);
          }});
 }
 
@@ -315,16 +315,16 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtExitsQuestionKeepsTheProgramAndTheSon
     for (const SaveAnswer& answer : kSaveAnswers) {
         NewApp(false);
         const bool all_steps_ran =
-            tv::testing::RunSteps(app(), screen(),
-                                  {[&] { screen().PushCommand(tv::cmNew); },
+            tv::testing::RunSteps(App(), Screen(),
+                                  {[&] { Screen().PushCommand(tv::cmNew); },
                                    [&] {
                                        MakeSaveable();
                                        MarkSongModified();
-                                       screen().PushKey(tv::kbAltX);
+                                       Screen().PushKey(tv::kbAltX);
                                    },
                                    [&] {
-                                       ASSERT_TRUE(Shows(kExitQuestion)) << screen().Dump();
-                                       Reply(screen(), answer);
+                                       ASSERT_TRUE(Shows(kExitQuestion)) << Screen().Dump();
+                                       Reply(Screen(), answer);
                                    },
                                    [&] {
                                        EXPECT_FALSE(Shows(kExitQuestion)) << answer.name;
@@ -340,15 +340,15 @@ TEST_F(ComposerAppTest, EscOrTheCloseIconAtCloseQuestionKeepsTheWindowAndTheSong
     constexpr const char* kCloseQuestion = "Do you want to save your 669 first before you close?.";
     for (const SaveAnswer& answer : kSaveAnswers) {
         NewApp(false);
-        Run({[&] { screen().PushCommand(tv::cmNew); },
+        Run({[&] { Screen().PushCommand(tv::cmNew); },
              [&] {
                  MakeSaveable();
                  MarkSongModified();
-                 screen().PushKey(tv::kbF2);
+                 Screen().PushKey(tv::kbF2);
              },
              [&] {
-                 ASSERT_TRUE(Shows(kCloseQuestion)) << screen().Dump();
-                 Reply(screen(), answer);
+                 ASSERT_TRUE(Shows(kCloseQuestion)) << Screen().Dump();
+                 Reply(Screen(), answer);
              },
              [&] {
                  EXPECT_FALSE(Shows(kCloseQuestion)) << answer.name;
@@ -398,16 +398,16 @@ TEST_F(ComposerAppTest, SavingOverAModuleThatIsNotTheSongsOwnFileAsksFirst) {
             // One more pattern each time, so every save changes the file's size.
             Song().sequence[orders] = orders;
             ++orders;
-            notices()->log.clear();
-            notices()->confirm_answer = answer;
-            screen().PushCommand(c.command);
-            if (c.command == tv::cmSaveAs) screen().PushKey(tv::kbEnter);
+            Notices()->log.clear();
+            Notices()->confirm_answer = answer;
+            Screen().PushCommand(c.command);
+            if (c.command == tv::cmSaveAs) Screen().PushKey(tv::kbEnter);
         };
-        Run({[&] { screen().PushCommand(c.opened ? tv::cmOpen : tv::cmNew); },
+        Run({[&] { Screen().PushCommand(c.opened ? tv::cmOpen : tv::cmNew); },
              [&] {
                  if (c.opened) {
-                     screen().PushText(c.file);
-                     screen().PushKey(tv::kbEnter);
+                     Screen().PushText(c.file);
+                     Screen().PushKey(tv::kbEnter);
                  }
              },
              [&] {
@@ -446,21 +446,21 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
         ASSERT_TRUE(SaveSong(Scratch(kNewSongName)));
         const off_t before = SizeOf(Scratch(kNewSongName));
         const bool all_steps_ran = tv::testing::RunSteps(
-            app(), screen(),
-            {[&] { screen().PushCommand(tv::cmNew); },
+            App(), Screen(),
+            {[&] { Screen().PushCommand(tv::cmNew); },
              [&] {
                  MakeSaveable();
                  Song().sequence[1] = 1;
                  MarkSongModified();
-                 screen().PushKey(c.key);
+                 Screen().PushKey(c.key);
              },
              [&] {
-                 ASSERT_TRUE(Shows(c.question)) << screen().Dump();
-                 screen().PushKey(tv::kbAltY);
+                 ASSERT_TRUE(Shows(c.question)) << Screen().Dump();
+                 Screen().PushKey(tv::kbAltY);
              },
              [&] {
-                 ASSERT_TRUE(Shows("NEW_RIP.669 already exists. Replace it?")) << screen().Dump();
-                 screen().PushKey(tv::kbEnter);
+                 ASSERT_TRUE(Shows("NEW_RIP.669 already exists. Replace it?")) << Screen().Dump();
+                 Screen().PushKey(tv::kbEnter);
              },
              [&] {
                  EXPECT_FALSE(Shows("Replace it?"));
@@ -476,7 +476,7 @@ TEST_F(ComposerAppTest, CloseAndExitOfANewSongAskBeforeReplacingAModule) {
 
 TEST_F(ComposerAppTest, OnceTheInputHasEndedExitAsksNothing) {
     NewApp(false);
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              MakeSaveable();
              MarkSongModified();
@@ -492,28 +492,28 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
     for (const bool modified : {false, true}) {
         NewApp();
         const bool all_steps_ran = tv::testing::RunSteps(
-            app(), screen(),
-            {[&] { screen().PushCommand(tv::cmNew); },
+            App(), Screen(),
+            {[&] { Screen().PushCommand(tv::cmNew); },
              [&] {
                  if (modified) {
                      MarkSongModified();
                  } else {
                      MarkSongSaved();
                  }
-                 screen().PushCommand(cmAbout);
+                 Screen().PushCommand(cmAbout);
              },
              [&] {
                  ASSERT_TRUE(Shows("=About ORVO669="));
-                 screen().Resize(79, 25);
-                 screen().PushIdle();
+                 Screen().Resize(79, 25);
+                 Screen().PushIdle();
              },
              [&] {
-                 EXPECT_TRUE(Shows("This terminal is 79 x 25.")) << screen().Dump();
+                 EXPECT_TRUE(Shows("This terminal is 79 x 25.")) << Screen().Dump();
                  EXPECT_EQ(Shows("Make it larger to go on and to save your work."), modified)
-                     << screen().Dump();
+                     << Screen().Dump();
                  EXPECT_EQ(Shows("Make it larger to go on, or press Alt+X to leave."), !modified)
-                     << screen().Dump();
-                 screen().PushKey(tv::kbAltX);
+                     << Screen().Dump();
+                 Screen().PushKey(tv::kbAltX);
              },
              [&] {
                  EXPECT_TRUE(Shows("Make it larger to go on and to save your work."));
@@ -526,17 +526,17 @@ TEST_F(ComposerAppTest, AltXOnATooSmallTerminalLeavesUnlessWorkIsUnsaved) {
 }
 
 TEST_F(ComposerAppTest, NewAndOpenAreRefusedWhileASongIsOpen) {
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              SongWindow* first = CurrentSongWindow();
              ASSERT_NE(first, nullptr);
-             screen().PushCommand(tv::cmNew);
-             screen().PushKey(tv::kbF3);
+             Screen().PushCommand(tv::cmNew);
+             Screen().PushKey(tv::kbF3);
          },
          [&] {
              EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kError, kOneSongOnly},
                                                      {NoticeKind::kError, kOneSongOnly}}));
-             EXPECT_FALSE(Shows("Open Rippp")) << screen().Dump();
+             EXPECT_FALSE(Shows("Open Rippp")) << Screen().Dump();
          }});
 }
 
@@ -547,16 +547,16 @@ TEST_F(ComposerAppTest, OpenStartsAtTheSongPathAndOpensTheChosenFile) {
     ASSERT_TRUE(SaveSong(Scratch("mods/tune.669")));
     ClearSong();
     Settings().song_path = Scratch("mods/");
-    Run({[&] { screen().PushKey(tv::kbF3); },
+    Run({[&] { Screen().PushKey(tv::kbF3); },
          [&] {
-             EXPECT_TRUE(Shows("Open Rippp")) << screen().Dump();
-             EXPECT_TRUE(Shows("mods/*.669")) << screen().Dump();
+             EXPECT_TRUE(Shows("Open Rippp")) << Screen().Dump();
+             EXPECT_TRUE(Shows("mods/*.669")) << Screen().Dump();
              EXPECT_TRUE(Shows("tune.669"));
-             screen().PushText("tune.669");
-             screen().PushKey(tv::kbEnter);
+             Screen().PushText("tune.669");
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
-             ASSERT_NE(CurrentSongWindow(), nullptr) << screen().Dump();
+             ASSERT_NE(CurrentSongWindow(), nullptr) << Screen().Dump();
              EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/tune.669"));
              EXPECT_EQ(Song().samples[0].name[1], 'y');
              EXPECT_EQ(SongOpen(), 1);
@@ -569,19 +569,19 @@ TEST_F(ComposerAppTest, ANamedModuleOpensAsOpenOpensIt) {
     Song().samples[0].name[1] = 'y';
     ASSERT_TRUE(SaveSong(Scratch("tune.669")));
     ClearSong();
-    Run({[&] { app().OpenSongFile(Scratch("tune.669")); },
+    Run({[&] { App().OpenSongFile(Scratch("tune.669")); },
          [&] {
-             ASSERT_NE(CurrentSongWindow(), nullptr) << screen().Dump();
+             ASSERT_NE(CurrentSongWindow(), nullptr) << Screen().Dump();
              EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("tune.669"));
              EXPECT_EQ(Song().samples[0].name[1], 'y');
              EXPECT_EQ(SongOpen(), 1);
-             app().OpenSongFile(Scratch("tune.669"));
+             App().OpenSongFile(Scratch("tune.669"));
          },
          [&] {
              EXPECT_EQ(Boxes(), (std::vector<Notice>{{NoticeKind::kError, kOneSongOnly}}));
          }});
     NewApp();
-    Run({[&] { app().OpenSongFile(Scratch("missing.669")); },
+    Run({[&] { App().OpenSongFile(Scratch("missing.669")); },
          [&] {
              EXPECT_EQ(Boxes(),
                        (std::vector<Notice>{{NoticeKind::kError, "Error opening 669 file."}}));
@@ -592,68 +592,68 @@ TEST_F(ComposerAppTest, ANamedModuleOpensAsOpenOpensIt) {
 // gives its command there.
 TEST_F(ComposerAppTest, AnItemKeyWorksInTheBarAfterEscFromItsMenu) {
     Run({[&] {
-             screen().PushKey(tv::kbAltF, tv::kbAltShift);
-             screen().PushKey(tv::kbEsc);
-             screen().PushKey(tv::kbF3);
+             Screen().PushKey(tv::kbAltF, tv::kbAltShift);
+             Screen().PushKey(tv::kbEsc);
+             Screen().PushKey(tv::kbF3);
          },
-         [&] { EXPECT_TRUE(Shows("Open Rippp")) << screen().Dump(); }});
+         [&] { EXPECT_TRUE(Shows("Open Rippp")) << Screen().Dump(); }});
 }
 
 TEST_F(ComposerAppTest, OpenTakesTheSongPathAsAPlainPrefix) {
     ASSERT_EQ(mkdir(Scratch("mods").c_str(), 0755), 0);
     // Without its closing slash the path's last part becomes part of the file pattern.
     Settings().song_path = Scratch("mods");
-    Run({[&] { screen().PushKey(tv::kbF3); },
+    Run({[&] { Screen().PushKey(tv::kbF3); },
          [&] {
-             EXPECT_TRUE(Shows("mods*.669")) << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+             EXPECT_TRUE(Shows("mods*.669")) << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
          },
          [&] {
              EXPECT_EQ(CurrentSongWindow(), nullptr);
              EXPECT_EQ(SongOpen(), 0);
              // An empty path starts in the current folder.
              Settings().song_path.clear();
-             screen().PushKey(tv::kbF3);
+             Screen().PushKey(tv::kbF3);
          },
          [&] {
-             EXPECT_TRUE(Shows("/*.669")) << screen().Dump();
+             EXPECT_TRUE(Shows("/*.669")) << Screen().Dump();
              EXPECT_TRUE(Shows("mods/")) << "the current folder's subfolders are listed";
-             screen().PushKey(tv::kbEsc);
+             Screen().PushKey(tv::kbEsc);
          }});
 }
 
 TEST_F(ComposerAppTest, OnlyTheLeftButtonReachesTheViews) {
     // "~F~ile" stands at columns 4 to 9 of the bar.
     Run({[&] {
-             screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbRightButton);
+             Screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbRightButton);
          },
          [&] {
-             screen().PushMouse(tv::evMouseUp, {6, 0}, tv::mbRightButton);
-             screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbMiddleButton);
+             Screen().PushMouse(tv::evMouseUp, {6, 0}, tv::mbRightButton);
+             Screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbMiddleButton);
          },
          [&] {
-             EXPECT_FALSE(Shows("save As...")) << screen().Dump();
-             screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbLeftButton);
+             EXPECT_FALSE(Shows("save As...")) << Screen().Dump();
+             Screen().PushMouse(tv::evMouseDown, {6, 0}, tv::mbLeftButton);
          },
          [&] {
-             EXPECT_TRUE(Shows("save As...")) << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+             EXPECT_TRUE(Shows("save As...")) << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
          }});
 }
 
 TEST_F(ComposerAppTest, ThreePalettesWithTheHelpWindowsColoursFrom128) {
     const uint8_t colour[] = {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E};
     const uint8_t plain[] = {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70};
-    ASSERT_EQ(app().GetPalette().Size(), 135);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(app().GetPalette()[128 + i], colour[i]) << i;
+    ASSERT_EQ(App().GetPalette().Size(), 135);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(App().GetPalette()[128 + i], colour[i]) << i;
     for (int i = 1; i <= 127; ++i) {
-        EXPECT_EQ(app().GetPalette()[i], tv::StandardAppPalette(tv::apColor)[i]) << i;
+        EXPECT_EQ(App().GetPalette()[i], tv::StandardAppPalette(tv::apColor)[i]) << i;
     }
     // A terminal without colour: the monochrome palette.
     NewApp(true, 80, 25, false);
-    ASSERT_EQ(app().AppPalette(), tv::apMonochrome);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(app().GetPalette()[128 + i], plain[i]) << i;
-    EXPECT_EQ(app().GetPalette()[1], tv::StandardAppPalette(tv::apMonochrome)[1]);
+    ASSERT_EQ(App().AppPalette(), tv::apMonochrome);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(App().GetPalette()[128 + i], plain[i]) << i;
+    EXPECT_EQ(App().GetPalette()[1], tv::StandardAppPalette(tv::apMonochrome)[1]);
 }
 
 TEST(ComposerRunTest, StartShowsTheNoticeBoxThenRunsUntilExit) {

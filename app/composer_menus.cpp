@@ -37,7 +37,10 @@ tv::Menu SystemMenu() {
         .Add(MenuItem::Separator())
         .Add(Item("Clear All Samples", cmClearSamples))
         .Add(Item("Clear All Sequences", cmClearSequence))
-        .Add(Item("Clear All Patterns", cmClearPatterns));
+        .Add(Item("Clear All Patterns", cmClearPatterns))
+        .Add(MenuItem::Separator())
+        .Add(Item("~U~ndo", "Ctrl+Z", tv::CtrlCodeForLetter('z'), cmUndo))
+        .Add(Item("~R~edo", "Ctrl+Y", tv::CtrlCodeForLetter('y'), cmRedo));
     return menu;
 }
 

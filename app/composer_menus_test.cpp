@@ -68,7 +68,10 @@ TEST_F(ComposerMenusTest, EveryMenuWithItsItemsKeysCommandsAndHelpContexts) {
                  kRule,
                  {"Clear All Samples", "", 0, 264, 0},
                  {"Clear All Sequences", "", 0, 265, 0},
-                 {"Clear All Patterns", "", 0, 266, 0}});
+                 {"Clear All Patterns", "", 0, 266, 0},
+                 kRule,
+                 {"~U~ndo", "Ctrl+Z", 0x2C1A, 302, 0},
+                 {"~R~edo", "Ctrl+Y", 0x1519, 303, 0}});
     ExpectItems(bar.items[1], "~F~ile",
                 {{"~N~ew", "", 0, 30, 0xFF01},
                  {"~O~pen", "F3", 0x3D00, 31, 0xFF02},
@@ -156,29 +159,29 @@ class ComposerMenuBarTest : public ComposerAppFixture {};
 TEST_F(ComposerMenuBarTest, TheReadoutStandsAtColumn65InTheBarsNormalColour) {
     UsedBytes() = 97 * 1024;
     CardMemorySize() = 1024 * 1024;
-    app().GetMenuBar()->DrawView();
-    app().UpdateScreen();
-    EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
-    EXPECT_EQ(screen().AttrAt(65, 0), app().GetMenuBar()->MapColor(1));
-    EXPECT_EQ(screen().AttrAt(79, 0), app().GetMenuBar()->MapColor(1));
+    App().GetMenuBar()->DrawView();
+    App().UpdateScreen();
+    EXPECT_EQ(Screen().Text(65, 0, 15), "Used:  97k/009%") << Screen().Dump();
+    EXPECT_EQ(Screen().AttrAt(65, 0), App().GetMenuBar()->MapColor(1));
+    EXPECT_EQ(Screen().AttrAt(79, 0), App().GetMenuBar()->MapColor(1));
     UsedBytes() = kEmptyUsedBytes;
 }
 
 TEST_F(ComposerMenuBarTest, TheReadoutIsRedrawnAfterEveryUploadToCardMemory) {
     UsedBytes() = kEmptyUsedBytes;
     CardMemorySize() = 1024 * 1024;
-    app().GetMenuBar()->DrawView();
+    App().GetMenuBar()->DrawView();
     UsedBytes() = 97 * 1024;
-    app().UpdateScreen();
-    EXPECT_EQ(screen().Text(65, 0, 15), "Used:   0k/000%") << "not redrawn yet";
+    App().UpdateScreen();
+    EXPECT_EQ(Screen().Text(65, 0, 15), "Used:   0k/000%") << "not redrawn yet";
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     std::fputs("sample bytes", file);
     std::rewind(file);
     UploadFromFile(file, 12, kSampleAreaStart);
     std::fclose(file);
-    app().UpdateScreen();
-    EXPECT_EQ(screen().Text(65, 0, 15), "Used:  97k/009%") << screen().Dump();
+    App().UpdateScreen();
+    EXPECT_EQ(Screen().Text(65, 0, 15), "Used:  97k/009%") << Screen().Dump();
     UsedBytes() = kEmptyUsedBytes;
 }
 
@@ -186,29 +189,29 @@ TEST_F(ComposerMenuBarTest, AnOpenedOptionsMenuShowsTheTicksOfTheFlags) {
     // Loop Rippp and Sanity Checking are on at start.
     const std::string loop_ticked = "Loop Rippp         \xFB";
     const std::string dynamic_ticked = "Dynamic Adjustment \xFB";
-    Run({[&] { screen().PushKey(tv::kbAltT); },
+    Run({[&] { Screen().PushKey(tv::kbAltT); },
          [&] {
-             EXPECT_TRUE(Shows(loop_ticked)) << screen().Dump();
+             EXPECT_TRUE(Shows(loop_ticked)) << Screen().Dump();
              EXPECT_TRUE(Shows("Sanity Checking    \xFB"));
              EXPECT_TRUE(Shows("Dynamic Adjustment "));
              EXPECT_FALSE(Shows(dynamic_ticked));
              EXPECT_FALSE(Shows("Hex Display        \xFB"));
              EXPECT_FALSE(Shows("Extended Commands  \xFB"));
              // Choose Loop Rippp by its hot key, then open the menu again.
-             screen().PushText("l");
-             screen().PushKey(tv::kbAltT);
+             Screen().PushText("l");
+             Screen().PushKey(tv::kbAltT);
          },
          [&] {
              EXPECT_EQ(Settings().loop_rippp, 0);
-             EXPECT_TRUE(Shows("Loop Rippp")) << screen().Dump();
+             EXPECT_TRUE(Shows("Loop Rippp")) << Screen().Dump();
              EXPECT_FALSE(Shows(loop_ticked));
-             screen().PushText("d");
-             screen().PushKey(tv::kbAltT);
+             Screen().PushText("d");
+             Screen().PushKey(tv::kbAltT);
          },
          [&] {
              EXPECT_EQ(Settings().dynamic_adjustment, 1);
-             EXPECT_TRUE(Shows(dynamic_ticked)) << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+             EXPECT_TRUE(Shows(dynamic_ticked)) << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
          }});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The ports the composer's application installs for its lifetime: the application as the
-// window surface, its menu bar's card memory readout as the memory display, and the play
-// control's stop for the sample commands. All are removed again at its end.
+// window surface, its menu bar's card memory readout as the memory display, the play
+// control's stop for the sample commands, and the undo history as the change log's listener. All
+// are removed again at its end.
 #include "gus/gus_memory.h"
 #include "player/play_control.h"
 #include "ui/application_surface.h"

@@ -40,41 +40,41 @@ TEST_F(HelpAccessTest, TheHelpFileIsLookedForInTheCurrentFolderThenBesideTheProg
 
 TEST_F(HelpAccessTest, F1AndTheHelpCommandOpenTheContentsOnce) {
     HelpBesideTheProgram();
-    Run({[&] { screen().PushKey(tv::kbF1); },
+    Run({[&] { Screen().PushKey(tv::kbF1); },
          [&] {
-             EXPECT_TRUE(Shows(kContentsLine)) << screen().Dump();
-             EXPECT_TRUE(app().HelpActive());
+             EXPECT_TRUE(Shows(kContentsLine)) << Screen().Dump();
+             EXPECT_TRUE(App().HelpActive());
              // Asking again inside the help window opens no second one.
-             screen().PushText("?");
-             screen().PushKey(tv::kbEsc);
+             Screen().PushText("?");
+             Screen().PushKey(tv::kbEsc);
          },
          [&] {
-             EXPECT_FALSE(Shows(kContentsLine)) << screen().Dump();
-             EXPECT_FALSE(app().HelpActive());
-             screen().PushCommand(tv::cmHelp);
+             EXPECT_FALSE(Shows(kContentsLine)) << Screen().Dump();
+             EXPECT_FALSE(App().HelpActive());
+             Screen().PushCommand(tv::cmHelp);
          },
          [&] {
-             EXPECT_TRUE(Shows(kContentsLine)) << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+             EXPECT_TRUE(Shows(kContentsLine)) << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
          }});
 }
 
 TEST_F(HelpAccessTest, AQuestionMarkInAnInputLineOpensHelpAndNeverReachesTheLine) {
     HelpBesideTheProgram();
     Settings().song_path = "/a/";
-    Run({[&] { screen().PushCommand(cmSetPaths); },
+    Run({[&] { Screen().PushCommand(cmSetPaths); },
          [&] {
-             screen().PushKey(tv::kbEnd);
-             screen().PushText("?");
+             Screen().PushKey(tv::kbEnd);
+             Screen().PushText("?");
          },
          [&] {
-             EXPECT_TRUE(Shows(kContentsLine)) << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+             EXPECT_TRUE(Shows(kContentsLine)) << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
          },
          [&] {
-             EXPECT_TRUE(Shows("Set Paths")) << screen().Dump();
+             EXPECT_TRUE(Shows("Set Paths")) << Screen().Dump();
              EXPECT_FALSE(Shows("/a/?"));
-             screen().PushKey(tv::kbEnter);
+             Screen().PushKey(tv::kbEnter);
          }});
     EXPECT_EQ(Settings().song_path, "/a/");
 }
@@ -82,17 +82,17 @@ TEST_F(HelpAccessTest, AQuestionMarkInAnInputLineOpensHelpAndNeverReachesTheLine
 TEST_F(HelpAccessTest, WithoutAHelpFileTheErrorShowsAndTheQuestionMarkReachesTheLine) {
     NoHelpAnywhere();
     Settings().song_path.clear();
-    Run({[&] { screen().PushCommand(cmSetPaths); }, [&] { screen().PushText("?"); },
+    Run({[&] { Screen().PushCommand(cmSetPaths); }, [&] { Screen().PushText("?"); },
          [&] {
-             EXPECT_TRUE(Shows(kNoHelpFile)) << screen().Dump();
-             screen().PushKey(tv::kbEnter);
+             EXPECT_TRUE(Shows(kNoHelpFile)) << Screen().Dump();
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_FALSE(Shows(kNoHelpFile));
-             EXPECT_FALSE(app().HelpActive());
-             screen().PushKey(tv::kbEnd);
-             screen().PushText("b");
-             screen().PushKey(tv::kbEnter);
+             EXPECT_FALSE(App().HelpActive());
+             Screen().PushKey(tv::kbEnd);
+             Screen().PushText("b");
+             Screen().PushKey(tv::kbEnter);
          }});
     EXPECT_EQ(Settings().song_path, "?b");
 }
@@ -125,12 +125,12 @@ TEST_F(HelpAccessTest, AHelpFileInTheCurrentFolderThatCannotBeReadIsNeverWaitedF
         HelpBesideTheProgram();
         std::filesystem::remove(Scratch("ORVOHELP.HLP"));
         c.make(Scratch("ORVOHELP.HLP"));
-        Run({[&] { screen().PushKey(tv::kbF1); },
+        Run({[&] { Screen().PushKey(tv::kbF1); },
              [&] {
-                 EXPECT_TRUE(Shows(c.shown)) << screen().Dump();
-                 screen().PushKey(tv::kbEsc);
+                 EXPECT_TRUE(Shows(c.shown)) << Screen().Dump();
+                 Screen().PushKey(tv::kbEsc);
              }});
-        EXPECT_FALSE(app().HelpActive());
+        EXPECT_FALSE(App().HelpActive());
     }
 }
 
@@ -168,29 +168,29 @@ TEST_F(HelpAccessTest, AfterHelpAnInputLineKeepsItsTextAndCursor) {
         }
         Settings().song_path.clear();
         const std::string shown = c.shown;
-        Run({[&] { screen().PushCommand(cmSetPaths); },
+        Run({[&] { Screen().PushCommand(cmSetPaths); },
              [&] {
-                 screen().PushText("xyz");
+                 Screen().PushText("xyz");
                  if (c.f1) {
-                     screen().PushKey(tv::kbF1);
+                     Screen().PushKey(tv::kbF1);
                  } else {
-                     screen().PushText("?");
+                     Screen().PushText("?");
                  }
              },
              [&] {
-                 EXPECT_TRUE(Shows(c.help_file ? kContentsLine : kNoHelpFile)) << screen().Dump();
-                 screen().PushKey(c.help_file ? tv::kbEsc : tv::kbEnter);
+                 EXPECT_TRUE(Shows(c.help_file ? kContentsLine : kNoHelpFile)) << Screen().Dump();
+                 Screen().PushKey(c.help_file ? tv::kbEsc : tv::kbEnter);
              },
              [&] {
-                 const tv::Point at = Find(screen(), shown);
-                 ASSERT_GE(at.x, 0) << screen().Dump();
+                 const tv::Point at = Find(Screen(), shown);
+                 ASSERT_GE(at.x, 0) << Screen().Dump();
                  const int end = at.x + static_cast<int>(shown.size());
-                 EXPECT_EQ(screen().CursorPos(), (tv::Point{end, at.y}));
-                 EXPECT_TRUE(screen().CursorVisible());
-                 const uint8_t field = screen().AttrAt(end, at.y);
-                 for (int x = at.x; x < end; ++x) EXPECT_EQ(screen().AttrAt(x, at.y), field) << x;
-                 screen().PushText("b");
-                 screen().PushKey(tv::kbEnter);
+                 EXPECT_EQ(Screen().CursorPos(), (tv::Point{end, at.y}));
+                 EXPECT_TRUE(Screen().CursorVisible());
+                 const uint8_t field = Screen().AttrAt(end, at.y);
+                 for (int x = at.x; x < end; ++x) EXPECT_EQ(Screen().AttrAt(x, at.y), field) << x;
+                 Screen().PushText("b");
+                 Screen().PushKey(tv::kbEnter);
              }});
         EXPECT_EQ(Settings().song_path, shown + "b");
     }

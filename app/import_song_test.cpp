@@ -35,14 +35,14 @@ class ImportSongTest : public ComposerAppFixture {
   protected:
     // The File menu's Import item by its keys, then the file typed into the dialog.
     void ChooseImport(const std::string& typed) {
-        screen().PushKey(tv::kbAltF);
-        screen().PushText("i");
+        Screen().PushKey(tv::kbAltF);
+        Screen().PushText("i");
         pending_ = typed;
     }
     void TypePending() {
-        EXPECT_TRUE(Shows("Import Module")) << screen().Dump();
-        screen().PushText(pending_);
-        screen().PushKey(tv::kbEnter);
+        EXPECT_TRUE(Shows("Import Module")) << Screen().Dump();
+        Screen().PushText(pending_);
+        Screen().PushKey(tv::kbEnter);
     }
 
   private:
@@ -79,28 +79,28 @@ TEST_F(ImportSongTest, AModuleBecomesANewModifiedSongAndItsReportIsShown) {
     NewApp(false);
     Run({[&] { ChooseImport("tune.mod"); }, [&] { TypePending(); },
          [&] {
-             EXPECT_TRUE(Shows("Imported")) << screen().Dump();
-             EXPECT_TRUE(Shows("4 channels")) << screen().Dump();
-             screen().PushKey(tv::kbEnter);
+             EXPECT_TRUE(Shows("Imported")) << Screen().Dump();
+             EXPECT_TRUE(Shows("4 channels")) << Screen().Dump();
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
-             ASSERT_NE(CurrentSongWindow(), nullptr) << screen().Dump();
+             ASSERT_NE(CurrentSongWindow(), nullptr) << Screen().Dump();
              EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/tune.669"));
              EXPECT_FALSE(CurrentSongWindow()->HasOwnFile());
              EXPECT_TRUE(SongModified());
              EXPECT_EQ(SongOpen(), 1);
-             EXPECT_TRUE(Shows("tune.669")) << screen().Dump();
-             EXPECT_TRUE(Shows("lead")) << screen().Dump();
+             EXPECT_TRUE(Shows("tune.669")) << Screen().Dump();
+             EXPECT_TRUE(Shows("lead")) << Screen().Dump();
              // C-2 of the MOD is the 669's C-3 (note 24), sample 0.
              const Slot first = Song().patterns[0]->At(0, 0);
              EXPECT_EQ(KindOf(first), SlotKind::kNote);
              EXPECT_EQ(SlotNote(first), 24);
              EXPECT_EQ(SlotNote(Song().patterns[0]->At(4, 1)), 26);
-             screen().PushCommand(cmOpenPatternEditor);
+             Screen().PushCommand(cmOpenPatternEditor);
          },
          [&] {
-             EXPECT_TRUE(Shows("C-3")) << screen().Dump();
-             EXPECT_TRUE(Shows("D-3")) << screen().Dump();
+             EXPECT_TRUE(Shows("C-3")) << Screen().Dump();
+             EXPECT_TRUE(Shows("D-3")) << Screen().Dump();
          }});
 }
 
@@ -109,8 +109,8 @@ TEST_F(ImportSongTest, AFailedImportShowsItsErrorAndOpensNothing) {
     Settings().song_path = Scratch("");
     Run({[&] { ChooseImport("junk.mod"); }, [&] { TypePending(); },
          [&] {
-             const std::vector<Notice> boxes = notices()->Boxes();
-             ASSERT_EQ(boxes.size(), 1u) << screen().Dump();
+             const std::vector<Notice> boxes = Notices()->Boxes();
+             ASSERT_EQ(boxes.size(), 1u) << Screen().Dump();
              EXPECT_EQ(boxes[0].kind, NoticeKind::kError);
              EXPECT_FALSE(boxes[0].text.empty());
              EXPECT_EQ(CurrentSongWindow(), nullptr);
@@ -119,11 +119,11 @@ TEST_F(ImportSongTest, AFailedImportShowsItsErrorAndOpensNothing) {
 }
 
 TEST_F(ImportSongTest, ImportIsRefusedWhileASongIsOpen) {
-    Run({[&] { screen().PushCommand(tv::cmNew); }, [&] { screen().PushCommand(cmImportModule); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); }, [&] { Screen().PushCommand(cmImportModule); },
          [&] {
-             EXPECT_EQ(notices()->Boxes(),
+             EXPECT_EQ(Notices()->Boxes(),
                        (std::vector<Notice>{{NoticeKind::kError, kOneSongOnly}}));
-             EXPECT_FALSE(Shows("Import Module")) << screen().Dump();
+             EXPECT_FALSE(Shows("Import Module")) << Screen().Dump();
              EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);
          }});
 }

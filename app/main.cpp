@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr size_t kFifoFrames = 16384;
-
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
@@ -75,15 +73,15 @@ int main(int argc, char** argv) {
     const CommandLine command_line = ParseCommandLine({argv + 1, argv + argc});
     if (const int answer = AnswerCommandLine(command_line); answer >= 0) return answer;
     gf1::CardSetting setting;
-    std::string error;
-    if (!gf1::ParseCardSetting(Environment("ORVO_GUS"), &setting, &error)) {
-        std::printf("%s\n", error.c_str());
+    if (const FileResult parsed = gf1::ParseCardSetting(Environment("ORVO_GUS"), &setting);
+        !parsed) {
+        std::printf("%s\n", parsed.message.c_str());
         return 1;
     }
     pc::HostDos dos;
     pc::Machine machine(dos);
     pc::UseMachine(&machine);
-    audio::FrameFifo fifo(kFifoFrames);
+    audio::FrameFifo fifo(gf1::kLiveFifoFrames);
     gf1::Card card(machine, setting, fifo);
     HostRun host(machine, card, command_line.file);
     const ComposerSession session;

@@ -25,7 +25,7 @@ class OptionCommandsTest : public ComposerAppFixture {
     // A configuration file whose mode is the 25-line colour mode.
     static void SaveShortModeConfig() {
         Settings().screen_mode = tv::smCO80;
-        ASSERT_EQ(WriteConfig(), 0);
+        ASSERT_TRUE(WriteConfig());
     }
 };
 
@@ -42,69 +42,69 @@ TEST_F(OptionCommandsTest, ATallTerminalStartsInTheTallModeUnlessTheConfiguratio
         if (c.config) SaveShortModeConfig();
         Settings().screen_mode = tv::smCO80;
         NewApp(true, 80, c.rows);
-        EXPECT_EQ(app().Size().y, c.lines) << c.rows << (c.config ? " with a file" : "");
-        EXPECT_EQ((app().ScreenMode() & kFont8x8Flag) != 0, c.lines > 25) << c.rows;
-        EXPECT_EQ(Settings().screen_mode, app().ScreenMode()) << c.rows;
-        EXPECT_NE(screen().Line(c.lines - 1).find("F1 Help"), std::string::npos) << c.rows;
+        EXPECT_EQ(App().Size().y, c.lines) << c.rows << (c.config ? " with a file" : "");
+        EXPECT_EQ((App().ScreenMode() & kFont8x8Flag) != 0, c.lines > 25) << c.rows;
+        EXPECT_EQ(Settings().screen_mode, App().ScreenMode()) << c.rows;
+        EXPECT_NE(Screen().Line(c.lines - 1).find("F1 Help"), std::string::npos) << c.rows;
     }
 }
 
 TEST_F(OptionCommandsTest, ExtendedCommandsSwitchFreelyUntilSavedWithItOn) {
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              ASSERT_EQ(Settings().extended_commands, 0);
-             screen().PushCommand(cmExtendedCommands);
+             Screen().PushCommand(cmExtendedCommands);
          },
          [&] {
              EXPECT_EQ(Settings().extended_commands, 1);
-             screen().PushCommand(cmExtendedCommands);
+             Screen().PushCommand(cmExtendedCommands);
          },
          [&] {
              EXPECT_EQ(Settings().extended_commands, 0);
-             screen().PushCommand(cmExtendedCommands);
+             Screen().PushCommand(cmExtendedCommands);
          },
          [&] {
              EXPECT_EQ(Settings().extended_commands, 1);
              MakeSaveable();
              ASSERT_TRUE(SaveSong(Scratch("x.669")));
              ASSERT_EQ(Song().signature[0], 'K');
-             screen().PushCommand(cmExtendedCommands);
+             Screen().PushCommand(cmExtendedCommands);
          },
          [&] {
              EXPECT_EQ(Settings().extended_commands, 1);
-             EXPECT_EQ(notices()->Boxes(),
+             EXPECT_EQ(Notices()->Boxes(),
                        (std::vector<Notice>{{NoticeKind::kWarning, kStaysExtended}}));
              // With the option off, an extended Song keeps it off, silently.
              Settings().extended_commands = 0;
-             screen().PushCommand(cmExtendedCommands);
+             Screen().PushCommand(cmExtendedCommands);
          },
          [&] {
              EXPECT_EQ(Settings().extended_commands, 0);
-             EXPECT_EQ(notices()->Boxes().size(), 1u);
+             EXPECT_EQ(Notices()->Boxes().size(), 1u);
          }});
 }
 
 TEST_F(OptionCommandsTest, ChangeVideoSwitchesTo50LinesAndBackAndHexDisplayKeepsTheMode) {
     SaveShortModeConfig();
     NewApp(true, 80, 50);
-    ASSERT_EQ(app().Size().y, 25);
+    ASSERT_EQ(App().Size().y, 25);
     const uint16_t start_mode = Settings().screen_mode;
-    Run({[&] { screen().PushCommand(cmChangeVideo); },
+    Run({[&] { Screen().PushCommand(cmChangeVideo); },
          [&] {
-             EXPECT_EQ(app().Size().y, 50);
+             EXPECT_EQ(App().Size().y, 50);
              EXPECT_EQ(Settings().screen_mode, start_mode | kFont8x8Flag);
-             EXPECT_EQ(screen().Text(65, 0, 5), "Used:");
-             EXPECT_NE(screen().Line(49).find("F1 Help"), std::string::npos) << screen().Dump();
-             screen().PushCommand(cmHexDisplay);
+             EXPECT_EQ(Screen().Text(65, 0, 5), "Used:");
+             EXPECT_NE(Screen().Line(49).find("F1 Help"), std::string::npos) << Screen().Dump();
+             Screen().PushCommand(cmHexDisplay);
          },
          [&] {
              EXPECT_EQ(Settings().hex_display, 1);
-             EXPECT_EQ(app().Size().y, 50);
+             EXPECT_EQ(App().Size().y, 50);
              EXPECT_EQ(Settings().screen_mode, start_mode | kFont8x8Flag);
-             screen().PushCommand(cmChangeVideo);
+             Screen().PushCommand(cmChangeVideo);
          },
          [&] {
-             EXPECT_EQ(app().Size().y, 25);
+             EXPECT_EQ(App().Size().y, 25);
              EXPECT_EQ(Settings().screen_mode, start_mode);
          }});
 }
@@ -116,23 +116,23 @@ TEST_F(OptionCommandsTest, HexDisplayInThe50LineModeLeavesThePatternEditorsWhere
     NewApp(true, 80, 50);
     tv::Rect before;
     std::vector<std::string> lines;
-    Run({[&] { screen().PushCommand(cmChangeVideo); }, [&] { screen().PushCommand(tv::cmNew); },
-         [&] { screen().PushCommand(cmOpenPatternEditor); },
+    Run({[&] { Screen().PushCommand(cmChangeVideo); }, [&] { Screen().PushCommand(tv::cmNew); },
+         [&] { Screen().PushCommand(cmOpenPatternEditor); },
          [&] {
              ASSERT_NE(PatternEditorTable()[0], nullptr);
              before = PatternEditorTable()[0]->GetBounds();
              ASSERT_GT(before.b.y, 25) << "the editor reaches below line 25";
-             for (int y = 0; y < 50; ++y) lines.push_back(screen().Line(y));
-             screen().PushCommand(cmHexDisplay);
+             for (int y = 0; y < 50; ++y) lines.push_back(Screen().Line(y));
+             Screen().PushCommand(cmHexDisplay);
          },
          [&] {
              ASSERT_NE(PatternEditorTable()[0], nullptr);
              EXPECT_EQ(PatternEditorTable()[0]->GetBounds(), before);
              // The frame (desktop line n is screen line n + 1) is where it was, in the new base.
-             EXPECT_EQ(screen().Line(before.a.y + 1), lines[before.a.y + 1]) << screen().Dump();
+             EXPECT_EQ(Screen().Line(before.a.y + 1), lines[before.a.y + 1]) << Screen().Dump();
              EXPECT_NE(lines[before.b.y].find("Vol: 15"), std::string::npos);
-             EXPECT_NE(screen().Line(before.b.y).find("Vol: 0F"), std::string::npos)
-                 << screen().Dump();
+             EXPECT_NE(Screen().Line(before.b.y).find("Vol: 0F"), std::string::npos)
+                 << Screen().Dump();
          }});
 }
 
@@ -141,11 +141,11 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
     Settings().hex_display = 1;
     Settings().screen_mode = tv::smCO80 | kFont8x8Flag;
     Settings().song_path = "/mods/";
-    ASSERT_EQ(WriteConfig(), 0);
+    ASSERT_TRUE(WriteConfig());
     SetStartupDefaults();
     Settings().screen_mode = tv::smCO80;
     NewApp(true, 80, 50);
-    EXPECT_EQ(app().Size().y, 50);
+    EXPECT_EQ(App().Size().y, 50);
     EXPECT_EQ(Settings().loop_rippp, 0);
     EXPECT_EQ(Settings().hex_display, 1);
     EXPECT_EQ(Settings().song_path, "/mods/");
@@ -155,49 +155,49 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
 // Change Video brings its colour back.
 TEST_F(OptionCommandsTest, ChangeVideoOnAColourTerminalGivesColourBackAfterAMonochromeConfig) {
     Settings().screen_mode = tv::smMono;
-    ASSERT_EQ(WriteConfig(), 0);
+    ASSERT_TRUE(WriteConfig());
     NewApp(true, 80, 50, true);
-    ASSERT_EQ(app().AppPalette(), tv::apMonochrome);
+    ASSERT_EQ(App().AppPalette(), tv::apMonochrome);
     uint8_t mono_desktop = 0;
     Run({[&] {
-             mono_desktop = screen().AttrAt(40, 10);
-             screen().PushCommand(cmChangeVideo);
+             mono_desktop = Screen().AttrAt(40, 10);
+             Screen().PushCommand(cmChangeVideo);
          },
          [&] {
-             EXPECT_EQ(app().AppPalette(), tv::apColor);
-             EXPECT_EQ(app().Size().y, 50);
-             EXPECT_NE(screen().AttrAt(40, 10), mono_desktop);
-             screen().PushCommand(cmChangeVideo);
+             EXPECT_EQ(App().AppPalette(), tv::apColor);
+             EXPECT_EQ(App().Size().y, 50);
+             EXPECT_NE(Screen().AttrAt(40, 10), mono_desktop);
+             Screen().PushCommand(cmChangeVideo);
          },
          [&] {
-             EXPECT_EQ(app().AppPalette(), tv::apColor);
-             EXPECT_EQ(app().Size().y, 25);
+             EXPECT_EQ(App().AppPalette(), tv::apColor);
+             EXPECT_EQ(App().Size().y, 25);
              EXPECT_EQ(Settings().screen_mode, tv::smCO80);
          }});
 }
 
 TEST_F(OptionCommandsTest, SetPathsAndAboutHaveTheirSizesAndPlaces) {
     // Both centred on the desktop (screen lines 1 to 23).
-    Run({[&] { screen().PushCommand(cmSetPaths); },
+    Run({[&] { Screen().PushCommand(cmSetPaths); },
          [&] {
              // 50 x 9 at (15, 8).
-             EXPECT_EQ(screen().CharAt(15, 8), 0xC9) << screen().Dump();
-             EXPECT_EQ(screen().CharAt(64, 16), 0xBC);
-             EXPECT_EQ(screen().Text(17, 9, 12), "  Song Path:");
-             EXPECT_EQ(screen().Text(17, 10, 12), "Sample Path:");
-             EXPECT_EQ(screen().Text(19, 12, 43), "Example: /home/user/projects/sound/orvo669/");
-             EXPECT_NE(screen().Text(35, 14, 10).find("Done"), std::string::npos);
-             screen().PushKey(tv::kbEsc);
+             EXPECT_EQ(Screen().CharAt(15, 8), 0xC9) << Screen().Dump();
+             EXPECT_EQ(Screen().CharAt(64, 16), 0xBC);
+             EXPECT_EQ(Screen().Text(17, 9, 12), "  Song Path:");
+             EXPECT_EQ(Screen().Text(17, 10, 12), "Sample Path:");
+             EXPECT_EQ(Screen().Text(19, 12, 43), "Example: /home/user/projects/sound/orvo669/");
+             EXPECT_NE(Screen().Text(35, 14, 10).find("Done"), std::string::npos);
+             Screen().PushKey(tv::kbEsc);
          },
-         [&] { screen().PushCommand(cmAbout); },
+         [&] { Screen().PushCommand(cmAbout); },
          [&] {
              // 45 x 12 at (17, 6); the text fills lines 1 to 7, each line centred in 43 cells.
-             EXPECT_EQ(screen().CharAt(17, 6), 0xC9) << screen().Dump();
-             EXPECT_EQ(screen().CharAt(61, 17), 0xBC);
-             EXPECT_EQ(screen().Text(18, 7, 43), std::string(43, ' '));
-             EXPECT_EQ(screen().Text(18 + 10, 8, 22), "ORVO 669 Composer 1.10");
-             EXPECT_NE(screen().Text(34, 15, 10).find("OK"), std::string::npos);
-             screen().PushKey(tv::kbEnter);
+             EXPECT_EQ(Screen().CharAt(17, 6), 0xC9) << Screen().Dump();
+             EXPECT_EQ(Screen().CharAt(61, 17), 0xBC);
+             EXPECT_EQ(Screen().Text(18, 7, 43), std::string(43, ' '));
+             EXPECT_EQ(Screen().Text(18 + 10, 8, 22), "ORVO 669 Composer 1.10");
+             EXPECT_NE(Screen().Text(34, 15, 10).find("OK"), std::string::npos);
+             Screen().PushKey(tv::kbEnter);
          },
          [&] { EXPECT_FALSE(Shows("=About ORVO669=")); }});
 }
@@ -206,30 +206,30 @@ TEST_F(OptionCommandsTest, SetPathsKeepsWhatWasTypedWhateverEndsItCutTo79) {
     Settings().song_path = "/old/";
     Settings().sample_path = "/samples/";
     const std::string long_path = "/" + std::string(80, 'p');  // 81 characters
-    Run({[&] { screen().PushCommand(cmSetPaths); },
+    Run({[&] { Screen().PushCommand(cmSetPaths); },
          [&] {
-             EXPECT_TRUE(Shows("Set Paths")) << screen().Dump();
+             EXPECT_TRUE(Shows("Set Paths")) << Screen().Dump();
              EXPECT_TRUE(Shows("  Song Path:"));
              EXPECT_TRUE(Shows("Sample Path:"));
              EXPECT_TRUE(Shows("Example: /home/user/projects/sound/orvo669/"));
              EXPECT_TRUE(Shows("Done"));
              EXPECT_TRUE(Shows("/old/"));
-             screen().PushText(long_path);
-             screen().PushKey(tv::kbTab);
-             screen().PushKey(tv::kbEnd);
-             screen().PushText("x/");
-             screen().PushKey(tv::kbEsc);
+             Screen().PushText(long_path);
+             Screen().PushKey(tv::kbTab);
+             Screen().PushKey(tv::kbEnd);
+             Screen().PushText("x/");
+             Screen().PushKey(tv::kbEsc);
          },
          [&] {
              EXPECT_FALSE(Shows("Set Paths"));
              EXPECT_EQ(Settings().song_path, long_path.substr(0, 79));
              EXPECT_EQ(Settings().sample_path, "/samples/x/");
-             screen().PushCommand(cmSetPaths);
+             Screen().PushCommand(cmSetPaths);
          },
          [&] {
-             screen().PushKey(tv::kbEnd);
-             screen().PushKey(tv::kbBack);
-             screen().PushKey(tv::kbEnter);
+             Screen().PushKey(tv::kbEnd);
+             Screen().PushKey(tv::kbBack);
+             Screen().PushKey(tv::kbEnter);
          },
          [&] { EXPECT_EQ(Settings().song_path, long_path.substr(0, 78)); }});
 }

@@ -14,6 +14,7 @@
 #include "app/testing/composer_app_fixture.h"
 #include "platform/tv/keys.h"
 #include "song/song.h"
+#include "song/song_operations.h"
 #include "songfile/song_file.h"
 #include "songwin/song_recovery.h"
 #include "songwin/song_window.h"
@@ -54,7 +55,7 @@ class RecoveryTest : public ComposerAppFixture {
         ClearSong();
         MakeSaveable();
         ASSERT_TRUE(SaveSong(file_name));
-        app().OpenSongWindow(std::make_unique<SongWindow>(file_name));
+        App().OpenSongWindow(std::make_unique<SongWindow>(file_name));
         Song().patterns[0]->At(5, 2) = kEdit;
         MarkSongModified();
     }
@@ -62,7 +63,7 @@ class RecoveryTest : public ComposerAppFixture {
     // The run ends with its input, and the composer keeps what it must.
     void EndRun() {
         RunQueued();
-        KeepUnsavedSong(app());
+        KeepUnsavedSong(App());
     }
 
     // Offers the recovered Songs on a fresh application; each offer's box text is recorded and
@@ -70,21 +71,21 @@ class RecoveryTest : public ComposerAppFixture {
     std::vector<std::string> Offer(const std::vector<uint16_t>& keys) {
         NewApp(false);
         std::vector<std::string> shown;
-        screen().OnQueueEmpty([&] {
+        Screen().OnQueueEmpty([&] {
             if (shown.size() == keys.size()) return;
             std::string line;
-            for (int y = 0; y < screen().Size().y; ++y) {
-                if (screen().Line(y).find("A song was recovered") != std::string::npos) {
-                    line = screen().Line(y);
+            for (int y = 0; y < Screen().Size().y; ++y) {
+                if (Screen().Line(y).find("A song was recovered") != std::string::npos) {
+                    line = Screen().Line(y);
                 }
             }
             const size_t from = line.find("A song");
             const size_t to = line.find('?');
             shown.push_back(from == std::string::npos ? "" : line.substr(from, to + 1 - from));
-            screen().PushKey(keys[shown.size() - 1]);
+            Screen().PushKey(keys[shown.size() - 1]);
         });
-        OfferRecoveredSongs(app());
-        screen().OnQueueEmpty(nullptr);
+        OfferRecoveredSongs(App());
+        Screen().OnQueueEmpty(nullptr);
         return shown;
     }
 
@@ -111,7 +112,7 @@ TEST_F(RecoveryTest, AnEndedRunKeepsTheModifiedSongPrivatelyAndLeavesItsFile) {
 
     // The copy is the edited Song.
     ClearSong();
-    ASSERT_EQ(ReadSong(Folder() + "/" + files[0]), LoadResult::kLoaded);
+    ASSERT_TRUE(ReadSong(Folder() + "/" + files[0]));
     EXPECT_TRUE(Edited());
 }
 
@@ -119,12 +120,12 @@ TEST_F(RecoveryTest, NothingIsKeptAfterANormalExitOrForAnUnmodifiedSong) {
     // Alt-X, and No at the question: the user let the edits go.
     NewApp(false);
     OpenEdited(Scratch("tune.669"));
-    Run({[&] { screen().PushKey(tv::kbAltX); },
+    Run({[&] { Screen().PushKey(tv::kbAltX); },
          [&] {
-             ASSERT_TRUE(Shows("Exiting?")) << screen().Dump();
-             screen().PushKey(tv::kbAltN);
+             ASSERT_TRUE(Shows("Exiting?")) << Screen().Dump();
+             Screen().PushKey(tv::kbAltN);
          }});
-    KeepUnsavedSong(app());
+    KeepUnsavedSong(App());
     EXPECT_TRUE(FilesIn(Folder()).empty());
 
     NewApp();
@@ -149,19 +150,33 @@ TEST_F(RecoveryTest, YesOpensTheSongUnderItsNameModifiedAndItsSaveRemovesTheCopy
     EXPECT_TRUE(Edited());
     EXPECT_EQ(FilesIn(Folder()).size(), 2u) << "kept until the Song is saved";
 
-    Run({[&] { screen().PushCommand(tv::cmSave); }});
+    Run({[&] { Screen().PushCommand(tv::cmSave); }});
     EXPECT_FALSE(SongModified());
     EXPECT_TRUE(FilesIn(Folder()).empty());
     ClearSong();
-    ASSERT_EQ(ReadSong(tune), LoadResult::kLoaded);
+    ASSERT_TRUE(ReadSong(tune));
     EXPECT_TRUE(Edited()) << "saving wrote the Song's own file";
 }
 
+TEST_F(RecoveryTest, ARecoveredSongStaysModifiedOnceEveryEditIsUndone) {
+    const std::string tune = Scratch("tune.669");
+    OpenEdited(tune);
+    EndRun();
+    ClearSong();
+    Offer({tv::kbAltY});
+    ASSERT_NE(CurrentSongWindow(), nullptr);
+    SetSlot(0, 6, 2, kEdit);
+    Run({[&] { Screen().PushKey(tv::CtrlCodeForLetter('z'), tv::kbCtrlShift); }});
+    EXPECT_EQ(Song().patterns[0]->At(6, 2).byte2, kNoCommand) << "the edit was undone";
+    EXPECT_TRUE(Edited());
+    EXPECT_TRUE(SongModified()) << "the Song still differs from its file";
+}
+
 TEST_F(RecoveryTest, ANewSongComesBackAsANewSong) {
-    Run({[&] { screen().PushCommand(tv::cmNew); }});
+    Run({[&] { Screen().PushCommand(tv::cmNew); }});
     Song().patterns[0]->At(5, 2) = kEdit;
     MarkSongModified();
-    KeepUnsavedSong(app());
+    KeepUnsavedSong(App());
     ClearSong();
 
     EXPECT_EQ(Offer({tv::kbAltY}),

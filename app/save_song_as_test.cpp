@@ -25,8 +25,8 @@ class SaveSongAsTest : public ComposerAppFixture {
   protected:
     // Opens a new Song whose sequence is 0, 1 (so the last order is 1) and that can be saved.
     void NewSaveableSong() {
-        screen().PushCommand(tv::cmNew);
-        screen().PushIdle();
+        Screen().PushCommand(tv::cmNew);
+        Screen().PushIdle();
     }
     void MakeSongOfTwoOrders() {
         MakeSaveable();
@@ -53,23 +53,23 @@ TEST_F(SaveSongAsTest, SavesUnderTheChosenNameWhichTheWindowTakes) {
              MakeSongOfTwoOrders();
              // Exactly the estimate is enough.
              card.dos.free_disk = 497 + 1536 + 160;
-             screen().PushCommand(tv::cmSaveAs);
+             Screen().PushCommand(tv::cmSaveAs);
          },
          [&] {
-             EXPECT_TRUE(Shows("Save Rippp as...")) << screen().Dump();
+             EXPECT_TRUE(Shows("Save Rippp as...")) << Screen().Dump();
              EXPECT_TRUE(Shows("NEW_RIP.669")) << "the window's name is proposed";
              EXPECT_TRUE(Shows("mods/")) << "in the song path";
-             screen().PushKey(tv::kbEnd);
-             for (int i = 0; i < 11; ++i) screen().PushKey(tv::kbBack);
-             screen().PushText("second.669");
-             screen().PushKey(tv::kbEnter);
+             Screen().PushKey(tv::kbEnd);
+             for (int i = 0; i < 11; ++i) Screen().PushKey(tv::kbBack);
+             Screen().PushText("second.669");
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_TRUE(Exists(Scratch("mods/second.669")));
              ASSERT_NE(CurrentSongWindow(), nullptr);
              EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/second.669"));
              EXPECT_TRUE(Shows("second.669")) << "the title shows the new name";
-             EXPECT_TRUE(notices()->Boxes().empty());
+             EXPECT_TRUE(Notices()->Boxes().empty());
          }});
 }
 
@@ -81,11 +81,11 @@ TEST_F(SaveSongAsTest, ALongNameIsProposedAndSavedWhole) {
     Run({[&] {
              MakeSongOfTwoOrders();
              CurrentSongWindow()->SetFileName("/elsewhere/" + name);
-             screen().PushCommand(tv::cmSaveAs);
+             Screen().PushCommand(tv::cmSaveAs);
          },
-         [&] { screen().PushKey(tv::kbEnter); },
+         [&] { Screen().PushKey(tv::kbEnter); },
          [&] {
-             EXPECT_TRUE(notices()->Boxes().empty());
+             EXPECT_TRUE(Notices()->Boxes().empty());
              EXPECT_TRUE(Exists(Scratch("mods/" + name)));
              EXPECT_EQ(CurrentSongWindow()->FileName(), Scratch("mods/" + name));
          }});
@@ -96,14 +96,14 @@ TEST_F(SaveSongAsTest, TooLittleFreeSpaceSavesNothingAndKeepsTheName) {
     Run({[&] {
              MakeSongOfTwoOrders();
              card.dos.free_disk = 497 + 1536 + 160 - 1;
-             screen().PushCommand(tv::cmSaveAs);
+             Screen().PushCommand(tv::cmSaveAs);
          },
          [&] {
-             screen().PushText("big.669");
-             screen().PushKey(tv::kbEnter);
+             Screen().PushText("big.669");
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
-             EXPECT_EQ(notices()->Boxes(),
+             EXPECT_EQ(Notices()->Boxes(),
                        (std::vector<Notice>{
                            {NoticeKind::kError, "Not enough disk space to save 669 module."}}));
              EXPECT_FALSE(Exists(Scratch("big.669")));
@@ -113,19 +113,19 @@ TEST_F(SaveSongAsTest, TooLittleFreeSpaceSavesNothingAndKeepsTheName) {
 
 TEST_F(SaveSongAsTest, CancelledOrFailedSavesKeepTheName) {
     NewSaveableSong();
-    Run({[&] { screen().PushCommand(tv::cmSaveAs); }, [&] { screen().PushKey(tv::kbEsc); },
+    Run({[&] { Screen().PushCommand(tv::cmSaveAs); }, [&] { Screen().PushKey(tv::kbEsc); },
          [&] {
-             EXPECT_TRUE(notices()->Boxes().empty());
+             EXPECT_TRUE(Notices()->Boxes().empty());
              EXPECT_FALSE(Shows("Save Rippp as..."));
              // The checks of the save refuse an empty sequence.
-             screen().PushCommand(tv::cmSaveAs);
+             Screen().PushCommand(tv::cmSaveAs);
          },
          [&] {
-             screen().PushText("empty.669");
-             screen().PushKey(tv::kbEnter);
+             Screen().PushText("empty.669");
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
-             EXPECT_EQ(notices()->Boxes().back(),
+             EXPECT_EQ(Notices()->Boxes().back(),
                        (Notice{NoticeKind::kError, "Can`t save. 669 is incomplete."}));
              EXPECT_FALSE(Exists(Scratch("empty.669")));
              EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);
@@ -149,7 +149,7 @@ TEST_F(SaveSongAsTest, AnotherModuleOrAnotherFileIsReplacedOnlyOnYesWithNoAsTheD
         const std::string question =
             std::string(c.name) + (c.is_module ? " already exists." : " is not a 669 module.");
         off_t before = -1;
-        Run({[&] { screen().PushCommand(tv::cmNew); },
+        Run({[&] { Screen().PushCommand(tv::cmNew); },
              [&] {
                  MakeSaveable();
                  if (c.is_module) {
@@ -160,16 +160,16 @@ TEST_F(SaveSongAsTest, AnotherModuleOrAnotherFileIsReplacedOnlyOnYesWithNoAsTheD
                  before = SizeOf(Scratch(c.name));
                  // A longer Song than the one in the file.
                  Song().sequence[1] = 1;
-                 screen().PushCommand(tv::cmSaveAs);
+                 Screen().PushCommand(tv::cmSaveAs);
              },
              [&] {
-                 screen().PushText(c.name);
-                 screen().PushKey(tv::kbEnter);
+                 Screen().PushText(c.name);
+                 Screen().PushKey(tv::kbEnter);
              },
              [&] {
-                 ASSERT_TRUE(Shows(question)) << screen().Dump();
-                 EXPECT_TRUE(Shows("Replace it?")) << screen().Dump();
-                 screen().PushKey(c.key);
+                 ASSERT_TRUE(Shows(question)) << Screen().Dump();
+                 EXPECT_TRUE(Shows("Replace it?")) << Screen().Dump();
+                 Screen().PushKey(c.key);
              },
              [&] {
                  EXPECT_FALSE(Shows(question)) << c.name << " " << c.key;
@@ -191,14 +191,14 @@ TEST_F(SaveSongAsTest, TheSongsOwnFileIsSavedAgainWithoutAQuestion) {
              before = SizeOf(Scratch("own.669"));
              CurrentSongWindow()->SetFileName(Scratch("own.669"));
              Song().sequence[1] = 1;
-             screen().PushCommand(tv::cmSaveAs);
+             Screen().PushCommand(tv::cmSaveAs);
          },
          [&] {
-             screen().PushText(Scratch("own.669"));
-             screen().PushKey(tv::kbEnter);
+             Screen().PushText(Scratch("own.669"));
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
-             EXPECT_TRUE(notices()->Boxes().empty());
+             EXPECT_TRUE(Notices()->Boxes().empty());
              EXPECT_EQ(SizeOf(Scratch("own.669")), before + 1536) << "one more pattern saved";
          }});
 }

@@ -25,17 +25,17 @@ class WindowKeysTest : public ComposerAppFixture {
   protected:
     // The title of the current window on the desktop; empty when there is none.
     std::string CurrentTitle() const {
-        auto* window = dynamic_cast<tv::Window*>(app().GetDesktop()->Current());
+        auto* window = dynamic_cast<tv::Window*>(App().GetDesktop()->Current());
         return window ? window->GetTitle(80) : "";
     }
-    void Key(uint16_t key_code) { screen().PushKey(key_code, tv::kbCtrlShift); }
+    void Key(uint16_t key_code) { Screen().PushKey(key_code, tv::kbCtrlShift); }
 };
 
 TEST_F(WindowKeysTest, CtrlNAndCtrlPCycleThroughTheWindowsAlsoFromAZoomedEditor) {
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              // Two editors from the song window: patterns 0 and 1.
-             screen().PushCommand(cmOpenPatternEditor);
+             Screen().PushCommand(cmOpenPatternEditor);
          },
          [&] {
              ASSERT_NE(PatternEditorTable()[0], nullptr);
@@ -44,8 +44,8 @@ TEST_F(WindowKeysTest, CtrlNAndCtrlPCycleThroughTheWindowsAlsoFromAZoomedEditor)
          [&] {
              EXPECT_EQ(CurrentTitle(), "NEW_RIP.669");
              CurrentSongWindow()->PatternPane().Select();
-             screen().PushKey(tv::kbDown);
-             screen().PushCommand(cmOpenPatternEditor);
+             Screen().PushKey(tv::kbDown);
+             Screen().PushCommand(cmOpenPatternEditor);
          },
          [&] {
              ASSERT_NE(PatternEditorTable()[1], nullptr);
@@ -54,30 +54,30 @@ TEST_F(WindowKeysTest, CtrlNAndCtrlPCycleThroughTheWindowsAlsoFromAZoomedEditor)
              Key(kCtrlN);
              Key(kCtrlN);
              Key(kCtrlN);
-             screen().PushIdle();
+             Screen().PushIdle();
          },
          [&] {
              // Three windows: the third Ctrl+N comes back to the zoomed editor.
-             EXPECT_EQ(app().GetDesktop()->Current(), PatternEditorTable()[1]);
+             EXPECT_EQ(App().GetDesktop()->Current(), PatternEditorTable()[1]);
              Key(kCtrlN);
          },
          [&] {
-             const tv::View* next = app().GetDesktop()->Current();
+             const tv::View* next = App().GetDesktop()->Current();
              EXPECT_NE(next, PatternEditorTable()[1]);
              // In front of the zoomed editor: its frame's title is on the screen.
-             EXPECT_TRUE(Shows(" " + CurrentTitle() + " ")) << screen().Dump();
+             EXPECT_TRUE(Shows(" " + CurrentTitle() + " ")) << Screen().Dump();
              Key(kCtrlP);
          },
          [&] {
-             EXPECT_EQ(app().GetDesktop()->Current(), PatternEditorTable()[1]);
+             EXPECT_EQ(App().GetDesktop()->Current(), PatternEditorTable()[1]);
              Key(kCtrlP);
          },
          [&] {
              // Back from the front editor: the window behind it all, not the one Ctrl+N
              // brought.
-             EXPECT_NE(app().GetDesktop()->Current(), PatternEditorTable()[1]);
-             const bool song_window = app().GetDesktop()->Current() == CurrentSongWindow();
-             const bool first_editor = app().GetDesktop()->Current() == PatternEditorTable()[0];
+             EXPECT_NE(App().GetDesktop()->Current(), PatternEditorTable()[1]);
+             const bool song_window = App().GetDesktop()->Current() == CurrentSongWindow();
+             const bool first_editor = App().GetDesktop()->Current() == PatternEditorTable()[0];
              EXPECT_TRUE(song_window || first_editor);
          }});
 }
@@ -85,9 +85,9 @@ TEST_F(WindowKeysTest, CtrlNAndCtrlPCycleThroughTheWindowsAlsoFromAZoomedEditor)
 TEST_F(WindowKeysTest, CtrlWClosesTheCurrentWindowAsItsCloseIconDoes) {
     Run({[&] {
              Key(kCtrlW);  // no window: nothing
-             screen().PushCommand(tv::cmNew);
+             Screen().PushCommand(tv::cmNew);
          },
-         [&] { screen().PushCommand(cmOpenPatternEditor); },
+         [&] { Screen().PushCommand(cmOpenPatternEditor); },
          [&] {
              ASSERT_NE(PatternEditorTable()[0], nullptr);
              Key(kCtrlW);
@@ -97,19 +97,19 @@ TEST_F(WindowKeysTest, CtrlWClosesTheCurrentWindowAsItsCloseIconDoes) {
              EXPECT_EQ(CurrentTitle(), "NEW_RIP.669");
              // The song window asks about a modified Song, as its close icon does.
              MarkSongModified();
-             notices()->confirm_answer = false;
+             Notices()->confirm_answer = false;
              Key(kCtrlW);
          },
          [&] {
              EXPECT_EQ(CurrentSongWindow(), nullptr);
-             ASSERT_EQ(notices()->Boxes().size(), 1u);
-             EXPECT_EQ(notices()->Boxes()[0].text,
+             ASSERT_EQ(Notices()->Boxes().size(), 1u);
+             EXPECT_EQ(Notices()->Boxes()[0].text,
                        "Do you want to save your 669 first before you close?.");
          }});
 }
 
 TEST_F(WindowKeysTest, CtrlWDuringPlayClosesTheSongWindowAfterStoppingThePlayer) {
-    Run({[&] { screen().PushCommand(tv::cmNew); },
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {
              Player().stopped.store(0);
              Key(kCtrlW);

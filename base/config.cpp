@@ -60,9 +60,9 @@ std::array<uint8_t, kConfigHeaderBytes>& ConfigHeader() {
     return InstalledParts<BaseParts>::Get().config_header;
 }
 
-int ReadConfig(const std::string& file_name) {
+FileResult ReadConfig(const std::string& file_name) {
     const OpenedFile file = OpenRegularFile(file_name);
-    if (!file.stream) return file.error;
+    if (!file.stream) return Failure(FileError::kCannotOpen, file.error);
     ConfigBytes bytes{};
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.stream.get());
 
@@ -80,10 +80,10 @@ int ReadConfig(const std::string& file_name) {
     if (holds(kExtendedCommandsAt, 1)) Settings().extended_commands = bytes[kExtendedCommandsAt];
     GetPath(bytes, read, kSongPathAt, Settings().song_path);
     GetPath(bytes, read, kSamplePathAt, Settings().sample_path);
-    return 0;
+    return {};
 }
 
-int WriteConfig(const std::string& file_name) {
+FileResult WriteConfig(const std::string& file_name) {
     ConfigBytes bytes{};
     std::copy(ConfigHeader().begin(), ConfigHeader().end(), bytes.begin());
     bytes[kLoopRipppAt] = Settings().loop_rippp;
@@ -98,10 +98,10 @@ int WriteConfig(const std::string& file_name) {
 
     errno = 0;
     ReplacingFile file;
-    if (!file.Open(file_name)) return ErrorNumber();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size() ||
+    if (!file.Open(file_name)) return Failure(FileError::kCannotOpen, ErrorNumber());
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size() ||
         !file.Commit()) {
-        return ErrorNumber();
+        return Failure(FileError::kWriteError, ErrorNumber());
     }
-    return 0;
+    return {};
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/result/file_result.h"
+
 inline constexpr const char* kConfigFileName = "ORVO669.CFG";
 inline constexpr size_t kConfigFileBytes = 196;
 inline constexpr size_t kConfigHeaderBytes = 29;
@@ -25,9 +27,10 @@ std::array<uint8_t, kConfigHeaderBytes>& ConfigHeader();
 std::array<uint8_t, kConfigHeaderBytes> StandardConfigHeader();
 
 // Reads the file into Settings. A missing file changes nothing; a short one sets only the
-// fields it holds in full. A path length above 79 is taken as 79. Returns 0, or the error of
-// OpenRegularFile when the file cannot be opened or is no regular file.
-int ReadConfig(const std::string& file_name = kConfigFileName);
+// fields it holds in full. A path length above 79 is taken as 79. Fails with kCannotOpen and the
+// error of OpenRegularFile when the file cannot be opened or is no regular file.
+FileResult ReadConfig(const std::string& file_name = kConfigFileName);
 // Writes Settings to the file; a file already there is replaced only once the new one has been
-// written in full. Returns 0, or the host's error number (nothing is reported).
-int WriteConfig(const std::string& file_name = kConfigFileName);
+// written in full. Fails with kCannotOpen or kWriteError and the host's error number; reports
+// nothing.
+FileResult WriteConfig(const std::string& file_name = kConfigFileName);

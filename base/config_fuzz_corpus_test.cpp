@@ -43,7 +43,7 @@ TEST_F(ConfigFuzzCorpus, EveryFileReadsWithItsSettings) {
         Settings() = SettingValues{};
         Settings().song_path = songs;
         Settings().sample_path = samples;
-        EXPECT_EQ(ReadConfig(entry.path().string()), 0) << name;
+        EXPECT_TRUE(ReadConfig(entry.path().string())) << name;
         EXPECT_EQ(Settings().loop_rippp, listed->second.loop_rippp) << name;
         EXPECT_EQ(Settings().screen_mode, listed->second.screen_mode) << name;
         EXPECT_EQ(Settings().song_path, listed->second.song_path) << name;

@@ -59,7 +59,7 @@ class ScopedReplacingFileFaults {
     ScopedReplacingFileFaults(const ScopedReplacingFileFaults&) = delete;
     ScopedReplacingFileFaults& operator=(const ScopedReplacingFileFaults&) = delete;
     // Whether every fault has happened.
-    bool spent() const {
+    bool Spent() const {
         return faults_.write_fails_at < 0 && !faults_.reserve_fails && !faults_.close_fails;
     }
 
@@ -74,7 +74,7 @@ class ScratchFolder {
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
   private:
@@ -90,7 +90,7 @@ class ScopedDeepCurrentFolder {
     ~ScopedDeepCurrentFolder();
     ScopedDeepCurrentFolder(const ScopedDeepCurrentFolder&) = delete;
     ScopedDeepCurrentFolder& operator=(const ScopedDeepCurrentFolder&) = delete;
-    bool ok() const { return ok_; }
+    bool Ok() const { return ok_; }
 
   private:
     int saved_ = -1;  // the folder to return to
@@ -106,7 +106,7 @@ class FailingReadStream {
     ~FailingReadStream();
     FailingReadStream(const FailingReadStream&) = delete;
     FailingReadStream& operator=(const FailingReadStream&) = delete;
-    std::FILE* stream() const { return stream_; }
+    std::FILE* Stream() const { return stream_; }
 
   private:
     static ssize_t Read(void* cookie, char* buffer, size_t size);

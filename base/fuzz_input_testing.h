@@ -14,7 +14,7 @@ class FuzzInputFile {
 
     // Makes the file hold exactly these bytes; false when it cannot.
     bool Write(const uint8_t* data, size_t size);
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
   private:
     int fd_;

@@ -148,8 +148,8 @@ void WriteBack(int fd, const std::vector<char>& old) {
 }  // namespace
 
 std::string SaveFailureText(const ReplacingFile& file, std::string_view otherwise) {
-    if (file.refusal() == nullptr) return std::string(otherwise);
-    return std::string("Can`t save. ") + file.refusal();
+    if (file.Refusal() == nullptr) return std::string(otherwise);
+    return std::string("Can`t save. ") + file.Refusal();
 }
 
 void InstallReplacingFileFaults(ReplacingFileFaults* faults) {

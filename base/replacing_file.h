@@ -51,27 +51,27 @@ class ReplacingFile {
     // with errno set, when target cannot be written: an existing file without write access
     // (EACCES), a folder (EISDIR) or another kind of file (EINVAL), a folder that does not
     // exist or takes no new file, a link that is not followed (EACCES, refusal() says so).
-    bool Open(const std::string& target, Sync sync = Sync::kToDisk,
+    [[nodiscard]] bool Open(const std::string& target, Sync sync = Sync::kToDisk,
               Writer writer = Writer::kStream);
     // The file's stream, binary, for writing; valid between Open and Commit.
-    std::FILE* stream() { return stream_; }
+    std::FILE* Stream() { return stream_; }
     // The temporary file's descriptor, for a Writer::kDescriptor; valid between Open and Commit.
-    int descriptor() const { return fd_; }
+    int Descriptor() const { return fd_; }
     // The file being written, named as from the current folder through the links followed (for
     // its extension and for reports; it may be longer than the system takes as one path).
-    const std::string& path() const { return path_; }
-    bool in_place() const { return in_place_; }
+    const std::string& Path() const { return path_; }
+    bool InPlace() const { return in_place_; }
     // Flushes, syncs (unless opened with Sync::kToCache) and closes the file and renames it over
     // the target (written in place: reserves, writes, syncs and closes it). False, with errno
     // set, on any failure, an earlier failed write on the stream included; the target is then
     // as it was.
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // Removes the temporary file of a write that is given up; Commit is not called then.
     void Discard();
 
     // Why the last Open or Commit refused the file, as a sentence for the user, when it was
     // this rule and not the system that failed; nullptr otherwise (errno tells).
-    const char* refusal() const { return refusal_; }
+    const char* Refusal() const { return refusal_; }
 
   private:
     // Walks target's names from the current folder or the root, following links as the kernel

@@ -34,7 +34,7 @@ size_t EntriesIn(const std::string& folder) {
 }
 
 bool Write(ReplacingFile& file, const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
+    return std::fwrite(text.data(), 1, text.size(), file.Stream()) == text.size();
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -66,7 +66,7 @@ TEST(ReplacingFileTest, TheTemporaryFileIsPrivateUntilTheCommitGivesTheTargetsMo
         ASSERT_EQ(chmod(target.c_str(), c.before), 0);
         ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
-        const std::string temporary = TemporaryIn(folder.path(), target);
+        const std::string temporary = TemporaryIn(folder.Path(), target);
         EXPECT_EQ(ModeOf(temporary), 0600u) << std::oct << c.before;
         EXPECT_EQ(Contents(target), "old");
         ASSERT_TRUE(Write(file, "new contents"));
@@ -74,7 +74,7 @@ TEST(ReplacingFileTest, TheTemporaryFileIsPrivateUntilTheCommitGivesTheTargetsMo
         ASSERT_TRUE(file.Commit());
         EXPECT_EQ(Contents(target), "new contents");
         EXPECT_EQ(ModeOf(target), c.after) << std::oct << c.before;
-        EXPECT_EQ(EntriesIn(folder.path()), 1u);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u);
     }
 }
 
@@ -83,7 +83,7 @@ TEST(ReplacingFileTest, ANewFileGetsTheModeTheUmaskLeaves) {
     const mode_t saved_mask = umask(027);
     ReplacingFile file;
     ASSERT_TRUE(file.Open(folder.File("new.669")));
-    EXPECT_EQ(ModeOf(file.path()), 0600u);
+    EXPECT_EQ(ModeOf(file.Path()), 0600u);
     ASSERT_TRUE(Write(file, "x"));
     ASSERT_TRUE(file.Commit());
     umask(saved_mask);
@@ -101,7 +101,7 @@ TEST(ReplacingFileTest, ALongNameCanBeReplaced) {
         Put(target, "old");
         ReplacingFile file;
         ASSERT_TRUE(file.Open(target)) << extension;
-        EXPECT_EQ(file.path().substr(file.path().size() - extension.size()), extension)
+        EXPECT_EQ(file.Path().substr(file.Path().size() - extension.size()), extension)
             << "the extension is kept";
         ASSERT_TRUE(Write(file, "new"));
         ASSERT_TRUE(file.Commit());
@@ -119,7 +119,7 @@ TEST(ReplacingFileTest, AFileNotCommittedLeavesNoTrace) {
         ASSERT_TRUE(Write(file, "half"));
     }
     EXPECT_EQ(Contents(target), "old");
-    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
 TEST(ReplacingFileTest, AFullDiskFailsTheCommitAndKeepsTheOldFile) {
@@ -134,7 +134,7 @@ TEST(ReplacingFileTest, AFullDiskFailsTheCommitAndKeepsTheOldFile) {
         EXPECT_FALSE(file.Commit());
     }
     EXPECT_EQ(Contents(target), "old");
-    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
 // A folder that takes no new file: a writable file in it is written in place, a new one cannot
@@ -145,11 +145,11 @@ TEST(ReplacingFileTest, AReadOnlyFolderIsWrittenInPlace) {
     Put(target, "a much longer old content");
     chmod(target.c_str(), 0640);
     {
-        const ScopedReadOnlyFolder read_only(folder.path());
+        const ScopedReadOnlyFolder read_only(folder.Path());
         ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
-        EXPECT_TRUE(file.in_place());
-        EXPECT_EQ(file.path(), target);
+        EXPECT_TRUE(file.InPlace());
+        EXPECT_EQ(file.Path(), target);
         ASSERT_TRUE(Write(file, "new"));
         ASSERT_TRUE(file.Commit());
         ReplacingFile fresh;
@@ -157,7 +157,7 @@ TEST(ReplacingFileTest, AReadOnlyFolderIsWrittenInPlace) {
     }
     EXPECT_EQ(Contents(target), "new") << "cut where the writes ended";
     EXPECT_EQ(ModeOf(target), 0640u);
-    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
 // In place, a write that fails at any point, a failed sync or close put the old bytes back;
@@ -188,21 +188,21 @@ TEST(ReplacingFileTest, AFailedWriteInPlaceKeepsTheOldFile) {
         Put(target, old_text);
         chmod(target.c_str(), 0640);
         {
-            const ScopedReadOnlyFolder read_only(folder.path());
+            const ScopedReadOnlyFolder read_only(folder.Path());
             ReplacingFile file;
             ASSERT_TRUE(file.Open(target)) << name;
-            EXPECT_TRUE(file.in_place());
+            EXPECT_TRUE(file.InPlace());
             ASSERT_TRUE(Write(file, c.text));
             const ScopedReplacingFileFaults faults(c.faults);
             errno = 0;
             EXPECT_FALSE(file.Commit()) << name;
             EXPECT_NE(errno, 0) << name;
-            EXPECT_TRUE(faults.spent()) << name;
-            EXPECT_STREQ(file.refusal(), c.refusal) << name;
+            EXPECT_TRUE(faults.Spent()) << name;
+            EXPECT_STREQ(file.Refusal(), c.refusal) << name;
         }
         EXPECT_EQ(Contents(target), old_text) << name;
         EXPECT_EQ(ModeOf(target), 0640u) << name;
-        EXPECT_EQ(EntriesIn(folder.path()), 1u) << name;
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u) << name;
     }
 }
 
@@ -218,13 +218,13 @@ TEST(ReplacingFileTest, AFailedWriteOrCloseKeepsTheOldFileAndLeavesNoTemporaryFi
         Put(target, "old");
         ReplacingFile file;
         ASSERT_TRUE(file.Open(target));
-        ASSERT_FALSE(file.in_place());
+        ASSERT_FALSE(file.InPlace());
         const ScopedReplacingFileFaults faults(faults_case);
         Write(file, std::string(10'000, 'x'));  // buffered: the failure may show only at Commit
         EXPECT_FALSE(file.Commit()) << faults_case.write_fails_at;
-        EXPECT_TRUE(faults.spent());
+        EXPECT_TRUE(faults.Spent());
         EXPECT_EQ(Contents(target), "old");
-        EXPECT_EQ(EntriesIn(folder.path()), 1u);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u);
     }
 }
 
@@ -238,7 +238,7 @@ TEST(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefused) {
         int error;
     } cases[] = {
         {folder.File("missing/song.669"), ENOENT},
-        {folder.path(), EISDIR},
+        {folder.Path(), EISDIR},
         {"/dev/null", EINVAL},
         {read_only, EACCES},
     };
@@ -250,7 +250,7 @@ TEST(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefused) {
         EXPECT_EQ(errno, c.error) << c.target;
     }
     EXPECT_EQ(Contents(read_only), "old");
-    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
 // A link's target is replaced, the link stays: absolute and relative links, one to another.
@@ -307,7 +307,7 @@ TEST(ReplacingFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhenTheUsersOrTh
             const std::string target = to_folder ? link + "/precious.669" : link;
             Put(real, "precious");
             ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
-            ASSERT_EQ(symlink((to_folder ? folder.path() : real).c_str(), link.c_str()), 0);
+            ASSERT_EQ(symlink((to_folder ? folder.Path() : real).c_str(), link.c_str()), 0);
             ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
             ASSERT_EQ(chown(shared.c_str(), kFolderOwner, kFolderOwner), 0);
             ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
@@ -320,13 +320,13 @@ TEST(ReplacingFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhenTheUsersOrTh
                 EXPECT_EQ(Contents(real), "new") << name.str();
             } else {
                 EXPECT_EQ(errno, EACCES);
-                EXPECT_STREQ(file.refusal(),
+                EXPECT_STREQ(file.Refusal(),
                              "A link that another user made in a shared folder is not followed.");
                 EXPECT_EQ(Contents(real), "precious") << name.str();
             }
             EXPECT_TRUE(std::filesystem::is_symlink(link)) << name.str();
             EXPECT_EQ(EntriesIn(shared), 1u) << name.str();
-            EXPECT_EQ(EntriesIn(folder.path()), 2u) << name.str();
+            EXPECT_EQ(EntriesIn(folder.Path()), 2u) << name.str();
         }
     }
 }
@@ -355,8 +355,8 @@ TEST(ReplacingFileTest, RootKeepsTheReplacedFilesOwnerAndGroup) {
 // (4,088 bytes here, the longest Linux takes being 4,095) is built.
 TEST(ReplacingFileTest, ARelativeNameInAFolderNearTheLongestPathIsReplaced) {
     ScratchFolder folder;
-    const ScopedDeepCurrentFolder deep(folder.path(), 4080);
-    ASSERT_TRUE(deep.ok());
+    const ScopedDeepCurrentFolder deep(folder.Path(), 4080);
+    ASSERT_TRUE(deep.Ok());
     for (const std::string text : {"first", "second"}) {
         ReplacingFile file;
         ASSERT_TRUE(file.Open("out.669")) << std::strerror(errno);
@@ -389,7 +389,7 @@ TEST(ReplacingFileTest, ASignalThatEndsTheProcessRemovesTheTemporaryFile) {
         const int status = InChild([&] {
             std::signal(signal_number, SIG_DFL);
             ReplacingFile file;
-            if (!file.Open(target) || !Write(file, "half") || std::fflush(file.stream()) != 0) {
+            if (!file.Open(target) || !Write(file, "half") || std::fflush(file.Stream()) != 0) {
                 _exit(3);
             }
             raise(signal_number);
@@ -398,7 +398,7 @@ TEST(ReplacingFileTest, ASignalThatEndsTheProcessRemovesTheTemporaryFile) {
         ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal_number) << " status " << status;
         EXPECT_EQ(WTERMSIG(status), signal_number);
         EXPECT_EQ(Contents(target), "old") << strsignal(signal_number);
-        EXPECT_EQ(EntriesIn(folder.path()), 1u) << strsignal(signal_number);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u) << strsignal(signal_number);
     }
 }
 
@@ -445,7 +445,7 @@ TEST(ReplacingFileTest, TheDispositionsFoundAreRestored) {
             if (during.sa_handler != SIG_IGN) _exit(4);
             raise(SIGUSR1);
             if (own_handler_calls != 1) _exit(5);
-            if (EntriesIn(folder.path()) != 1) _exit(6);
+            if (EntriesIn(folder.Path()) != 1) _exit(6);
             if (file.Commit()) _exit(7);  // the temporary file is gone: nothing replaced
         }
         ReplacingFile second;
@@ -482,7 +482,7 @@ TEST(ReplacingFileTest, AWritePastTheFileSizeLimitFailsAndIsReported) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Contents(target), "old");
-    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
 }  // namespace

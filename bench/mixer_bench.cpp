@@ -30,9 +30,9 @@ class Bench {
   public:
     explicit Bench(int sounding_voices) : machine_(dos_), fifo_(gf1::kOutputFifoFrames) {
         card_.emplace(machine_, gf1::CardSetting{}, fifo_);
-        write8(gf1::reg::kReset, 0);
-        write8(gf1::reg::kReset, gf1::reset::kRun | gf1::reset::kDacOn);
-        write8(gf1::reg::kActiveVoices, gf1::kMinActiveVoices - 1);
+        Write8(gf1::reg::kReset, 0);
+        Write8(gf1::reg::kReset, gf1::reset::kRun | gf1::reset::kDacOn);
+        Write8(gf1::reg::kActiveVoices, gf1::kMinActiveVoices - 1);
         machine_.bus().out8(base_ + gf1::port::kMixControl, gf1::mix::kLatchesOn);
         // Eight different samples: a noisy sawtooth each, looping over most of its length.
         uint32_t seed = 669;
@@ -40,48 +40,48 @@ class Bench {
             const uint32_t start = v * kSampleBytes;
             for (uint32_t i = 0; i < kSampleBytes; ++i) {
                 seed = seed * 1103515245u + 12345u;
-                poke(start + i, static_cast<uint8_t>((i * (v + 3)) + ((seed >> 16) & 0x1F)));
+                Poke(start + i, static_cast<uint8_t>((i * (v + 3)) + ((seed >> 16) & 0x1F)));
             }
         }
         for (int v = 0; v < sounding_voices; ++v) {
             const uint32_t start = static_cast<uint32_t>(v % 8) * kSampleBytes;
-            select(v);
-            write8(gf1::reg::kVoiceControl, gf1::control::kHalted);
-            write16(gf1::reg::kFrequency, kFrequencies[v % 8]);
-            address(gf1::reg::kPositionHigh, gf1::reg::kPositionLow, start);
-            address(gf1::reg::kLoopStartHigh, gf1::reg::kLoopStartLow, start + 1000);
-            address(gf1::reg::kEndHigh, gf1::reg::kEndLow, start + kSampleBytes - 2);
-            write16(gf1::reg::kVolume, static_cast<uint16_t>(kVolumes[v % 8] << 4));
-            write8(gf1::reg::kPan, static_cast<uint8_t>(v % 2 ? 11 : 4));
-            write8(gf1::reg::kVoiceControl, gf1::control::kLoop);
+            Select(v);
+            Write8(gf1::reg::kVoiceControl, gf1::control::kHalted);
+            Write16(gf1::reg::kFrequency, kFrequencies[v % 8]);
+            Address(gf1::reg::kPositionHigh, gf1::reg::kPositionLow, start);
+            Address(gf1::reg::kLoopStartHigh, gf1::reg::kLoopStartLow, start + 1000);
+            Address(gf1::reg::kEndHigh, gf1::reg::kEndLow, start + kSampleBytes - 2);
+            Write16(gf1::reg::kVolume, static_cast<uint16_t>(kVolumes[v % 8] << 4));
+            Write8(gf1::reg::kPan, static_cast<uint8_t>(v % 2 ? 11 : 4));
+            Write8(gf1::reg::kVoiceControl, gf1::control::kLoop);
         }
     }
 
-    void render_chunk() {
+    void RenderChunk() {
         card_->render(kChunkFrames);
         drained_ += fifo_.pop(sink_buffer_.data(), sink_buffer_.size());
     }
-    uint64_t drained() const { return drained_; }
+    uint64_t Drained() const { return drained_; }
 
   private:
-    void select(int v) {
+    void Select(int v) {
         machine_.bus().out8(base_ + gf1::port::kVoiceSelect, static_cast<uint8_t>(v));
     }
-    void write8(uint8_t number, uint8_t value) {
+    void Write8(uint8_t number, uint8_t value) {
         machine_.bus().out8(base_ + gf1::port::kRegisterSelect, number);
         machine_.bus().out8(base_ + gf1::port::kDataHigh, value);
     }
-    void write16(uint8_t number, uint16_t value) {
+    void Write16(uint8_t number, uint16_t value) {
         machine_.bus().out8(base_ + gf1::port::kRegisterSelect, number);
         machine_.bus().out16(base_ + gf1::port::kDataLow, value);
     }
-    void address(uint8_t high, uint8_t low, uint32_t a) {
-        write16(high, static_cast<uint16_t>(a >> 7));
-        write16(low, static_cast<uint16_t>((a & 0x7F) << 9));
+    void Address(uint8_t high, uint8_t low, uint32_t a) {
+        Write16(high, static_cast<uint16_t>(a >> 7));
+        Write16(low, static_cast<uint16_t>((a & 0x7F) << 9));
     }
-    void poke(uint32_t a, uint8_t value) {
-        write16(gf1::reg::kDramAddressLow, static_cast<uint16_t>(a));
-        write8(gf1::reg::kDramAddressHigh, static_cast<uint8_t>(a >> 16));
+    void Poke(uint32_t a, uint8_t value) {
+        Write16(gf1::reg::kDramAddressLow, static_cast<uint16_t>(a));
+        Write8(gf1::reg::kDramAddressHigh, static_cast<uint8_t>(a >> 16));
         machine_.bus().out8(base_ + gf1::port::kDramData, value);
     }
 
@@ -89,19 +89,19 @@ class Bench {
     pc::Machine machine_;
     audio::FrameFifo fifo_;
     std::optional<gf1::Card> card_;
-    const pc::Port base_ = 0x220;
+    const pc::Port base_ = gf1::kDefaultBasePort;
     std::vector<audio::Frame> sink_buffer_ = std::vector<audio::Frame>(kChunkFrames);
     uint64_t drained_ = 0;
 };
 
 void Mix(benchmark::State& state) {
     Bench bench(static_cast<int>(state.range(0)));
-    for (auto _ : state) bench.render_chunk();
+    for (auto _ : state) bench.RenderChunk();
     const auto frames = static_cast<double>(state.iterations() * kChunkFrames);
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["x_realtime"] =
         benchmark::Counter(frames / kOutputRateHz, benchmark::Counter::kIsRate);
-    benchmark::DoNotOptimize(bench.drained());
+    benchmark::DoNotOptimize(bench.Drained());
 }
 
 // 8 sounding voices of the 14 active (what the composer plays), and all 14 sounding.

@@ -41,9 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint16_t kBasePort = 0x220;
-constexpr uint8_t kIrq = 11;
-constexpr size_t kFifoFrames = 16384;  // as the composer's
 constexpr int kLatencyTrials = 200;
 constexpr double kTargetCpuPercent = 2;
 constexpr int kIdleSeconds = 5;
@@ -83,7 +80,7 @@ class BenchSession : public CardClockControl {
             std::fprintf(stderr, "the audio sink did not start\n");
             return;
         }
-        if (LoadSong(module_) != LoadResult::kLoaded) {
+        if (!LoadSong(module_)) {
             std::fprintf(stderr, "cannot load %s\n", module_.c_str());
             return;
         }
@@ -93,7 +90,7 @@ class BenchSession : public CardClockControl {
         MeasurePlay();
         ok_ = true;
     }
-    bool ok() const { return ok_; }
+    bool Ok() const { return ok_; }
 
   private:
     // The sink has taken every frame before this card frame.
@@ -185,16 +182,17 @@ int main(int argc, char** argv) {
     pc::HostDos dos;
     pc::Machine machine(dos);
     pc::UseMachine(&machine);
-    audio::FrameFifo fifo(kFifoFrames);
-    gf1::Card card(machine, gf1::CardSetting{kBasePort, 1024}, fifo);
+    audio::FrameFifo fifo(gf1::kLiveFifoFrames);
+    gf1::Card card(machine, gf1::CardSetting{gf1::kDefaultBasePort, 1024}, fifo);
     const PlayerLayers state;
     BenchSession session(machine, card, module, play_seconds);
     bool has_card = false;
     {
-        const CardSession card_session(kBasePort, kIrq, {PlayerInterrupt, nullptr}, session);
+        const CardSession card_session(gf1::kDefaultBasePort, gf1::kDefaultIrq,
+                                       {PlayerInterrupt, nullptr}, session);
         has_card = card_session.HasCard();
         if (has_card) session.Run();
     }
     fs::remove_all(folder);
-    return has_card && session.ok() ? 0 : 1;
+    return has_card && session.Ok() ? 0 : 1;
 }

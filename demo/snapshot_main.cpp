@@ -22,11 +22,11 @@ class Snapshot : public demo::pc::TickObserver {
     void AfterTick(demo::pc::Machine& pc, uint64_t tick) override {
         if (tick != tick_) return;
         demo::present::Frame frame;
-        demo::present::RenderFrame(pc.ega(), frame);
-        written_ = demo::present::WritePng(path_, demo::present::FramedPicture(pc.ega(), frame));
-        pc.keyboard().Press(demo::pc::ManualHost::kEscapeKey);
+        demo::present::RenderFrame(pc.GetEga(), frame);
+        written_ = demo::present::WritePng(path_, demo::present::FramedPicture(pc.GetEga(), frame));
+        pc.GetKeyboard().Press(demo::pc::ManualHost::kEscapeKey);
     }
-    bool written() const { return written_; }
+    bool Written() const { return written_; }
 
   private:
     uint64_t tick_;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     pc.SetTickObserver(&snapshot);
     demo::show::Demo show(pc, demo::show::BuiltInData());
     show.Run();
-    if (!snapshot.written()) {
+    if (!snapshot.Written()) {
         std::fprintf(
             stderr, "demo_snapshot: no picture written (the show ended before tick %llu?)\n", tick);
         return 1;

@@ -38,7 +38,7 @@ void UploadFromFile(std::FILE* file, int32_t count, int32_t card_address);
 // Reads and drops the next count bytes of the file; ends early at the end of the file.
 void SkipInFile(std::FILE* file, int32_t count);
 // Writes card memory [from, to) to the file. False when a write failed.
-bool WriteCardBytes(std::FILE* file, int32_t from, int32_t to);
+[[nodiscard]] bool WriteCardBytes(std::FILE* file, int32_t from, int32_t to);
 // Writes card memory from kSampleAreaStart up to UsedBytes to the file. False when a write
 // failed.
-bool WriteSampleArea(std::FILE* file);
+[[nodiscard]] bool WriteSampleArea(std::FILE* file);

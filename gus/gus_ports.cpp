@@ -45,13 +45,13 @@ void SetDramAddressHighFirst(int32_t address) {
 }
 
 void ReadAcknowledgeRegisters() {
-    GusRead8(gus_reg::kDramDmaControl);
+    GusRead8(gus_reg::kDmaControl);
     GusRead8(gus_reg::kSamplingControl);
     GusRead8(gus_reg::kReadForm | gus_reg::kIrqSource);
 }
 
 void ClearGlobalControls() {
-    GusWrite8(gus_reg::kDramDmaControl, 0);
+    GusWrite8(gus_reg::kDmaControl, 0);
     GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOff);
     GusWrite8(gus_reg::kSamplingControl, 0);
 }
@@ -183,11 +183,11 @@ void GusReset() {
     ReadAcknowledgeRegisters();
     GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
     GusWrite8(gus_reg::kReset, gus_reg::kResetRunDacIrq);
-    pc::outb(GusPorts().mix_control, gus_reg::kMixSelectIrqLatch);
+    pc::outb(GusPorts().mix_control, gus_reg::kMixToIrqLatch);
     pc::outb(GusPorts().irq_dma_control, IrqLatchTable[GusPorts().irq & kIrqLineMask]);
     pc::outb(GusPorts().mix_control, gus_reg::kMixLatchesLineOff);
     ClearGlobalControls();
-    pc::outb(GusPorts().timer_data, gus_reg::kTimerClearFlags);
+    pc::outb(GusPorts().timer_data, gus_reg::kClearTimerFlags);
     pc::outb(GusPorts().timer_data, kTimerDataClear);
     pc::outb(GusPorts().mix_control, gus_reg::kMixLatchesLineOff);
 }
@@ -201,18 +201,19 @@ TimerStartListener* InstalledTimerStartListener() {
 }
 
 void GusStartTimer() {
-    pc::cli();
-    GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOffPreset);
-    pc::outb(Pic::kMasterMask, kAllLinesOpen);
-    pc::outb(Pic::kSlaveMask, kAllLinesOpen);
-    pc::outb(Pic::kMasterCommand, Pic::kNonSpecificEoi);
-    pc::outb(Pic::kSlaveCommand, Pic::kNonSpecificEoi);
-    GusWrite8(gus_reg::kTimer2Count, gus_reg::kTimer2Period);
-    GusWrite8(gus_reg::kTimerControl, gus_reg::kTimer2IrqOn);
-    pc::outb(GusPorts().timer_control, gus_reg::kTimerSelectControl);
-    pc::outb(GusPorts().timer_data, gus_reg::kTimerStart2);
-    pc::outb(GusPorts().mix_control, gus_reg::kMixOutputOn);
-    pc::sti();
+    {
+        pc::InterruptsOff off;
+        GusWrite8(gus_reg::kTimerControl, gus_reg::kTimersOffPreset);
+        pc::outb(Pic::kMasterMask, kAllLinesOpen);
+        pc::outb(Pic::kSlaveMask, kAllLinesOpen);
+        pc::outb(Pic::kMasterCommand, Pic::kNonSpecificEoi);
+        pc::outb(Pic::kSlaveCommand, Pic::kNonSpecificEoi);
+        GusWrite8(gus_reg::kTimer2Count, gus_reg::kTimer2Period);
+        GusWrite8(gus_reg::kTimerControl, gus_reg::kTimer2IrqOn);
+        pc::outb(GusPorts().timer_control, gus_reg::kSelectTimerControl);
+        pc::outb(GusPorts().timer_data, gus_reg::kStartTimer2);
+        pc::outb(GusPorts().mix_control, gus_reg::kMixOutputOn);
+    }
     if (TimerStartListener* listener = InstalledTimerStartListener()) listener->TimerStarted();
 }
 

@@ -41,7 +41,7 @@ uint16_t GusRead16(uint8_t reg);
 void GusDelay();
 uint8_t GusPeek(int32_t address);
 void GusPoke(int32_t address, uint8_t value);
-bool GusProbe();
+[[nodiscard]] bool GusProbe();
 void GusSizeMemory();
 void SavePicMasks();
 void RestorePicMasks();

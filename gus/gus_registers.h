@@ -33,16 +33,16 @@ constexpr uint8_t kEndLow = 0x05;
 constexpr uint8_t kRampRate = 0x06;
 constexpr uint8_t kRampStart = 0x07;
 constexpr uint8_t kRampEnd = 0x08;
-constexpr uint8_t kCurrentVolume = 0x09;
-constexpr uint8_t kCurrentHigh = 0x0A;
-constexpr uint8_t kCurrentLow = 0x0B;
+constexpr uint8_t kVolume = 0x09;
+constexpr uint8_t kPositionHigh = 0x0A;
+constexpr uint8_t kPositionLow = 0x0B;
 constexpr uint8_t kPan = 0x0C;
 constexpr uint8_t kVolumeControl = 0x0D;
 constexpr uint8_t kActiveVoices = 0x0E;
 constexpr uint8_t kIrqSource = 0x0F;
 
 // Global registers.
-constexpr uint8_t kDramDmaControl = 0x41;
+constexpr uint8_t kDmaControl = 0x41;
 constexpr uint8_t kDramAddressLow = 0x43;
 constexpr uint8_t kDramAddressHigh = 0x44;
 constexpr uint8_t kTimerControl = 0x45;
@@ -78,37 +78,40 @@ constexpr uint8_t kFourteenVoices = kComposerVoices - 1;
 
 // Reset (0x4C).
 constexpr uint8_t kResetRunBit = 0x01;     // 0 holds the chip in reset
-constexpr uint8_t kResetDacEnable = 0x02;  // the DAC drives the output
-constexpr uint8_t kResetIrqEnable = 0x04;  // the card's interrupts reach its IRQ line
+constexpr uint8_t kResetDacOn = 0x02;      // the DAC drives the output
+constexpr uint8_t kResetVoiceIrqs = 0x04;  // the card's interrupts reach its IRQ line
 constexpr uint8_t kResetHold = 0x00;
 constexpr uint8_t kResetRun = kResetRunBit;
-constexpr uint8_t kResetRunDacIrq = kResetRunBit | kResetDacEnable | kResetIrqEnable;
+constexpr uint8_t kResetRunDacIrq = kResetRunBit | kResetDacOn | kResetVoiceIrqs;
 
 // Timer control (0x45): bit 2 / bit 3 enable the timer 1 / timer 2 interrupt. The preset the
 // timer start writes first carries the timer-data command bits (start both timers, mask timer
 // 2) in bits the register does not use; both interrupt enables stay clear.
-constexpr uint8_t kTimer1IrqEnable = 0x04;
-constexpr uint8_t kTimer2IrqEnable = 0x08;
+constexpr uint8_t kTimer1Irq = 0x04;
+constexpr uint8_t kTimer2Irq = 0x08;
 constexpr uint8_t kTimersOff = 0x00;
-constexpr uint8_t kTimer2IrqOn = kTimer2IrqEnable;
+constexpr uint8_t kTimer2IrqOn = kTimer2Irq;
 
 // Timer data port (base + 9) while timer control (base + 8) selects the timer register.
-constexpr uint8_t kTimerSelectControl = 0x04;  // written to base + 8
-constexpr uint8_t kTimerStart1 = 0x01;
-constexpr uint8_t kTimerStart2 = 0x02;
-constexpr uint8_t kTimerMask2 = 0x20;
-constexpr uint8_t kTimerClearFlags = 0x80;  // alone: clears the expired flags
+constexpr uint8_t kSelectTimerControl = 0x04;  // written to base + 8
+constexpr uint8_t kStartTimer1 = 0x01;
+constexpr uint8_t kStartTimer2 = 0x02;
+constexpr uint8_t kMaskTimer2 = 0x20;
+constexpr uint8_t kClearTimerFlags = 0x80;  // alone: clears the expired flags
 
-constexpr uint8_t kTimersOffPreset = kTimerMask2 | kTimerStart2 | kTimerStart1;
-constexpr uint8_t kTimer2Period = 0xDF;  // 256 - 0xDF = 33 steps of 320 us = 10.56 ms
+constexpr uint8_t kTimersOffPreset = kMaskTimer2 | kStartTimer2 | kStartTimer1;
+constexpr uint8_t kTimer2Period = 0xDF;  // counts up from here and interrupts on overflow
+constexpr uint32_t kTimer2StepUs = 320;
+// The player's tick: 33 steps of timer 2, 10.56 ms.
+constexpr uint32_t kTickUs = (256 - kTimer2Period) * kTimer2StepUs;
 
 // Mix control (base + 0).
 constexpr uint8_t kMixLineInOff = 0x01;
 constexpr uint8_t kMixLineOutOff = 0x02;
 constexpr uint8_t kMixLatchesOn = 0x08;
-constexpr uint8_t kMixIrqLatchSelect = 0x40;  // IRQ/DMA control then writes the IRQ latch
+constexpr uint8_t kMixSelectIrqLatch = 0x40;  // IRQ/DMA control then writes the IRQ latch
 constexpr uint8_t kMixLatchesLineOff = kMixLineInOff | kMixLineOutOff | kMixLatchesOn;
-constexpr uint8_t kMixSelectIrqLatch = kMixLatchesLineOff | kMixIrqLatchSelect;
+constexpr uint8_t kMixToIrqLatch = kMixLatchesLineOff | kMixSelectIrqLatch;
 constexpr uint8_t kMixOutputOn = kMixLatchesOn;
 
 }  // namespace gus_reg

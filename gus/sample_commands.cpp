@@ -280,7 +280,7 @@ bool SaveSampleFile(uint8_t sel, const std::string& path) {
         WaitText wait(kSavingWait);
         ReplacingFile file;
         if (!file.Open(path) ||
-            !WriteCardBytes(file.stream(), entry.start - kSampleMarginBytes,
+            !WriteCardBytes(file.Stream(), entry.start - kSampleMarginBytes,
                             entry.end + kSampleMarginBytes) ||
             !file.Commit()) {
             failure = SaveFailureText(file, kSaveFailed);

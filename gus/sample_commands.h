@@ -28,7 +28,7 @@ PlaybackStopper* InstalledPlaybackStopper();
 // the rest are taken as raw bytes too. Refuses
 // (with its error box) a file that cannot be opened, one shorter than 64 bytes and one that does
 // not fit the card's memory. True when the sample was placed.
-bool LoadSampleFile(uint8_t sel, const std::string& path);
+[[nodiscard]] bool LoadSampleFile(uint8_t sel, const std::string& path);
 
 // Opens a free entry at sel: the entries from sel up to the highest free one move up one index.
 // False, with the error box, when no free entry lies from sel up.

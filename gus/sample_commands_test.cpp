@@ -222,7 +222,7 @@ TEST_F(SampleCommandsTest, SizesAreCheckedAgainstTheMinimumAndTheCardMemory) {
 TEST_F(SampleCommandsTest, AFileThatCannotBeOpenedIsReported) {
     // An audio file at 10 samples per second is one the converter cannot bring to 8096.
     const std::string unconvertible = WriteFile("slow.wav", Wav16(std::vector<int16_t>(100), 10));
-    for (const std::string& path : {folder_.File("missing.snd"), folder_.path(), unconvertible}) {
+    for (const std::string& path : {folder_.File("missing.snd"), folder_.Path(), unconvertible}) {
         notices_.log.clear();
         EXPECT_FALSE(LoadSampleFile(0, path)) << path;
         EXPECT_EQ(notices_.Boxes(),
@@ -560,7 +560,7 @@ TEST_F(SampleCommandsTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     const std::string path = WriteFile("old.snd", Bytes(100, 0x11));
     const auto files_in_folder = [&] {
         size_t files = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.path()))
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.Path()))
             ++files;
         return files;
     };
@@ -571,10 +571,10 @@ TEST_F(SampleCommandsTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
         notices_.before_box = [&] { files_at_box.push_back(files_in_folder()); };
         {
             std::optional<ScopedReadOnlyFolder> read_only;
-            if (c.in_place) read_only.emplace(folder_.path());
+            if (c.in_place) read_only.emplace(folder_.Path());
             const ScopedReplacingFileFaults faults(c.faults);
             EXPECT_FALSE(SaveSampleFile(0, path)) << c.faults.write_fails_at;
-            EXPECT_TRUE(faults.spent());
+            EXPECT_TRUE(faults.Spent());
         }
         notices_.before_box = nullptr;
         EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kError, c.box}}));
@@ -633,10 +633,10 @@ void PlayAtC3(const SampleEntry& entry) {
     GusSelectVoice(0);
     GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceStopped);
     GusWrite16(gus_reg::kFrequency, 8663 / 46);
-    address(gus_reg::kCurrentHigh, gus_reg::kCurrentLow, entry.start);
+    address(gus_reg::kPositionHigh, gus_reg::kPositionLow, entry.start);
     address(gus_reg::kLoopStartHigh, gus_reg::kLoopStartLow, entry.loop_start);
     address(gus_reg::kEndHigh, gus_reg::kEndLow, entry.end);
-    GusWrite16(gus_reg::kCurrentVolume, 0xF000);
+    GusWrite16(gus_reg::kVolume, 0xF000);
     GusWrite8(gus_reg::kPan, 7);
     GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceLoop);
 }

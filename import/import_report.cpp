@@ -34,7 +34,7 @@ double ImportReport::LargestTempoDrift() const {
 }
 
 std::string ImportReport::Text() const {
-    if (!imported()) return "Cannot import: " + error + "\n";
+    if (!Imported()) return "Cannot import: " + error + "\n";
     std::string text = "Imported " + format + ": " + std::to_string(channels) + " channels, " +
                        std::to_string(patterns_used) + " patterns as " + std::to_string(pieces) +
                        " 669 patterns, sequence entries: " + std::to_string(orders) +

@@ -26,7 +26,7 @@ struct [[nodiscard]] ImportReport {
     ImportFailure failure = ImportFailure::kCannotOpen;
     std::string error;  // for a failure: what went wrong, one line
 
-    bool imported() const { return failure == ImportFailure::kNone; }
+    bool Imported() const { return failure == ImportFailure::kNone; }
 
     std::string format;                 // as libxmp names it
     int channels = 0;                   // in the original

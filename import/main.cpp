@@ -102,8 +102,8 @@ class Import {
   private:
     void Run() {
         const ImportReport report = ImportModule(options_.input);
-        std::fputs(report.Text().c_str(), report.imported() ? stdout : stderr);
-        if (report.imported() && SaveSong(options_.output)) status_ = kExitWritten;
+        std::fputs(report.Text().c_str(), report.Imported() ? stdout : stderr);
+        if (report.Imported() && SaveSong(options_.output)) status_ = kExitWritten;
     }
 
     const Options& options_;

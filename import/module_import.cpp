@@ -474,10 +474,10 @@ ImportReport ImportModule(const std::string& path) {
     ClearSong();
     if (Is669(path)) {
         // A 669 comes in through the composer's own reader.
-        const LoadResult result = ReadSong(path);
-        if (result != LoadResult::kLoaded) {
+        const FileResult result = ReadSong(path);
+        if (!result) {
             ClearSong();
-            return result == LoadResult::kBeyondCardMemory
+            return result.kind == FileError::kTooLarge
                        ? Failed(ImportFailure::kBeyondCardMemory,
                                 path + " needs more card memory than the card has")
                        : Failed(ImportFailure::kNotAModule,
@@ -493,7 +493,7 @@ ImportReport ImportModule(const std::string& path) {
         return report;
     }
     const std::vector<uint8_t> bytes = ReadWhole(path, report);
-    if (!report.imported()) return report;
+    if (!report.Imported()) return report;
     const Context context(xmp_create_context());
     if (!context || xmp_load_module_from_memory(context.get(), bytes.data(),
                                                 static_cast<long>(bytes.size())) != 0) {

@@ -260,7 +260,7 @@ TEST_F(ModuleImportTest, ModulesBecomeTheirSongs) {
     for (const ImportCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         const ImportReport report = ImportModule(Write("in." + c.name, c.file()));
-        ASSERT_TRUE(report.imported()) << report.error;
+        ASSERT_TRUE(report.Imported()) << report.error;
         for (size_t i = 0; i < kSequenceLength; ++i) {
             EXPECT_EQ(Song().sequence[i], i < c.sequence.size() ? c.sequence[i] : kEndOfSequence)
                 << "entry " << i;
@@ -337,14 +337,14 @@ TEST(ConvertSampleTest, PingPongLoopsAreUnrolled) {
 
 TEST_F(ModuleImportTest, AnImportIsOneStep) {
     const int64_t before = SongChanges().Steps();
-    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported());
+    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).Imported());
     EXPECT_EQ(SongChanges().Steps(), before + 1);
     EXPECT_EQ(SongChanges().LastStep(), SongChange::kSampleEntries);
 }
 
 // A loop's end is followed on the card by the bytes of the loop's start; a single play by silence.
 TEST_F(ModuleImportTest, MarginsContinueTheLoop) {
-    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported());
+    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).Imported());
     const SampleEntry& looped = Song().samples[0];
     EXPECT_EQ(CardBytes(looped.end, 32), CardBytes(looped.loop_start, 32));
     EXPECT_EQ(CardBytes(looped.start - 32, 32), Bytes(32, 0x80));
@@ -373,7 +373,7 @@ TEST_F(ModuleImportTest, SamplesBeyondTheTableAreReported) {
     m.patterns = {{{0, 0, 48, 66}, {1, 0, 48, 64}}};
     m.orders = {0};
     const ImportReport report = ImportModule(Write("many.s3m", WriteS3m(m)));
-    ASSERT_TRUE(report.imported());
+    ASSERT_TRUE(report.Imported());
     EXPECT_EQ(report.samples, 64);
     EXPECT_EQ(report.samples_beyond_table, (std::vector<std::string>{"65 \"s65\"", "66 \"s66\""}));
     EXPECT_EQ(report.notes_without_sample, 1);
@@ -393,7 +393,7 @@ TEST_F(ModuleImportTest, PatternsBeyondTheStoreAreReported) {
         m.orders.push_back(p);
     }
     const ImportReport report = ImportModule(Write("long.s3m", WriteS3m(m)));
-    ASSERT_TRUE(report.imported());
+    ASSERT_TRUE(report.Imported());
     EXPECT_EQ(report.pieces, 128);
     EXPECT_EQ(report.patterns_beyond_store, 2);
     EXPECT_EQ(report.orders_beyond_sequence, 2);
@@ -413,7 +413,7 @@ TEST_F(SmallCardImportTest, SamplesBeyondCardMemoryAreReported) {
     m.patterns = {{{0, 0, 12, 3}, {1, 0, 12, 2}}};
     m.orders = {0};
     const ImportReport report = ImportModule(Write("big.mod", WriteMod(m)));
-    ASSERT_TRUE(report.imported());
+    ASSERT_TRUE(report.Imported());
     EXPECT_EQ(report.samples, 2);
     EXPECT_EQ(report.samples_beyond_memory, (std::vector<std::string>{"3 \"big3\""}));
     EXPECT_EQ(report.notes_without_sample, 1);
@@ -453,13 +453,13 @@ TEST_F(ModuleImportTest, WhatIsNoModuleIsRefused) {
 
 // A 669 goes through the composer's own reader.
 TEST_F(ModuleImportTest, A669IsReadByTheComposer) {
-    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).imported());
+    ASSERT_TRUE(ImportModule(Write("in.mod", FourChannelMod())).Imported());
     const std::string saved = folder_.File("saved.669");
     ASSERT_TRUE(SaveSong(saved));
     const SongHeader header = Song().Header();
     const Pattern first = *Song().patterns[0];
     const ImportReport report = ImportModule(saved);
-    ASSERT_TRUE(report.imported());
+    ASSERT_TRUE(report.Imported());
     EXPECT_EQ(report.format, "669");
     EXPECT_EQ(Song().sequence, header.sequence);
     EXPECT_EQ(std::memcmp(Song().patterns[0]->Bytes(), first.Bytes(), kPatternBytes), 0);
@@ -492,12 +492,12 @@ TEST_F(ModuleImportTest, ToolWritesTheImportedSong) {
     const RunResult run = RunTool(folder_, in + " " + out);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("Commands dropped: 2"), std::string::npos) << run.out;
-    ASSERT_TRUE(ImportModule(in).imported());
+    ASSERT_TRUE(ImportModule(in).Imported());
     const SongHeader header = Song().Header();
     std::vector<Pattern> patterns = {*Song().patterns[0], *Song().patterns[1]};
     const Bytes card = CardBytes(128, UsedBytes() - 128);
     ClearSong();
-    ASSERT_EQ(ReadSong(out), LoadResult::kLoaded);
+    ASSERT_TRUE(ReadSong(out));
     EXPECT_EQ(Song().sequence, header.sequence);
     EXPECT_EQ(Song().tempo, header.tempo);
     EXPECT_EQ(Song().break_row, header.break_row);

@@ -320,8 +320,8 @@ TEST_F(PlayerEffectTest, NoteStartWritesTheVoiceInTheCardsOrder) {
     const auto body = [&](uint16_t frequency) {
         return Writes{{kVoiceControl, 0x03},
                       {kFrequency, frequency},
-                      {kCurrentHigh, high(entry.start)},
-                      {kCurrentLow, low(entry.start)},
+                      {kPositionHigh, high(entry.start)},
+                      {kPositionLow, low(entry.start)},
                       {kLoopStartHigh, high(entry.loop_start)},
                       {kLoopStartLow, low(entry.loop_start)},
                       {kEndHigh, high(entry.end)},
@@ -358,7 +358,7 @@ TEST_F(PlayerEffectTest, NoteStartWritesTheVoiceInTheCardsOrder) {
     {
         pc::InterruptsOff off;
         GusSelectVoice(3);
-        GusWrite16(gus_reg::kCurrentVolume, 0xFFF0);
+        GusWrite16(gus_reg::kVolume, 0xFFF0);
     }
     const Writes from_top = start_writes(15, 31);
     ASSERT_GE(from_top.size(), 5u);

@@ -20,8 +20,8 @@
 
 class PlayerMachine {
   protected:
-    static constexpr uint16_t kBasePort = 0x220;
-    static constexpr uint8_t kIrq = 11;
+    static constexpr uint16_t kBasePort = gf1::kDefaultBasePort;
+    static constexpr uint8_t kIrq = gf1::kDefaultIrq;
     // Sample 0: a looping 8-bit sine, 64-byte period.
     static constexpr int32_t kSampleBlock = 128;
     static constexpr int kSampleBytes = 64 * 16 + 64;

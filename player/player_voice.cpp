@@ -51,9 +51,9 @@ void WriteAddress(uint8_t high_reg, uint8_t low_reg, int32_t address) {
 }  // namespace
 
 void RampVolume(uint8_t target) {
-    const uint8_t current = std::clamp(
-        static_cast<uint8_t>(GusRead16(gus_reg::kReadForm | gus_reg::kCurrentVolume) >> 8),
-        kRampFloor, kRampCeiling);
+    const uint8_t current =
+        std::clamp(static_cast<uint8_t>(GusRead16(gus_reg::kReadForm | gus_reg::kVolume) >> 8),
+                   kRampFloor, kRampCeiling);
     const bool up = current < target;
     GusWrite8(gus_reg::kVolumeControl, gus_reg::kRampStopped);
     GusWrite8(gus_reg::kRampStart, up ? current : target);
@@ -76,7 +76,7 @@ void StartVoice() {
     RampVolume(kFadeOutTarget);
     GusWrite8(gus_reg::kVoiceControl, gus_reg::kVoiceStopped);
     GusWrite16(gus_reg::kFrequency, FrequencyOf(channel));
-    WriteAddress(gus_reg::kCurrentHigh, gus_reg::kCurrentLow, entry.start);
+    WriteAddress(gus_reg::kPositionHigh, gus_reg::kPositionLow, entry.start);
     WriteAddress(gus_reg::kLoopStartHigh, gus_reg::kLoopStartLow, entry.loop_start);
     WriteAddress(gus_reg::kEndHigh, gus_reg::kEndLow, entry.end);
     RampVolume(VolumeTargets[channel.volume & 0x0F]);

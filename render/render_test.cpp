@@ -36,7 +36,7 @@ struct Wav {
     int channels = 0;
     int rate_hz = 0;
     std::vector<int16_t> samples;  // interleaved
-    size_t frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
+    size_t Frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
 };
 
 uint32_t Le(const std::string& bytes, size_t at, int n) {
@@ -79,7 +79,7 @@ double LeftFrequencyHz(const Wav& wav, double from_s, double to_s) {
     int crossings = 0;
     size_t first_crossing = 0;
     size_t last_crossing = 0;
-    for (size_t f = first + 1; f < last && f < wav.frames(); ++f) {
+    for (size_t f = first + 1; f < last && f < wav.Frames(); ++f) {
         const int16_t before = wav.samples[(f - 1) * 2];
         const int16_t now = wav.samples[f * 2];
         if (before < 0 && now >= 0) {
@@ -168,7 +168,7 @@ TEST_F(RenderTest, LengthFollowsTheTickArithmeticAndPitchTheNoteTable) {
         // silent, so the tail runs its full two seconds.
         const int ticks = c.patterns_played * 16 * 12 + 1;
         const double expected_s = ticks * kTickSeconds + kTailSeconds;
-        EXPECT_NEAR(static_cast<double>(wav.frames()) / kRateHz, expected_s, kTickSeconds)
+        EXPECT_NEAR(static_cast<double>(wav.Frames()) / kRateHz, expected_s, kTickSeconds)
             << c.from;
         // C-3 plays a 64-byte period at (8663 / 46) / 1024 x 44100 = 8096.5 bytes a second.
         const double expected_hz = (NotePitch[kC3] / 46) * 44100.0 / 1024 / 64;
@@ -185,7 +185,7 @@ TEST_F(RenderTest, PlayOnceSampleEndsTheTailEarlyAndFlacIsWritten) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     Wav wav;
     ASSERT_TRUE(ReadWav(Path("once.wav"), &wav));
-    const double seconds = static_cast<double>(wav.frames()) / kRateHz;
+    const double seconds = static_cast<double>(wav.Frames()) / kRateHz;
     EXPECT_NEAR(seconds, 4096 / 8096.5, 0.02);
 
     run = Run(Path("once.669") + " " + Path("once.FLAC"));
@@ -261,7 +261,7 @@ TEST_F(RenderTest, TheFileFadesToSilenceOverItsLast20Ms) {
         ASSERT_EQ(run.exit_code, 0) << run.err;
         Wav wav;
         ASSERT_TRUE(ReadWav(Path(name + ".wav"), &wav));
-        const size_t end = wav.frames();
+        const size_t end = wav.Frames();
         ASSERT_GT(end, 5000u) << name;
         const int before = PeakLeft(wav, end - 2000, end - 900);
         EXPECT_GT(before, 1000) << name << ": full level before the fade";
@@ -296,17 +296,17 @@ TEST_F(RenderTest, RowsThatTakeLongerThanATickAreAllRendered) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     Wav wav;
     ASSERT_TRUE(ReadWav(Path("busy.wav"), &wav));
-    const int full = PeakLeft(wav, 0, wav.frames());
+    const int full = PeakLeft(wav, 0, wav.Frames());
     ASSERT_GT(full, 1000);
     int rises = 0;
     bool high = false;
-    for (size_t f = 0; f < wav.frames(); ++f) {
+    for (size_t f = 0; f < wav.Frames(); ++f) {
         const bool now = std::abs(int{wav.samples[f * 2]}) > full / 2;
         if (now && !high) ++rises;
         high = now;
     }
     EXPECT_EQ(rises, kRows);
-    EXPECT_GT(static_cast<double>(wav.frames()) / kRateHz, kRows * kTickSeconds + kTailSeconds);
+    EXPECT_GT(static_cast<double>(wav.Frames()) / kRateHz, kRows * kTickSeconds + kTailSeconds);
 }
 
 std::string ContentsOf(const std::string& path) {

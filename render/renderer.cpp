@@ -12,6 +12,7 @@
 #include "base/replacing_file.h"
 #include "base/settings.h"
 #include "base/stderr_notices.h"
+#include "gus/gus_registers.h"
 #include "platform/audio/file_writer.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/gf1/card.h"
@@ -30,15 +31,12 @@
 
 namespace {
 
-constexpr uint16_t kBasePort = 0x220;
-constexpr uint8_t kIrq = 11;
 // Card time per step of the tail: the voices are checked for silence after each.
 constexpr uint64_t kTailStepFrames = 256;
 constexpr uint64_t kTailLimitMs = 2000;
 // The end of the file fades to silence over this time: a voice cut at the tail limit, or one
 // that stopped on a non-zero byte, would end in a click.
 constexpr uint64_t kFadeMs = 20;
-constexpr uint64_t kTickUs = 10560;  // timer 2: 33 steps of 320 us
 constexpr uint64_t kUsPerSecond = 1'000'000;
 constexpr uint64_t kMsPerSecond = 1000;
 constexpr uint64_t kProgressEveryFrames = 8192;
@@ -110,7 +108,7 @@ class FramePump {
         }
         return true;
     }
-    uint64_t frames() const { return written_ + fifo_.size(); }
+    uint64_t Frames() const { return written_ + fifo_.size(); }
 
   private:
     // Card time per slice of a step, between which the FIFO is drained: with the frames held
@@ -144,7 +142,7 @@ class FramePump {
 
 // A voice counts as silent once stopped, or below the volume the card mixes as gain 0.
 bool VoicesSilent(gf1::Card& card) {
-    const int32_t audible_volume = gf1::MixTables::Get().silent_below();
+    const int32_t audible_volume = gf1::MixTables::get().silent_below();
     for (int v = 0; v < kChannelCount; ++v) {
         const gf1::VoiceSnapshot voice = card.voice(v);
         if ((voice.voice_control & kVoiceStoppedBit) == 0 && voice.volume >= audible_volume) {
@@ -180,7 +178,8 @@ class Render {
         pc::UseMachine(&machine_);
         InstallNotices(&notices_);
         {
-            const CardSession card(kBasePort, kIrq, {&RenderInterrupt, &watch_}, clock_);
+            const CardSession card(gf1::kDefaultBasePort, gf1::kDefaultIrq,
+                                   {&RenderInterrupt, &watch_}, clock_);
             if (card.HasCard()) {
                 status_ = Play();
             } else {
@@ -200,7 +199,7 @@ class Render {
             ErrorBox("Cannot open " + options_.input + ": " + OpenErrorText(input.error));
             return RenderStatus::kFailed;
         }
-        if (LoadSongFrom(input.stream.get()) != LoadResult::kLoaded) return RenderStatus::kFailed;
+        if (!LoadSongFrom(input.stream.get())) return RenderStatus::kFailed;
         Settings().loop_rippp = 0;
         Settings().sanity_checking = options_.sanity_checking ? 1 : 0;
         if (Song().sequence[0] == kEndOfSequence && !options_.sanity_checking) {
@@ -218,7 +217,7 @@ class Render {
                           ReplacingFile::Writer::kDescriptor)) {
             return OutputFailed(OutputRefusal());
         }
-        const int descriptor = dup(output_.descriptor());
+        const int descriptor = dup(output_.Descriptor());
         if (descriptor < 0) return OutputFailed(std::strerror(errno));
         if (!writer_.open(descriptor, options_.output, card_.output_rate_hz())) {
             return OutputFailed(writer_.error());
@@ -234,14 +233,14 @@ class Render {
     bool RunToEnd(FramePump& pump) {
         const int rate = card_.output_rate_hz();
         // Steps of a tick: the stop is seen before the last row, a tick or more, has passed.
-        const uint64_t play_step = FramesOfUs(kTickUs, rate);
+        const uint64_t play_step = FramesOfUs(gus_reg::kTickUs, rate);
         while (!watch_.stopped) {
             if (!pump.Step(play_step)) return false;
             Report(pump, false);
         }
         // The last row lasts its ticks like every other row.
         const uint64_t row_end =
-            watch_.stop_frame + FramesOfUs(uint64_t{watch_.row_ticks} * kTickUs, rate);
+            watch_.stop_frame + FramesOfUs(uint64_t{watch_.row_ticks} * gus_reg::kTickUs, rate);
         const uint64_t now = card_.frames_elapsed();
         if (now < row_end && !pump.Step(row_end - now)) return false;
         const uint64_t tail_end =
@@ -256,15 +255,15 @@ class Render {
     }
 
     void Report(const FramePump& pump, bool tail) {
-        if (observer_ == nullptr || pump.frames() < next_report_) return;
-        next_report_ = pump.frames() + kProgressEveryFrames;
-        observer_->Progress({Player().order.load(), Player().last_order, pump.frames(),
+        if (observer_ == nullptr || pump.Frames() < next_report_) return;
+        next_report_ = pump.Frames() + kProgressEveryFrames;
+        observer_->Progress({Player().order.load(), Player().last_order, pump.Frames(),
                              card_.output_rate_hz(), tail});
     }
 
     // The replacing file refuses a target that is neither a regular file nor a folder with EINVAL.
     std::string OutputRefusal() const {
-        if (output_.refusal() != nullptr) return output_.refusal();
+        if (output_.Refusal() != nullptr) return output_.Refusal();
         return OpenErrorText(errno == EINVAL ? kNotRegularFile : errno);
     }
 
@@ -284,7 +283,7 @@ class Render {
     pc::HostDos dos_;
     pc::Machine machine_{dos_};
     audio::FrameFifo fifo_{gf1::kOutputFifoFrames};
-    gf1::Card card_{machine_, gf1::CardSetting{kBasePort, options_.memory_kb}, fifo_};
+    gf1::Card card_{machine_, gf1::CardSetting{gf1::kDefaultBasePort, options_.memory_kb}, fifo_};
     StopWatch watch_{&card_};
     RenderNotices notices_;
     ReplacingFile output_;

@@ -58,7 +58,7 @@ struct RenderFixture {
     }
     ScratchFolder folder;
     RenderOptions options;
-    FilesAtMessage observer{folder.path()};
+    FilesAtMessage observer{folder.Path()};
 };
 
 // The render's size is known only at its end: it is never written in place, so a file
@@ -67,13 +67,13 @@ TEST(RenderModule, AFolderThatTakesNoNewFileRefusesTheRender) {
     RenderFixture render;
     testing::internal::CaptureStderr();
     {
-        const ScopedReadOnlyFolder read_only(render.folder.path());
+        const ScopedReadOnlyFolder read_only(render.folder.Path());
         EXPECT_EQ(RenderModule(render.options, &render.observer), RenderStatus::kFailed);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "error: Cannot write " + render.options.output + ": The folder takes no new file.\n");
     EXPECT_EQ(Contents(render.options.output), "kept");
-    EXPECT_EQ(FilesIn(render.folder.path()), 2u);
+    EXPECT_EQ(FilesIn(render.folder.Path()), 2u);
 }
 
 // A failed close is a failed render; its temporary file is gone before the message.
@@ -83,13 +83,13 @@ TEST(RenderModule, AFailedCloseKeepsTheOldFileAndLeavesNoTemporaryFile) {
     {
         const ScopedReplacingFileFaults faults({.close_fails = true});
         EXPECT_EQ(RenderModule(render.options, &render.observer), RenderStatus::kFailed);
-        EXPECT_TRUE(faults.spent());
+        EXPECT_TRUE(faults.Spent());
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "error: Cannot write " + render.options.output + ": Input/output error\n");
     EXPECT_EQ(render.observer.files, std::vector<size_t>{2});
     EXPECT_EQ(Contents(render.options.output), "kept");
-    EXPECT_EQ(FilesIn(render.folder.path()), 2u);
+    EXPECT_EQ(FilesIn(render.folder.Path()), 2u);
 }
 
 TEST(RenderModule, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
@@ -104,7 +104,7 @@ TEST(RenderModule, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
         << message;
     EXPECT_EQ(render.observer.files, std::vector<size_t>{2});
     EXPECT_EQ(Contents(render.options.output), "kept");
-    EXPECT_EQ(FilesIn(render.folder.path()), 2u);
+    EXPECT_EQ(FilesIn(render.folder.Path()), 2u);
 }
 
 TEST(RenderModule, AnotherUsersLinkInASharedFolderIsRefused) {
@@ -129,8 +129,8 @@ TEST(RenderModule, AnotherUsersLinkInASharedFolderIsRefused) {
 // room for little more than the output's.
 TEST(RenderModule, ARelativeOutputInAFolderNearTheLongestPathIsWritten) {
     ScratchFolder folder;
-    const ScopedDeepCurrentFolder deep(folder.path(), 4080);
-    ASSERT_TRUE(deep.ok());
+    const ScopedDeepCurrentFolder deep(folder.Path(), 4080);
+    ASSERT_TRUE(deep.Ok());
     ASSERT_TRUE(WriteTestModule("note.669", OneNote()));
     std::ofstream("out.wav") << "old";
     RenderOptions options;

@@ -54,7 +54,7 @@ std::string BoxesText(const std::vector<Notice>& boxes) {
 
 std::string LoadModule(const std::string& path, const Regular&) {
     Session session;
-    EXPECT_EQ(LoadSong(path), LoadResult::kCannotOpen) << path;
+    EXPECT_EQ(LoadSong(path).kind, FileError::kCannotOpen) << path;
     return BoxesText(session.notices.Boxes());
 }
 
@@ -68,10 +68,10 @@ std::string LoadSample(const std::string& path, const Regular&) {
 std::string ReadConfiguration(const std::string& path, const Regular&) {
     const BaseLayers session;
     Settings().song_path = "/kept/";
-    const int error = ReadConfig(path);
+    const bool read = static_cast<bool>(ReadConfig(path));
     const bool kept = Settings().song_path == "/kept/" && Settings().loop_rippp == 1 &&
                       Settings().sanity_checking == 1 && Settings().hex_display == 0;
-    return error != 0 && kept ? "refused, settings kept\n" : "read\n";
+    return !read && kept ? "refused, settings kept\n" : "read\n";
 }
 
 std::string Render(const std::string& input, const std::string& output) {
@@ -95,7 +95,7 @@ std::string RenderTo(const std::string& path, const Regular& regular) {
 
 std::string SaveModule(const std::string& path, const Regular& regular) {
     Session session;
-    EXPECT_EQ(LoadSong(regular.module), LoadResult::kLoaded);
+    EXPECT_EQ(LoadSong(regular.module).kind, FileError::kNone);
     session.notices.log.clear();
     EXPECT_FALSE(SaveSong(path)) << path;
     return BoxesText(session.notices.Boxes());

@@ -28,8 +28,27 @@ enum class SongChange : uint8_t {
     kMessage,        // the song message
 };
 
+// Told of every outermost step and of every save, by the log; the undo history is one.
+class ChangeListener {
+  public:
+    // A step of `kind` opens; nothing of it has changed yet.
+    virtual void StepOpened(SongChange kind) = 0;
+    // The step opened last closes; handed_on when something in it changed.
+    virtual void StepClosed(bool handed_on) = 0;
+    // The Song is the one in its file: a new or loaded Song, or a successful save.
+    virtual void SongSaved() = 0;
+
+  protected:
+    ~ChangeListener() = default;
+};
+
 class ChangeLog {
   public:
+    // Installed once; nullptr for none.
+    void Listen(ChangeListener* listener) { listener_ = listener; }
+    // Tells the listener of a save (MarkSongSaved).
+    void MarkSaved();
+
     // Opens a step of `kind`; inside an open step, joins it (the outer kind names the step).
     void Open(SongChange kind);
     // Something differs from before the open step.
@@ -42,6 +61,7 @@ class ChangeLog {
     SongChange LastStep() const { return last_; }
 
   private:
+    ChangeListener* listener_ = nullptr;
     int depth_ = 0;
     bool changed_ = false;
     SongChange open_ = SongChange::kSlot;

@@ -75,6 +75,7 @@ void MarkSongModified() {
 
 void MarkSongSaved() {
     Parts().modified = false;
+    SongChanges().MarkSaved();
 }
 
 SongParts::SongParts() {

@@ -160,7 +160,8 @@ bool SongModified();
 // The flag alone, for what the Parts mark modified without a change of its own (opening the
 // message editor, a sample load refused for want of room).
 void MarkSongModified();
-// A new Song, a fresh song window and a successful save: the Song is the one in its file.
+// A new Song, a fresh song window and a successful save: the Song is the one in its file. The
+// change log's listener is told (song/change_log.h).
 void MarkSongSaved();
 // Card memory in use: 160 + the sum of the stored sample blocks.
 int32_t& UsedBytes();

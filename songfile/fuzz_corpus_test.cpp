@@ -22,18 +22,13 @@
 namespace {
 
 // A new corpus file needs its line here.
-const std::map<std::string, LoadResult> kExpected = {
-    {"bad_loop.669", LoadResult::kLoaded},
-    {"comment_and_short.669", LoadResult::kLoaded},
-    {"empty_song.669", LoadResult::kLoaded},
-    {"extended.669", LoadResult::kLoaded},
-    {"huge_claim.669", LoadResult::kBeyondCardMemory},
-    {"looping.669", LoadResult::kLoaded},
-    {"one_byte.669", LoadResult::kNotA669},
-    {"one_shot.669", LoadResult::kLoaded},
-    {"text.669", LoadResult::kNotA669},
-    {"truncated.669", LoadResult::kLoaded},
-    {"zero_bytes.669", LoadResult::kNotA669},
+const std::map<std::string, FileError> kExpected = {
+    {"bad_loop.669", FileError::kNone},        {"comment_and_short.669", FileError::kNone},
+    {"empty_song.669", FileError::kNone},      {"extended.669", FileError::kNone},
+    {"huge_claim.669", FileError::kTooLarge},  {"looping.669", FileError::kNone},
+    {"one_byte.669", FileError::kBadFormat},   {"one_shot.669", FileError::kNone},
+    {"text.669", FileError::kBadFormat},       {"truncated.669", FileError::kNone},
+    {"zero_bytes.669", FileError::kBadFormat},
 };
 
 // The card and the Song as the fuzzers run them.
@@ -51,7 +46,7 @@ TEST_F(FuzzCorpus, EveryFileLoadsWithItsResultAndKeepsTheLayout) {
         const std::string name = file.path().filename().string();
         ++files;
         ClearSong();
-        const LoadResult result = LoadSong(file.path().string());
+        const FileError result = LoadSong(file.path().string()).kind;
         const auto expected = kExpected.find(name);
         ASSERT_NE(expected, kExpected.end()) << name << " has no expected result";
         EXPECT_EQ(static_cast<int>(result), static_cast<int>(expected->second)) << name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -104,9 +105,16 @@ bool ReadSome(std::FILE* file, void* bytes, size_t count, size_t* got = nullptr)
     return n == count || std::ferror(file) == 0;
 }
 
-LoadResult Refuse(LoadResult result) {
+// Clears the Song and says why the read stopped, `offset` bytes after it began.
+FileResult Refuse(FileError kind, int64_t offset) {
     ClearSong();
-    return result;
+    return Failure(kind, 0, offset);
+}
+
+// A failed read: the offset is where the stream stopped, when it can tell.
+FileResult RefuseRead(std::FILE* file, long start) {
+    const long at = start < 0 ? -1 : std::ftell(file);
+    return Refuse(FileError::kReadError, at < 0 ? -1 : at - start);
 }
 
 bool Write(std::FILE* file, const void* bytes, size_t count) {
@@ -147,30 +155,37 @@ bool WriteSong(std::FILE* file, const SongHeader& header) {
 
 }  // namespace
 
-LoadResult ReadSong(const std::string& file_name) {
+bool WriteSongTo(std::FILE* file) {
+    Song().sample_count = static_cast<uint8_t>(CountSamples());
+    Song().pattern_count = static_cast<uint8_t>(CountPatterns());
+    return WriteSong(file, Song().Header());
+}
+
+FileResult ReadSong(const std::string& file_name) {
     const OpenedFile file = OpenRegularFile(file_name);
-    if (!file.stream) return LoadResult::kCannotOpen;
+    if (!file.stream) return Failure(FileError::kCannotOpen, file.error);
     return ReadSongFrom(file.stream.get());
 }
 
-LoadResult ReadSongFrom(std::FILE* file) {
+FileResult ReadSongFrom(std::FILE* file) {
+    const long start = std::ftell(file);
     // Where the file ends early, the cleared values stay.
     SongHeader header = Song().Header();
     size_t got = 0;
-    if (!ReadSome(file, &header, kSongHeaderBytes, &got)) return Refuse(LoadResult::kReadError);
-    if (got < kSignatureBytes || !HeaderFits(header)) return Refuse(LoadResult::kNotA669);
+    if (!ReadSome(file, &header, kSongHeaderBytes, &got)) return RefuseRead(file, start);
+    if (got < kSignatureBytes || !HeaderFits(header)) return Refuse(FileError::kBadFormat, 0);
     Song().Header() = header;
 
     std::array<Placement, kSampleCount> placements{};
     int64_t a = kEmptyUsedBytes;
     for (int i = 0; i < header.sample_count; ++i) {
         std::array<uint8_t, kSampleHeaderBytes> raw{};
-        if (!ReadSome(file, raw.data(), raw.size())) return Refuse(LoadResult::kReadError);
+        if (!ReadSome(file, raw.data(), raw.size())) return RefuseRead(file, start);
         SampleEntry& entry = Song().samples[i];
         std::copy_n(raw.begin(), kSampleNameBytes, entry.name.begin());
         if (!Place(ReadLe32(&raw[kLengthOffset]), ReadLe32(&raw[kLoopStartOffset]),
                    ReadLe32(&raw[kLoopEndOffset]), a, entry, placements[i])) {
-            return Refuse(LoadResult::kNotA669);
+            return Refuse(FileError::kBadFormat, kSongHeaderBytes + i * kSampleHeaderBytes);
         }
         a += placements[i].load_bytes;
     }
@@ -179,7 +194,7 @@ LoadResult ReadSongFrom(std::FILE* file) {
 
     for (int p = 0; p < header.pattern_count; ++p) {
         if (!ReadSome(file, Song().patterns[p]->Bytes(), kPatternBytes)) {
-            return Refuse(LoadResult::kReadError);
+            return RefuseRead(file, start);
         }
     }
     for (int i = 0; i < header.sample_count; ++i) {
@@ -189,28 +204,31 @@ LoadResult ReadSongFrom(std::FILE* file) {
         }
         SkipInFile(file, placements[i].skip_bytes);
         // Both stop quietly at the end of the file and at a read error; the stream tells which.
-        if (std::ferror(file) != 0) return Refuse(LoadResult::kReadError);
+        if (std::ferror(file) != 0) return RefuseRead(file, start);
     }
-    return UsedBytes() > CardMemorySize() ? LoadResult::kBeyondCardMemory : LoadResult::kLoaded;
+    if (UsedBytes() > CardMemorySize()) return Failure(FileError::kTooLarge);
+    return {};
 }
 
 namespace {
 
 // Shows the message box of a read's result, if any.
-LoadResult ReportLoadResult(LoadResult result) {
-    switch (result) {
-        case LoadResult::kLoaded:
+FileResult ReportLoadResult(FileResult result) {
+    switch (result.kind) {
+        case FileError::kNone:
             break;
-        case LoadResult::kCannotOpen:
+        case FileError::kCannotOpen:
             ErrorBox("Error opening 669 file.");
             break;
-        case LoadResult::kNotA669:
+        case FileError::kBadFormat:
             ErrorBox("File is not a 669 module.");
             break;
-        case LoadResult::kReadError:
+        case FileError::kReadError:
+        case FileError::kWriteError:  // a read returns neither of these two
+        case FileError::kRefused:
             ErrorBox("Error reading 669 file.");
             break;
-        case LoadResult::kBeyondCardMemory:
+        case FileError::kTooLarge:
             ErrorBox("You don`t have enough GUS memory to fully edit this rippp.");
             break;
     }
@@ -219,12 +237,12 @@ LoadResult ReportLoadResult(LoadResult result) {
 
 }  // namespace
 
-LoadResult LoadSong(const std::string& file_name) {
+FileResult LoadSong(const std::string& file_name) {
     const WaitText wait("Loading 669...");
     return ReportLoadResult(ReadSong(file_name));
 }
 
-LoadResult LoadSongFrom(std::FILE* file) {
+FileResult LoadSongFrom(std::FILE* file) {
     const WaitText wait("Loading 669...");
     return ReportLoadResult(ReadSongFrom(file));
 }
@@ -239,33 +257,58 @@ bool HoldsSomethingElse(const std::string& file_name) {
     return got < signature.size() || !IsModuleSignature(signature);
 }
 
-bool SaveSong(const std::string& file_name) {
-    const WaitText wait("Saving 669...");
-    if (UsedBytes() > CardMemorySize()) {
-        ErrorBox("Can`t save. The samples need more GUS memory than the card has.");
-        return false;
-    }
+namespace {
+
+// The save itself; shows nothing but the question about a file that is no module.
+FileResult WriteSongFile(const std::string& file_name) {
+    if (UsedBytes() > CardMemorySize()) return Failure(FileError::kTooLarge);
     Song().signature = Settings().extended_commands ? kExtendedSignature : kStandardSignature;
     // A save checks the Song whatever the Sanity Checking option says.
-    if (!SanityCheck(true) || !SamplesPresent(true)) {
-        ErrorBox("Can`t save. 669 is incomplete.");
-        return false;
-    }
+    if (!SanityCheck(true) || !SamplesPresent(true)) return Failure(FileError::kBadFormat);
     if (HoldsSomethingElse(file_name) &&
         !ReplaceBox(StripDirectory(file_name) + " is not a 669 module. Replace it?")) {
-        return false;
+        return Failure(FileError::kRefused);
     }
-    Song().sample_count = static_cast<uint8_t>(CountSamples());
-    Song().pattern_count = static_cast<uint8_t>(CountPatterns());
     ReplacingFile file;
-    if (!file.Open(file_name) || !WriteSong(file.stream(), Song().Header()) || !file.Commit()) {
-        const std::string failure = SaveFailureText(file, kErrorSaving);
+    const bool opened = file.Open(file_name);
+    if (!opened || !WriteSongTo(file.Stream()) || !file.Commit()) {
+        FileResult result =
+            Failure(opened ? FileError::kWriteError : FileError::kCannotOpen, errno);
+        result.message = SaveFailureText(file, kErrorSaving);
         file.Discard();  // no temporary file left while the box is up
-        ErrorBox(failure);
-        return false;
+        return result;
     }
-    MarkSongSaved();
-    return true;
+    return {};
+}
+
+// Shows the message box of a save's result, if any.
+FileResult ReportSaveResult(FileResult result) {
+    switch (result.kind) {
+        case FileError::kNone:
+        case FileError::kRefused:  // the user answered No
+            break;
+        case FileError::kTooLarge:
+            ErrorBox("Can`t save. The samples need more GUS memory than the card has.");
+            break;
+        case FileError::kBadFormat:
+            ErrorBox("Can`t save. 669 is incomplete.");
+            break;
+        case FileError::kCannotOpen:
+        case FileError::kReadError:
+        case FileError::kWriteError:
+            ErrorBox(result.message);
+            break;
+    }
+    return result;
+}
+
+}  // namespace
+
+FileResult SaveSong(const std::string& file_name) {
+    const WaitText wait("Saving 669...");
+    FileResult result = ReportSaveResult(WriteSongFile(file_name));
+    if (result) MarkSongSaved();
+    return result;
 }
 
 bool WriteSongCopy(const std::string& file_name) {
@@ -284,7 +327,7 @@ bool WriteSongCopy(const std::string& file_name) {
     }
     header.pattern_count = static_cast<uint8_t>(patterns);
     ReplacingFile file;
-    if (!file.Open(file_name) || !WriteSong(file.stream(), header) || !file.Commit()) {
+    if (!file.Open(file_name) || !WriteSong(file.Stream(), header) || !file.Commit()) {
         file.Discard();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +126,7 @@ class SongFileTest : public SessionTest<GusLayers> {
         WriteFile(path, bytes);
         ClearSong();
         notices_.log.clear();
-        LoadSong(path);
+        static_cast<void>(LoadSong(path));
     }
 
     std::vector<Notice> Errors(std::initializer_list<const char*> texts) {
@@ -257,9 +258,9 @@ TEST_F(SongFileTest, LoopPointsOutsideTheBlockNeverReachThePlayer) {
 
 // A folder opens for reading on this host, but a read from it fails: it is no file either.
 TEST_F(SongFileTest, AFileThatCannotBeOpenedIsReported) {
-    for (const std::string& name : {folder_.File("missing.669"), folder_.path()}) {
+    for (const std::string& name : {folder_.File("missing.669"), folder_.Path()}) {
         notices_.log.clear();
-        LoadSong(name);
+        static_cast<void>(LoadSong(name));
         EXPECT_EQ(notices_.Boxes(), Errors({"Error opening 669 file."})) << name;
         EXPECT_EQ(notices_.CurrentWaitText(), "") << name;
     }
@@ -334,7 +335,7 @@ TEST_F(SmallCardTest, SamplesPastTheCardMemoryAreReportedAndTheSongStaysLoaded) 
     EXPECT_TRUE(Song().samples[1].HoldsSample());
     EXPECT_EQ(Song().sequence[0], 0);
     ClearSong();
-    EXPECT_EQ(ReadSong(folder_.File("in.669")), LoadResult::kBeyondCardMemory);
+    EXPECT_EQ(ReadSong(folder_.File("in.669")).kind, FileError::kTooLarge);
 }
 
 // 256 KB = 262144 bytes: samples of 262144 - 160 bytes end exactly at the top of card memory.
@@ -363,7 +364,7 @@ TEST_F(SmallCardTest, ASongWhoseSamplesDoNotFitIsNotSaved) {
     const std::string path = folder_.File("original.669");
     WriteFile(path, original);
     ClearSong();
-    LoadSong(path);
+    static_cast<void>(LoadSong(path));
     ASSERT_EQ(UsedBytes(), 262'160);
     MarkSongModified();
     notices_.log.clear();
@@ -379,7 +380,7 @@ TEST_F(SmallCardTest, ASongWhoseSamplesDoNotFitIsNotSaved) {
     // A 1 KB file that claims a huge sample.
     Bytes claim = Build(header, {{"huge", 0x7000'0000, 0, 0xFFFFF, Ramp(600, 0)}}, {Pattern{}});
     Load(claim);
-    EXPECT_FALSE(SaveSong(folder_.File("huge.669")));
+    EXPECT_EQ(SaveSong(folder_.File("huge.669")).kind, FileError::kTooLarge);
     EXPECT_FALSE(std::filesystem::exists(folder_.File("huge.669")));
 }
 
@@ -489,7 +490,7 @@ TEST_F(SongFileTest, SavingOverAFileThatIsNotAModuleAsksFirst) {
         MarkSongModified();
         notices_.log.clear();
         notices_.confirm_answer = answer;
-        EXPECT_EQ(SaveSong(target), answer);
+        EXPECT_EQ(SaveSong(target).kind, answer ? FileError::kNone : FileError::kRefused);
         EXPECT_EQ(notices_.Boxes(), (std::vector<Notice>{{NoticeKind::kConfirm,
                                                           "notes.txt is not a 669 module. "
                                                           "Replace it?"}}));
@@ -548,7 +549,7 @@ TEST_F(SongFileTest, AnIncompleteSongIsNotSaved) {
     Settings().sanity_checking = 0;
     MarkSongModified();
     const std::string saved = folder_.File("none.669");
-    EXPECT_FALSE(SaveSong(saved));
+    EXPECT_EQ(SaveSong(saved).kind, FileError::kBadFormat);
     EXPECT_EQ(notices_.Boxes(),
               Errors({"You have nothing in the sequence list.", "Can`t save. 669 is incomplete."}));
     EXPECT_EQ(Settings().sanity_checking, 0) << "the option is put back";
@@ -604,7 +605,7 @@ class FailedSaveTest : public SongFileTest {
 
     size_t Entries() const {
         size_t entries = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.path()))
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder_.Path()))
             ++entries;
         return entries;
     }
@@ -628,7 +629,9 @@ TEST_F(FailedSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
     for (const uint64_t limit : {0ull, 100ull, 497ull, 700ull, 5000ull, 20'000ull}) {
         {
             const ScopedFileSizeLimit full(limit);
-            EXPECT_FALSE(SaveSong(target_)) << "limit " << limit;
+            const FileResult saved = SaveSong(target_);
+            EXPECT_EQ(saved.kind, FileError::kWriteError) << "limit " << limit;
+            EXPECT_EQ(saved.system_error, EFBIG) << "limit " << limit;
         }
         ExpectOldFileKept();
     }
@@ -638,7 +641,7 @@ TEST_F(FailedSaveTest, AFullDiskKeepsTheOldFileAndSaysSo) {
 TEST_F(FailedSaveTest, AReadOnlyFolderIsSavedInPlace) {
     const SongImage loaded = Capture();
     {
-        const ScopedReadOnlyFolder read_only(folder_.path());
+        const ScopedReadOnlyFolder read_only(folder_.Path());
         EXPECT_FALSE(SaveSong(folder_.File("new.669")));
         EXPECT_EQ(notices_.Boxes(), Errors({"Error saving 669 module."}));
         EXPECT_TRUE(SongModified());
@@ -665,12 +668,12 @@ TEST_F(FailedSaveTest, AFailedSaveInPlaceKeepsTheOldFileAndSaysSo) {
         {{.reserve_fails = true},
          "Can`t save. The folder takes no new file, and the disk has no room for the whole file."},
     };
-    const ScopedReadOnlyFolder read_only(folder_.path());
+    const ScopedReadOnlyFolder read_only(folder_.Path());
     for (const auto& c : cases) {
         {
             const ScopedReplacingFileFaults faults(c.faults);
             EXPECT_FALSE(SaveSong(target_));
-            EXPECT_TRUE(faults.spent());
+            EXPECT_TRUE(faults.Spent());
         }
         ExpectOldFileKept(c.box);
     }
@@ -689,7 +692,7 @@ TEST_F(FailedSaveTest, AFailedWriteOrCloseKeepsTheOldFileAndSaysSo) {
         {
             const ScopedReplacingFileFaults faults(faults_case);
             EXPECT_FALSE(SaveSong(target_));
-            EXPECT_TRUE(faults.spent());
+            EXPECT_TRUE(faults.Spent());
         }
         ExpectOldFileKept();
     }
@@ -714,7 +717,7 @@ TEST_F(FailedSaveTest, AnotherUsersLinkInASharedFolderIsRefused) {
 }
 
 TEST_F(FailedSaveTest, ASaveIntoAMissingFolderIsReported) {
-    EXPECT_FALSE(SaveSong(folder_.File("no/such/folder.669")));
+    EXPECT_EQ(SaveSong(folder_.File("no/such/folder.669")).kind, FileError::kCannotOpen);
     ExpectOldFileKept();
 }
 
@@ -783,7 +786,7 @@ TEST_F(SongFileTest, AFileTooShortForASignatureIsNoModule) {
         EXPECT_EQ(notices_.CurrentWaitText(), "");
         const std::string path = folder_.File("in.669");
         ClearSong();
-        EXPECT_EQ(ReadSong(path), LoadResult::kNotA669) << bytes.size();
+        EXPECT_EQ(ReadSong(path).kind, FileError::kBadFormat) << bytes.size();
     }
     Load(Bytes{'i', 'f'});
     EXPECT_TRUE(notices_.Boxes().empty()) << "a signature alone is a module that ends early";
@@ -792,14 +795,25 @@ TEST_F(SongFileTest, AFileTooShortForASignatureIsNoModule) {
 TEST_F(SongFileTest, ReadSongSaysWhatHappenedWithoutABox) {
     const std::string path = folder_.File("r.669");
     WriteFile(path, Build(RichHeader(), RichSamples(), RichPatterns()));
-    EXPECT_EQ(ReadSong(path), LoadResult::kLoaded);
+    EXPECT_EQ(ReadSong(path).kind, FileError::kNone);
     ClearSong();
-    EXPECT_EQ(ReadSong(folder_.File("missing.669")), LoadResult::kCannotOpen);
-    EXPECT_EQ(ReadSong(folder_.path()), LoadResult::kCannotOpen);
+    EXPECT_EQ(ReadSong(folder_.File("missing.669")).kind, FileError::kCannotOpen);
+    EXPECT_EQ(ReadSong(folder_.Path()).kind, FileError::kCannotOpen);
     WriteFile(path, Bytes(600, 'x'));
-    EXPECT_EQ(ReadSong(path), LoadResult::kNotA669);
+    EXPECT_EQ(ReadSong(path).kind, FileError::kBadFormat);
     EXPECT_TRUE(notices_.Boxes().empty());
     for (const Notice& notice : notices_.log) EXPECT_NE(notice.text, "Loading 669...");
+}
+
+// A refused file says where it went wrong: a sample header that does not fit is named by its
+// offset, a short file by the header's; a file that is not there by the system's error.
+TEST_F(SongFileTest, ARefusedReadSaysWhereAndWhy) {
+    const std::string path = folder_.File("in.669");
+    WriteFile(path, Build(NewHeader(), {OneShot("a", 100), {"huge", 0x7FFFFFF0, 0, 0, {}}}, {}));
+    EXPECT_EQ(ReadSong(path), Failure(FileError::kBadFormat, 0, 497 + 25));
+    WriteFile(path, Bytes{'i'});
+    EXPECT_EQ(ReadSong(path), Failure(FileError::kBadFormat, 0, 0));
+    EXPECT_EQ(ReadSong(folder_.File("missing.669")), Failure(FileError::kCannotOpen, ENOENT));
 }
 
 // Every read is checked: a failing read anywhere clears the Song and is told apart from the end
@@ -813,18 +827,18 @@ TEST_F(SongFileTest, AReadErrorClearsTheSongAndSaysSo) {
           patterns_at + 2000, data_at, data_at + 3000, data_at + 20'000, whole.size() - 5}) {
         ClearSong();
         const FailingReadStream file(whole, fail_at);
-        EXPECT_EQ(ReadSongFrom(file.stream()), LoadResult::kReadError) << fail_at;
+        EXPECT_EQ(ReadSongFrom(file.Stream()).kind, FileError::kReadError) << fail_at;
         EXPECT_EQ(Song().sequence[0], kEndOfSequence) << fail_at;
         EXPECT_FALSE(Song().samples[0].HasName()) << fail_at;
         EXPECT_EQ(UsedBytes(), 160) << fail_at;
     }
     ClearSong();
     const FailingReadStream intact(whole, whole.size());
-    EXPECT_EQ(ReadSongFrom(intact.stream()), LoadResult::kLoaded) << "the end is no error";
+    EXPECT_EQ(ReadSongFrom(intact.Stream()).kind, FileError::kNone) << "the end is no error";
 
     // The kernel's answer to a read of unmapped memory is an I/O error.
     notices_.log.clear();
-    EXPECT_EQ(LoadSong("/proc/self/mem"), LoadResult::kReadError);
+    EXPECT_EQ(LoadSong("/proc/self/mem").kind, FileError::kReadError);
     EXPECT_EQ(notices_.Boxes(), Errors({"Error reading 669 file."}));
     EXPECT_EQ(notices_.CurrentWaitText(), "");
 }

@@ -26,21 +26,21 @@ TEST_F(ListPaneTest, AClickOnARowSelectsItAndMovesTheScrollBarAsFar) {
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 2);
              EXPECT_EQ(w.SequencePane().Bar().Value(), 2);
-             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(kFocusedList)) << screen().Dump();
+             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(kFocusedList)) << Screen().Dump();
              EXPECT_EQ(AttrAt(kSequenceRows, 2), Colour(kFocusedRows));
              // Ten steps down: the cursor on the last row, rows 3 to 10 shown.
              for (int i = 0; i < 8; ++i) Click(kSequenceBar, 9);
          },
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 10);
-             EXPECT_EQ(Text(kSequenceRows, 2, 3), "003") << screen().Dump();
+             EXPECT_EQ(Text(kSequenceRows, 2, 3), "003") << Screen().Dump();
              Click(kSequenceRows, 4);  // the third row again: entry 3 + 2
          },
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 5);
              EXPECT_EQ(w.SequencePane().Bar().Value(), 5);
              EXPECT_EQ(Text(kSequenceRows, 2, 3), "003");
-             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(kFocusedList)) << screen().Dump();
+             EXPECT_EQ(AttrAt(kSequenceRows, 4), Colour(kFocusedList)) << Screen().Dump();
              Click(kSequenceRows + 8, 0);  // the heading: no row, nothing moves
              Click(kSequenceRows, 1);
          },
@@ -68,25 +68,25 @@ TEST_F(ListPaneTest, OneJumpCarriesTheCursorToTheLastRowAndTopByTheWholeDistance
     Run({[&] { w.SamplePane().Bar().SetValue(50); },
          [&] {
              for (int i = 0; i < 7; ++i) {
-                 EXPECT_EQ(Text(1, 2 + i, 3), "0" + std::to_string(50 + i)) << screen().Dump();
+                 EXPECT_EQ(Text(1, 2 + i, 3), "0" + std::to_string(50 + i)) << Screen().Dump();
              }
              EXPECT_EQ(AttrAt(1, 8), Colour(kFocusedList));
              EXPECT_EQ(w.SelectedSample(), 56);
              w.SamplePane().Bar().SetValue(63);  // top stops at 63 - 6
          },
          [&] {
-             EXPECT_EQ(Text(1, 2, 3), "057") << screen().Dump();
+             EXPECT_EQ(Text(1, 2, 3), "057") << Screen().Dump();
              EXPECT_EQ(w.SelectedSample(), 63);
              w.SamplePane().Bar().SetValue(1);  // back by 62: top stops at 0
          },
          [&] {
-             EXPECT_EQ(Text(1, 2, 3), "000") << screen().Dump();
+             EXPECT_EQ(Text(1, 2, 3), "000") << Screen().Dump();
              EXPECT_EQ(w.SelectedSample(), 0);
              w.SamplePane().Bar().SetValue(0);
              w.SamplePane().Bar().SetValue(58);  // one past the highest top
          },
          [&] {
-             EXPECT_EQ(Text(1, 2, 3), "057") << screen().Dump();
+             EXPECT_EQ(Text(1, 2, 3), "057") << Screen().Dump();
              EXPECT_EQ(Text(1, 8, 3), "063");
              EXPECT_EQ(w.SelectedSample(), 63);
          }});

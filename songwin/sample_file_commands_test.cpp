@@ -23,8 +23,8 @@ using Bytes = std::vector<uint8_t>;
 class SampleFileCommandsTest : public SongWindowFixture {
   protected:
     SampleFileCommandsTest() {
-        Settings().sample_path = samples_.path() + "/";
-        Settings().song_path = songs_.path() + "/";
+        Settings().sample_path = samples_.Path() + "/";
+        Settings().song_path = songs_.Path() + "/";
     }
 
     static std::string WriteFile(const std::string& path, const Bytes& bytes) {
@@ -51,8 +51,8 @@ class SampleFileCommandsTest : public SongWindowFixture {
     }
     // True when some line of the screen shows text.
     bool ScreenShows(const std::string& text) const {
-        for (int y = 0; y < screen().Size().y; ++y) {
-            if (screen().Text(0, y, screen().Size().x).find(text) != std::string::npos) {
+        for (int y = 0; y < Screen().Size().y; ++y) {
+            if (Screen().Text(0, y, Screen().Size().x).find(text) != std::string::npos) {
                 return true;
             }
         }
@@ -80,21 +80,21 @@ TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndAndAudioFilesAndLoadsTh
          [&] {
              const std::string wildcard = window->SampleFileName();
              EXPECT_EQ(wildcard.rfind(Settings().sample_path + "*.SND;", 0), 0u) << wildcard;
-             EXPECT_TRUE(ScreenShows("Load Sample (In 8 Bit Raw Unsigned)")) << screen().Dump();
+             EXPECT_TRUE(ScreenShows("Load Sample (In 8 Bit Raw Unsigned)")) << Screen().Dump();
              for (const char* name :
                   {"PIANO.SND", "kick.wav", "pad.AIFF", "hat.aif", "bell.flac"}) {
-                 EXPECT_TRUE(ScreenShows(name)) << name << "\n" << screen().Dump();
+                 EXPECT_TRUE(ScreenShows(name)) << name << "\n" << Screen().Dump();
              }
              EXPECT_FALSE(ScreenShows("notes.txt")) << "no sample file";
              EXPECT_FALSE(ScreenShows("raw.raw")) << "header-less audio is no audio file";
-             screen().PushText("PIANO.SND");
-             screen().PushKey(tv::kbEnter);
+             Screen().PushText("PIANO.SND");
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_TRUE(Song().samples[0].HoldsSample());
              EXPECT_EQ(UsedBytes(), 160 + 300);
              EXPECT_EQ(window->SampleFileName(), samples_.File("PIANO.SND"));
-             EXPECT_NE(SampleRowShowing("PIANO.SND"), -1) << screen().Dump();
+             EXPECT_NE(SampleRowShowing("PIANO.SND"), -1) << Screen().Dump();
              EXPECT_FALSE(ScreenShows("Load Sample")) << "the dialog is gone";
              EXPECT_TRUE(notices.Boxes().empty());
          }});
@@ -103,7 +103,7 @@ TEST_F(SampleFileCommandsTest, AddOpensTheSamplePathOnSndAndAudioFilesAndLoadsTh
 TEST_F(SampleFileCommandsTest, CancellingTheDialogChangesNothing) {
     WriteFile(samples_.File("PIANO.SND"), Ramp(300));
     Open();
-    Run({[&] { LoadSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEsc); },
+    Run({[&] { LoadSampleCommand(*window); }, [&] { Screen().PushKey(tv::kbEsc); },
          [&] {
              EXPECT_FALSE(Song().samples[0].HoldsSample());
              EXPECT_EQ(UsedBytes(), 160);
@@ -117,8 +117,8 @@ TEST_F(SampleFileCommandsTest, FlogProposesTheSongPathAndTheEntryNameAndWritesTh
     Run({[&] { Click(68, 4); },  // "~F~log Sample"
          [&] {
              EXPECT_EQ(window->SampleFileName(), songs_.File("PIANO.SND"));
-             EXPECT_TRUE(ScreenShows("Save sample as...")) << screen().Dump();
-             screen().PushKey(tv::kbEnter);
+             EXPECT_TRUE(ScreenShows("Save sample as...")) << Screen().Dump();
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_EQ(ReadFile(songs_.File("PIANO.SND")), Ramp(300));
@@ -140,7 +140,7 @@ TEST_F(SampleFileCommandsTest, FlogAsksBeforeItReplacesAFile) {
         Run({[&] { SaveSampleCommand(*window); },
              [&] {
                  EXPECT_EQ(window->SampleFileName(), songs_.File("TONE.WAV"));
-                 screen().PushKey(tv::kbEnter);
+                 Screen().PushKey(tv::kbEnter);
              },
              [&] {
                  EXPECT_EQ(notices.Boxes(),
@@ -159,16 +159,16 @@ TEST_F(SampleFileCommandsTest, EnterAtTheReplaceQuestionKeepsTheOldFile) {
     };
     for (const Case c : {Case{tv::kbEnter, false}, Case{tv::kbAltY, true}}) {
         NewApp();
-        const ScopedFrameworkNotices boxes(app());
+        const ScopedFrameworkNotices boxes(App());
         Open();
         ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("TONE.WAV"), Ramp(300))));
         const Bytes original = {'R', 'I', 'F', 'F'};
         WriteFile(songs_.File("TONE.WAV"), original);
-        Run({[&] { SaveSampleCommand(*window); }, [&] { screen().PushKey(tv::kbEnter); },
+        Run({[&] { SaveSampleCommand(*window); }, [&] { Screen().PushKey(tv::kbEnter); },
              [&] {
                  ASSERT_TRUE(ScreenShows("TONE.WAV already exists. Replace it?"))
-                     << screen().Dump();
-                 screen().PushKey(c.key);
+                     << Screen().Dump();
+                 Screen().PushKey(c.key);
              },
              [&] {
                  EXPECT_FALSE(ScreenShows("Replace it?")) << c.key;
@@ -195,7 +195,7 @@ TEST_F(SampleFileCommandsTest, DeleteAndInsertRedrawTheSampleList) {
     ASSERT_TRUE(LoadSampleFile(0, WriteFile(samples_.File("PIANO.SND"), Ramp(300))));
     Run({[&] { window->RedrawSampleRows(); },
          [&] {
-             EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << screen().Dump();
+             EXPECT_EQ(SampleRowShowing("PIANO.SND"), 2) << Screen().Dump();
              Click(27, 2);  // "~I~"
          },
          [&] {

@@ -30,7 +30,7 @@ bool SaveSongTo(SongWindow& window, const std::string& file_name) {
         !ReplaceBox(StripDirectory(file_name) + " already exists. Replace it?")) {
         return false;
     }
-    if (!SaveSong(file_name)) return false;
+    if (!SaveSong(file_name)) return false;  // SaveSong has shown why
     window.SetFileName(file_name);
     // The Song is in a file of the user's now: its recovered copy has served.
     if (!window.RecoveredFrom().empty()) {

@@ -32,6 +32,11 @@ SongLoopPane::SongLoopPane(const tv::Rect& bounds) : Group(bounds) {
     scroll_bar_->SetParams(Song().loop_order, 0, kSequenceLength - 1, 1, 1);
 }
 
+void SongLoopPane::ShowLoopOrder() {
+    scroll_bar_->SetValueWithoutNotify(Song().loop_order);
+    number_view_->DrawView();
+}
+
 void SongLoopPane::HandleEvent(tv::Event& event) {
     if (PlayerPlaying()) return;
     Group::HandleEvent(event);

@@ -26,6 +26,8 @@ class SongLoopPane : public tv::Group {
     void SetState(uint16_t flag, bool enable) override;
 
     tv::ScrollBar& Bar() const { return *scroll_bar_; }
+    // The bar and the number follow the Song's loop order, changing nothing.
+    void ShowLoopOrder();
 
   private:
     LoopOrderView* number_view_ = nullptr;

@@ -29,9 +29,9 @@ TEST_F(SongMessageTest, EscAtOnceMarksTheSongModifiedAndKeepsTheMessage) {
     const int64_t steps = SongChanges().Steps();
     Run({[&] { Click(63, 6); },  // Edit Song ~M~ess
          [&] {
-             EXPECT_EQ(Text(21, 5, 42).find(" Song Message Editor "), 10u) << screen().Dump();
-             EXPECT_EQ(Text(24, 6, 36), std::string(36, '\0')) << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+             EXPECT_EQ(Text(21, 5, 42).find(" Song Message Editor "), 10u) << Screen().Dump();
+             EXPECT_EQ(Text(24, 6, 36), std::string(36, '\0')) << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
          },
          [&] {
              EXPECT_TRUE(SongModified());
@@ -51,19 +51,19 @@ TEST_F(SongMessageTest, LinesStartFullAndComeBackAs36BytesWithZeroBytesAfterASho
     const int64_t steps = SongChanges().Steps();
     Run({[&] { Click(63, 6); },
          [&] {
-             EXPECT_EQ(Text(24, 6, 36), line1) << screen().Dump();
+             EXPECT_EQ(Text(24, 6, 36), line1) << Screen().Dump();
              EXPECT_EQ(Text(24, 8, 36), line3);
              // Line 1 is full: in insert mode typing does nothing; in overwrite mode it does.
-             screen().PushKey(tv::kbHome);
-             screen().PushText("J");
-             screen().PushKey(tv::kbIns);
-             screen().PushText("J");
+             Screen().PushKey(tv::kbHome);
+             Screen().PushText("J");
+             Screen().PushKey(tv::kbIns);
+             Screen().PushText("J");
              // Line 2 is full too: typing does nothing until its text is deleted.
-             screen().PushKey(tv::kbTab);
-             screen().PushText("X");
-             screen().PushKey(tv::kbDel);
-             screen().PushText("SHORT");
-             screen().PushKey(tv::kbEsc);
+             Screen().PushKey(tv::kbTab);
+             Screen().PushText("X");
+             Screen().PushKey(tv::kbDel);
+             Screen().PushText("SHORT");
+             Screen().PushKey(tv::kbEsc);
          },
          [&] {
              EXPECT_EQ(MessageLine(0), Padded("JELLO"));
@@ -78,11 +78,11 @@ TEST_F(SongMessageTest, TheCloseIconKeepsTheEdits) {
     Open();
     Run({[&] { Click(63, 6); },
          [&] {
-             screen().PushKey(tv::kbDel);  // all selected: the line is emptied
-             screen().PushText("BY ME");
+             Screen().PushKey(tv::kbDel);  // all selected: the line is emptied
+             Screen().PushText("BY ME");
              Click(24, 5);  // the close icon of the dialog's frame
          },
-         [&] { EXPECT_EQ(MessageLine(0), Padded("BY ME")) << screen().Dump(); }});
+         [&] { EXPECT_EQ(MessageLine(0), Padded("BY ME")) << Screen().Dump(); }});
 }
 
 }  // namespace

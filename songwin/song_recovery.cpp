@@ -76,7 +76,7 @@ bool WriteRecord(const std::string& record, const std::string& file_name, bool o
     ReplacingFile file;
     if (!file.Open(record)) return false;
     const std::string text = std::string(own_file ? kOwnFile : kNewSong) + "\n" + file_name;
-    if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size() || !file.Commit()) {
+    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size() || !file.Commit()) {
         file.Discard();
         return false;
     }

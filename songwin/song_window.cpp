@@ -20,6 +20,7 @@
 #include "song/song.h"
 #include "song/song_operations.h"
 #include "songfile/song_file.h"
+#include "songfile/undo_history.h"
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
 #include "songwin/sample_file_commands.h"
@@ -83,9 +84,10 @@ namespace {
 // Reads the module file into the Song; true when it was read as a module.
 std::function<bool()> Reading(const std::string& path) {
     if (path.empty()) return {};
+    // LoadSong has shown what went wrong; the window shows what was read.
     return [path] {
-        const LoadResult result = LoadSong(path);
-        return result == LoadResult::kLoaded || result == LoadResult::kBeyondCardMemory;
+        const FileResult result = LoadSong(path);
+        return result || result.kind == FileError::kTooLarge;
     };
 }
 
@@ -99,11 +101,14 @@ SongWindow::SongWindow(const RecoveredSong& recovered)
     : SongWindow(recovered.file_name, recovered.own_file, Reading(recovered.copy)) {
     recovered_from_ = recovered.copy;
     MarkSongModified();
+    SongUndoHistory().ForgetSavedPosition();
 }
 
 SongWindow::SongWindow(const std::string& file_name, const std::function<bool()>& fill)
     : SongWindow(file_name, false, fill) {
-    if (loaded_) MarkSongModified();
+    if (!loaded_) return;
+    MarkSongModified();
+    SongUndoHistory().ForgetSavedPosition();
 }
 
 SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
@@ -136,6 +141,7 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
                           {{39, 4, 49, 6}, "D~e~lete", cmDeleteOrder}});
     loop_pane_ = Insert(std::make_unique<SongLoopPane>(tv::Rect(40, 6, 45, 9)));
     MarkSongSaved();
+    SongUndoHistory().Clear();
     pattern_pane_ =
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
 
@@ -146,6 +152,7 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
 
 SongWindow::~SongWindow() {
     ForgetSongWindow(this);
+    SongUndoHistory().Clear();
 }
 
 std::string SongWindow::GetTitle(int max_length) {
@@ -158,6 +165,13 @@ void SongWindow::RedrawSampleRows() {
 
 void SongWindow::RedrawSequenceRows() {
     sequence_pane_->RedrawRows();
+}
+
+void SongWindow::ShowSong() {
+    sample_pane_->RedrawRows();
+    sequence_pane_->RedrawRows();
+    pattern_pane_->RedrawRows();
+    loop_pane_->ShowLoopOrder();
 }
 
 uint8_t SongWindow::SelectedSample() const {

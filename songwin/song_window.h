@@ -63,6 +63,8 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
 
     void RedrawSampleRows();
     void RedrawSequenceRows();
+    // Shows the Song as it is now in every list and the loop entry (after an undo or a redo).
+    void ShowSong();
     // The selected entry of each list (top row + cursor).
     uint8_t SelectedSample() const override;
     uint8_t SelectedOrder() const;

@@ -58,18 +58,18 @@ TEST_F(SongWindowKeysTest, TabAndShiftTabWalkTheControlsInInsertionOrderFromTheS
     script.push_back([&] {
         EXPECT_EQ(w.Current()->GetBounds(), kTabOrderFromSampleList[0]) << "on opening";
         // The sample list's cursor row in the focused colour, the sequence list's in its own.
-        EXPECT_EQ(AttrAt(1, 2), Colour(kFocusedCursor)) << screen().Dump();
+        EXPECT_EQ(AttrAt(1, 2), Colour(kFocusedCursor)) << Screen().Dump();
         EXPECT_EQ(AttrAt(31, 2), Colour(kCursorRow));
     });
     for (size_t i = 1; i <= n; ++i) {
-        script.push_back([&] { screen().PushKey(tv::kbTab); });
+        script.push_back([&] { Screen().PushKey(tv::kbTab); });
         script.push_back([&, i] {
             EXPECT_EQ(w.Current()->GetBounds(), kTabOrderFromSampleList[i % n])
                 << "Tab " << i << ": expected " << Describe(kTabOrderFromSampleList[i % n]);
         });
     }
     for (size_t i = 1; i <= n; ++i) {
-        script.push_back([&] { screen().PushKey(tv::kbShiftTab, tv::kbLeftShift); });
+        script.push_back([&] { Screen().PushKey(tv::kbShiftTab, tv::kbLeftShift); });
         script.push_back([&, i] {
             EXPECT_EQ(w.Current()->GetBounds(), kTabOrderFromSampleList[(n - i) % n])
                 << "Shift+Tab " << i;
@@ -82,34 +82,34 @@ TEST_F(SongWindowKeysTest, TheFocusedListOrLoopPaneStandsOutInEveryPalette) {
     for (const uint16_t mode : {tv::smCO80, tv::smBW80, tv::smMono}) {
         SCOPED_TRACE(mode);
         NewApp();
-        app().SetScreenMode(mode);
+        App().SetScreenMode(mode);
         Open();
         Run({[&] {
                  // The focused sample list in the framework's list colours, its cursor row
                  // apart from the others; the sequence list in the window's own colours.
-                 EXPECT_EQ(AttrAt(1, 2), Colour(kFocusedCursor)) << screen().Dump();
+                 EXPECT_EQ(AttrAt(1, 2), Colour(kFocusedCursor)) << Screen().Dump();
                  EXPECT_EQ(AttrAt(1, 3), Colour(kFocusedRow));
                  EXPECT_NE(Colour(kFocusedCursor), Colour(kFocusedRow));
                  EXPECT_NE(Colour(kFocusedRow), Colour(kRow));
                  EXPECT_EQ(AttrAt(31, 2), Colour(kCursorRow));
                  EXPECT_EQ(AttrAt(31, 3), Colour(kRow));
-                 for (int i = 0; i < 7; ++i) screen().PushKey(tv::kbTab);
+                 for (int i = 0; i < 7; ++i) Screen().PushKey(tv::kbTab);
              },
              [&] {
-                 EXPECT_EQ(AttrAt(31, 2), Colour(kFocusedCursor)) << screen().Dump();
+                 EXPECT_EQ(AttrAt(31, 2), Colour(kFocusedCursor)) << Screen().Dump();
                  EXPECT_EQ(AttrAt(1, 2), Colour(kCursorRow));
                  EXPECT_EQ(AttrAt(1, 3), Colour(kRow));
-                 for (int i = 0; i < 3; ++i) screen().PushKey(tv::kbTab);
+                 for (int i = 0; i < 3; ++i) Screen().PushKey(tv::kbTab);
              },
              [&] {
-                 EXPECT_EQ(AttrAt(41, 7), Colour(kFocusedValue)) << screen().Dump();
+                 EXPECT_EQ(AttrAt(41, 7), Colour(kFocusedValue)) << Screen().Dump();
                  EXPECT_NE(Colour(kFocusedValue), Colour(kRow));
                  EXPECT_EQ(AttrAt(31, 2), Colour(kCursorRow));
-                 screen().PushKey(tv::kbTab);
+                 Screen().PushKey(tv::kbTab);
              },
              [&] {
                  EXPECT_EQ(AttrAt(41, 7), Colour(kRow));
-                 EXPECT_EQ(AttrAt(50, 2), Colour(kFocusedCursor)) << screen().Dump();
+                 EXPECT_EQ(AttrAt(50, 2), Colour(kFocusedCursor)) << Screen().Dump();
              }});
     }
 }
@@ -148,18 +148,18 @@ TEST_F(SongWindowKeysTest, ListKeysMoveTheSelectionAndKeepTheScrollBarAndRowsInS
                          : c.rows_x == 31 ? w.SequencePane()
                                           : w.PatternPane();
         Run({[&] {
-                 for (int i = 0; i < c.tabs; ++i) screen().PushKey(tv::kbTab);
-                 for (uint16_t key : c.keys) screen().PushKey(key);
+                 for (int i = 0; i < c.tabs; ++i) Screen().PushKey(tv::kbTab);
+                 for (uint16_t key : c.keys) Screen().PushKey(key);
              },
              [&] {
                  EXPECT_EQ(pane.SelectedIndex(), c.selected);
                  EXPECT_EQ(pane.Bar().Value(), c.selected);
                  const std::string top = std::to_string(c.top);
                  EXPECT_EQ(Text(c.rows_x, 2, 3), std::string(3 - top.size(), '0') + top)
-                     << screen().Dump();
+                     << Screen().Dump();
                  // The selected entry's row is the one in the focused colour.
                  const int line = 2 + c.selected - c.top;
-                 EXPECT_EQ(AttrAt(c.rows_x, line), Colour(kFocusedCursor)) << screen().Dump();
+                 EXPECT_EQ(AttrAt(c.rows_x, line), Colour(kFocusedCursor)) << Screen().Dump();
                  // A click on the first row then moves as far as the rows show.
                  Click(c.rows_x, 2);
              },
@@ -174,10 +174,10 @@ TEST_F(SongWindowKeysTest, ListAndLoopKeysAreRefusedWhileThePlayerPlays) {
     SongWindow& w = Open();
     Run({[&] {
              Player().stopped.store(0);
-             screen().PushKey(tv::kbDown);
-             screen().PushKey(tv::kbEnd);
-             for (int i = 0; i < 10; ++i) screen().PushKey(tv::kbTab);  // the loop pane
-             screen().PushKey(tv::kbRight);
+             Screen().PushKey(tv::kbDown);
+             Screen().PushKey(tv::kbEnd);
+             for (int i = 0; i < 10; ++i) Screen().PushKey(tv::kbTab);  // the loop pane
+             Screen().PushKey(tv::kbRight);
          },
          [&] {
              EXPECT_EQ(w.SelectedSample(), 0);
@@ -185,18 +185,18 @@ TEST_F(SongWindowKeysTest, ListAndLoopKeysAreRefusedWhileThePlayerPlays) {
              EXPECT_EQ(Song().loop_order, 0);
              EXPECT_FALSE(SongModified());
              Player().stopped.store(1);
-             screen().PushKey(tv::kbRight);
+             Screen().PushKey(tv::kbRight);
          },
          [&] {
              EXPECT_EQ(Song().loop_order, 1);
-             EXPECT_EQ(Text(40, 7, 5), " 001 ") << screen().Dump();
+             EXPECT_EQ(Text(40, 7, 5), " 001 ") << Screen().Dump();
              EXPECT_TRUE(SongModified());
          }});
 }
 
 TEST_F(SongWindowKeysTest, TheWheelOverAListMovesItsSelectionButNotWhilePlaying) {
     SongWindow& w = Open();
-    auto wheel = [&](int notches) { screen().Push(tv::Event::Wheel(At(33, 4), notches)); };
+    auto wheel = [&](int notches) { Screen().Push(tv::Event::Wheel(At(33, 4), notches)); };
     Run({[&] { wheel(1); },
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 3);
@@ -207,7 +207,7 @@ TEST_F(SongWindowKeysTest, TheWheelOverAListMovesItsSelectionButNotWhilePlaying)
              // Entry 12 on the last row: rows from 5 on.
              EXPECT_EQ(w.SelectedOrder(), 12);
              EXPECT_EQ(w.SequencePane().Bar().Value(), 12);
-             EXPECT_EQ(Text(31, 2, 3), "005") << screen().Dump();
+             EXPECT_EQ(Text(31, 2, 3), "005") << Screen().Dump();
              EXPECT_EQ(AttrAt(31, 9), Colour(kCursorRow));
              // The sample list keeps the focus.
              EXPECT_EQ(AttrAt(1, 2), Colour(kFocusedCursor));
@@ -217,7 +217,7 @@ TEST_F(SongWindowKeysTest, TheWheelOverAListMovesItsSelectionButNotWhilePlaying)
              EXPECT_EQ(w.SelectedOrder(), 9);
              Player().stopped.store(0);
              wheel(-1);
-             screen().Push(tv::Event::Wheel(At(3, 4), 1));
+             Screen().Push(tv::Event::Wheel(At(3, 4), 1));
          },
          [&] {
              EXPECT_EQ(w.SelectedOrder(), 9);
@@ -245,14 +245,14 @@ TEST_F(SongWindowKeysTest, LoopPaneKeysStepAndJumpTheLoopEntry) {
         NewApp();
         Open();
         Run({[&] {
-                 for (int i = 0; i < 10; ++i) screen().PushKey(tv::kbTab);
-                 for (uint16_t key : c.keys) screen().PushKey(key);
+                 for (int i = 0; i < 10; ++i) Screen().PushKey(tv::kbTab);
+                 for (uint16_t key : c.keys) Screen().PushKey(key);
              },
              [&] {
                  EXPECT_EQ(Song().loop_order, c.loop_order);
                  const std::string n = std::to_string(c.loop_order);
                  EXPECT_EQ(Text(40, 7, 5), " " + std::string(3 - n.size(), '0') + n + " ")
-                     << screen().Dump();
+                     << Screen().Dump();
              }});
     }
 }
@@ -261,26 +261,26 @@ TEST_F(SongWindowKeysTest, EnterAndSpacePressTheFocusedButtonOrToggleTheFocusedB
     Open();
     Song().sequence[0] = 1;
     Run({[&] {
-             screen().PushKey(tv::kbEnter);  // the sample list: nothing
+             Screen().PushKey(tv::kbEnter);  // the sample list: nothing
              // A digit still presses its channel box, which takes the focus.
-             screen().PushText("3");
+             Screen().PushText("3");
          },
          [&] {
              EXPECT_EQ(Song().sequence[0], 1);
              EXPECT_EQ(Player().channel_switches[2].load(), 0);
-             EXPECT_EQ(Text(55, 4, 6), " [ ] 3") << screen().Dump();
-             screen().PushKey(tv::kbEnter);
+             EXPECT_EQ(Text(55, 4, 6), " [ ] 3") << Screen().Dump();
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_EQ(Player().channel_switches[2].load(), 1);
-             EXPECT_EQ(Text(55, 4, 6), " [X] 3") << screen().Dump();
-             screen().PushKey(tv::kbSpace);
+             EXPECT_EQ(Text(55, 4, 6), " [X] 3") << Screen().Dump();
+             Screen().PushKey(tv::kbSpace);
          },
          [&] {
              EXPECT_EQ(Player().channel_switches[2].load(), 0);
              // Tab on to the sequence's A~d~d, which Space presses: pattern 0 goes in first.
-             for (int i = 0; i < 13; ++i) screen().PushKey(tv::kbTab);
-             screen().PushKey(tv::kbSpace);
+             for (int i = 0; i < 13; ++i) Screen().PushKey(tv::kbTab);
+             Screen().PushKey(tv::kbSpace);
          },
          [&] {
              EXPECT_EQ(Song().sequence[0], 0);

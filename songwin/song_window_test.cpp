@@ -104,7 +104,7 @@ TEST_F(SongWindowTest, NewWindowShowsEmptyListsInEitherNumberMode) {
         Settings().hex_display = hex;
         NewApp();
         SongWindow* w = &Open();
-        tv::HeadlessScreen& fresh = screen();
+        tv::HeadlessScreen& fresh = Screen();
         // Ten steps down the pattern list: the cursor reaches the last row after seven, then
         // the rows move, so pattern 10 comes into view on the last row.
         for (int i = 0; i < 10; ++i) fresh.PushClick({53, 10});
@@ -135,7 +135,7 @@ TEST_F(SongWindowTest, NewWindowShowsEmptyListsInEitherNumberMode) {
             EXPECT_EQ(fresh.AttrAt(5, 10), w->MapColor(3));
             fresh.OnQueueEmpty(nullptr);
         });
-        app().Run();
+        App().Run();
         EXPECT_EQ(w->SelectedPattern(), 10);
         EXPECT_FALSE(SongModified());
     }
@@ -179,7 +179,7 @@ TEST_F(SongWindowTest, OpeningAFileLoadsItAndLeavesItUnmodified) {
     std::filesystem::remove_all(folder.parent_path());
     EXPECT_EQ(w.FileName(), file.string());
     Run({[&] {
-        EXPECT_EQ(Text(1, 2, 17), "000 NOTES        ") << screen().Dump();
+        EXPECT_EQ(Text(1, 2, 17), "000 NOTES        ") << Screen().Dump();
         EXPECT_EQ(Text(31, 2, 7), "000 002");
         EXPECT_EQ(Text(40, 7, 5), " 005 ");
         EXPECT_EQ(w.LoopPane().Bar().Value(), 5);
@@ -201,13 +201,13 @@ TEST_F(SongWindowTest, AddAndDeleteAtTheLastSequenceEntry) {
              EXPECT_EQ(w.SelectedOrder(), 127);
              EXPECT_EQ(Song().sequence[127], 5);
              EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, Song().sequence.begin()));
-             EXPECT_EQ(Text(31, 9, 7), "127 005") << screen().Dump();
+             EXPECT_EQ(Text(31, 9, 7), "127 005") << Screen().Dump();
              Click(41, 4);  // D~e~lete
          },
          [&] {
              EXPECT_EQ(Song().sequence[127], kEndOfSequence);
              EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, Song().sequence.begin()));
-             EXPECT_EQ(Text(31, 9, 7), "127 ---") << screen().Dump();
+             EXPECT_EQ(Text(31, 9, 7), "127 ---") << Screen().Dump();
              EXPECT_TRUE(SongModified());
          }});
 }
@@ -226,7 +226,7 @@ TEST_F(SongWindowTest, AddInsertsTheSelectedPatternAndDeleteCloses) {
              EXPECT_EQ(Song().sequence[1], 5);
              EXPECT_EQ(Song().sequence[2], 2);
              EXPECT_EQ(Song().sequence[3], kEndOfSequence);
-             EXPECT_EQ(Text(31, 4, 7), "002 002") << screen().Dump();
+             EXPECT_EQ(Text(31, 4, 7), "002 002") << Screen().Dump();
              Click(41, 4);
          },
          [&] {
@@ -239,7 +239,7 @@ TEST_F(SongWindowTest, EnterPressesOnlyAFocusedButton) {
     Open();
     Song().sequence[0] = 1;
     Song().sequence[1] = 2;
-    Run({[&] { screen().PushKey(tv::kbEnter); },
+    Run({[&] { Screen().PushKey(tv::kbEnter); },
          [&] {
              // The sample list has the focus: no button answers, nothing is deleted.
              EXPECT_EQ(Song().sequence[0], 1);
@@ -249,7 +249,7 @@ TEST_F(SongWindowTest, EnterPressesOnlyAFocusedButton) {
                  auto* button = dynamic_cast<tv::Button*>(view);
                  if (button && button->Command() == cmInsertOrder) button->Select();
              }
-             screen().PushKey(tv::kbEnter);
+             Screen().PushKey(tv::kbEnter);
          },
          [&] {
              EXPECT_EQ(Song().sequence[0], 0);
@@ -277,7 +277,7 @@ TEST_F(SongWindowTest, RenameStoresTheTypedNameWithZeroBytesAndEscKeepsTheOldOne
         SCOPED_TRACE(std::string("typed '") + c.keys + (c.esc ? "' and Esc" : "' and Enter"));
         NewApp();
         SongWindow* w = &Open();
-        tv::HeadlessScreen& s = screen();
+        tv::HeadlessScreen& s = Screen();
         Name(2, c.old_name);
         w->SamplePane().Bar().SetValue(2);
         s.PushClick(At(20, 8));  // ~R~ename
@@ -290,7 +290,7 @@ TEST_F(SongWindowTest, RenameStoresTheTypedNameWithZeroBytesAndEscKeepsTheOldOne
             EXPECT_EQ(s.Text(1, At(0, 4).y, 17), "002 " + shown) << s.Dump();
             s.OnQueueEmpty(nullptr);
         });
-        app().Run();
+        App().Run();
         std::array<uint8_t, 13> stored{};
         std::memcpy(stored.data(), c.stored, std::strlen(c.stored));
         EXPECT_EQ(Song().samples[2].name, stored);
@@ -304,7 +304,7 @@ TEST_F(SongWindowTest, RenameShowsInTheStatusLineOfAnOpenEditor) {
     SongWindow* w = &Open();
     Name(0, "OLD NAME");
     w->SamplePane().Bar().SetValue(0);
-    tv::HeadlessScreen& s = screen();
+    tv::HeadlessScreen& s = Screen();
     const auto status_line = [&] {
         for (int y = 0; y < 25; ++y) {
             const std::string line = s.Line(y);
@@ -355,7 +355,7 @@ TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
         Settings().hex_display = c.hex;
         NewApp();
         Open();
-        tv::HeadlessScreen& s = screen();
+        tv::HeadlessScreen& s = Screen();
         LoopingSample(0, 1000, c.end);
         Song().samples[0].loop_start = 1500;
         s.PushClick(At(26, 6));  // ~L~
@@ -371,7 +371,7 @@ TEST_F(SongWindowTest, EditLoopSetsTheOffsetInTheDisplayedBase) {
             EXPECT_EQ(s.Text(5, At(0, 9).y, 5), c.shown) << s.Dump();
             s.OnQueueEmpty(nullptr);
         });
-        app().Run();
+        App().Run();
         EXPECT_EQ(Song().samples[0].loop_start, c.loop_start);
         EXPECT_EQ(SongModified(), c.modified);
     }
@@ -384,20 +384,20 @@ TEST_F(SongWindowTest, EditLoopDoesNothingWithoutASampleOrWithoutLooping) {
     Run({[&] {
              EXPECT_EQ(Text(5, 9, 7), "nil    ");
              Click(26, 6);  // on entry 0: no sample
-             screen().PushText("99");
+             Screen().PushText("99");
          },
          [&] {
              // An entry field would show the typed text over the loop line.
-             EXPECT_EQ(Text(5, 9, 7), "nil    ") << screen().Dump();
+             EXPECT_EQ(Text(5, 9, 7), "nil    ") << Screen().Dump();
              w.SamplePane().Bar().SetValue(1);
          },
          [&] {
-             EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << screen().Dump();
+             EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << Screen().Dump();
              Click(26, 6);
-             screen().PushText("99");
+             Screen().PushText("99");
          },
          [&] {
-             EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << screen().Dump();
+             EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << Screen().Dump();
              EXPECT_EQ(Song().samples[1].loop_start, 1000);
              EXPECT_FALSE(SongModified());
          }});
@@ -413,12 +413,12 @@ TEST_F(SongWindowTest, ToggleLoopSwitchesTheSelectedEntryAndRedrawsItsLoopLine) 
          },
          [&] {
              EXPECT_EQ(Song().samples[3].no_loop, 1);
-             EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << screen().Dump();
+             EXPECT_EQ(Text(5, 9, 7), "NO LOOP") << Screen().Dump();
              Click(20, 6);
          },
          [&] {
              EXPECT_EQ(Song().samples[3].no_loop, 0);
-             EXPECT_EQ(Text(5, 9, 7), "100    ") << screen().Dump();
+             EXPECT_EQ(Text(5, 9, 7), "100    ") << Screen().Dump();
          }});
 }
 
@@ -436,19 +436,19 @@ TEST_F(SongWindowTest, SampleButtonsReachTheirCommandsOnlyWhileStopped) {
              Click(26, 2);
          },
          [&] {
-             EXPECT_EQ(Text(1, 2, 5), "000  ") << screen().Dump();
+             EXPECT_EQ(Text(1, 2, 5), "000  ") << Screen().Dump();
              EXPECT_EQ(Text(1, 3, 5), "001 A");
              Click(20, 4);  // Dele~t~e
          },
          [&] {
-             EXPECT_EQ(Text(1, 2, 5), "000 A") << screen().Dump();
+             EXPECT_EQ(Text(1, 2, 5), "000 A") << Screen().Dump();
              Click(20, 2);  // ~A~dd
          },
          [&] {
-             EXPECT_NE(screen().Dump().find("Load Sample (In 8 Bit Raw Unsigned)"),
+             EXPECT_NE(Screen().Dump().find("Load Sample (In 8 Bit Raw Unsigned)"),
                        std::string::npos)
-                 << screen().Dump();
-             screen().PushKey(tv::kbEsc);
+                 << Screen().Dump();
+             Screen().PushKey(tv::kbEsc);
              Click(63, 4);  // ~F~log Sample: entry 0 holds no sample
          },
          [&] {
@@ -509,8 +509,8 @@ TEST_F(SongWindowTest, ChannelSwitchBoxesWorkDuringPlayWhileListsAndCommandsAreL
              Click(38, 9);  // the sequence scroll bar's down arrow
              Click(44, 8);  // the loop pane's right arrow
              Click(20, 8);  // ~R~ename: refused
-             screen().PushText("X");
-             screen().PushKey(tv::kbEnter);
+             Screen().PushText("X");
+             Screen().PushKey(tv::kbEnter);
              Click(41, 2);  // A~d~d: refused
              Click(56, 3);  // channel 2 off
          },
@@ -522,8 +522,8 @@ TEST_F(SongWindowTest, ChannelSwitchBoxesWorkDuringPlayWhileListsAndCommandsAreL
              EXPECT_EQ(Song().sequence[0], kEndOfSequence);
              EXPECT_FALSE(SongModified());
              EXPECT_EQ(Player().channel_switches[1].load(), 0);
-             EXPECT_EQ(Text(55, 3, 6), " [ ] 2") << screen().Dump();
-             screen().PushCommand(cmStopPlay);
+             EXPECT_EQ(Text(55, 3, 6), " [ ] 2") << Screen().Dump();
+             Screen().PushCommand(cmStopPlay);
          },
          [&] {
              EXPECT_EQ(Player().stopped.load(), 1);
@@ -531,7 +531,7 @@ TEST_F(SongWindowTest, ChannelSwitchBoxesWorkDuringPlayWhileListsAndCommandsAreL
          },
          [&] {
              EXPECT_EQ(Song().loop_order, 1);
-             EXPECT_EQ(Text(40, 7, 5), " 001 ") << screen().Dump();
+             EXPECT_EQ(Text(40, 7, 5), " 001 ") << Screen().Dump();
              EXPECT_TRUE(SongModified());
          }});
 }
@@ -561,10 +561,10 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
         NewApp();
         Open().SetFileName(file.string());
         Name(0, "NOTES");  // saving needs a sample or comment entry
-        tv::HeadlessScreen& s = screen();
+        tv::HeadlessScreen& s = Screen();
         if (c.modify) s.PushClick(At(41, 2));  // A~d~d
         s.PushCommand(tv::cmClose);
-        app().Run();
+        App().Run();
         std::vector<Notice> expected;
         if (c.asked) {
             expected.push_back(
@@ -584,8 +584,8 @@ TEST_F(SongWindowTest, CloseAsksOnlyWhenModifiedAndSavesOnYes) {
         EXPECT_EQ(notices.Boxes(), expected);
         EXPECT_EQ(SongOpen(), 0);
         EXPECT_EQ(CurrentSongWindow(), nullptr);
-        EXPECT_TRUE(app().GetDesktop()->Current() == nullptr ||
-                    !dynamic_cast<SongWindow*>(app().GetDesktop()->Current()));
+        EXPECT_TRUE(App().GetDesktop()->Current() == nullptr ||
+                    !dynamic_cast<SongWindow*>(App().GetDesktop()->Current()));
     }
     std::filesystem::remove_all(folder);
 }
@@ -603,7 +603,7 @@ TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseC
          [&] {
              w.Select();
              w.PatternPane().Bar().SetValue(3);
-             screen().PushCommand(cmOpenPatternEditor);
+             Screen().PushCommand(cmOpenPatternEditor);
          },
          [&] {
              ASSERT_NE(PatternEditorTable()[0], nullptr);
@@ -614,12 +614,12 @@ TEST_F(SongWindowTest, PatternEditOpensTheSelectedPatternBelowTheWindowAndCloseC
              EXPECT_EQ(PatternEditorTable()[1]->PatternNumber(), 3);
              EXPECT_EQ(PatternEditorTable()[1]->GetBounds(), tv::Rect(0, 12, 80, 23));
              w.Select();
-             screen().PushCommand(tv::cmClose);
+             Screen().PushCommand(tv::cmClose);
          },
          [&] {
              for (PatternEditorWindow* entry : PatternEditorTable()) EXPECT_EQ(entry, nullptr);
-             for (tv::View* v : app().GetDesktop()->Children()) {
-                 EXPECT_EQ(dynamic_cast<tv::Window*>(v), nullptr) << screen().Dump();
+             for (tv::View* v : App().GetDesktop()->Children()) {
+                 EXPECT_EQ(dynamic_cast<tv::Window*>(v), nullptr) << Screen().Dump();
              }
          }});
 }
@@ -628,7 +628,7 @@ TEST_F(SongWindowTest, ClosingDuringPlayStopsThePlayerFirst) {
     Open();
     Run({[&] {
         Player().stopped.store(0);
-        screen().PushCommand(tv::cmClose);
+        Screen().PushCommand(tv::cmClose);
     }});
     EXPECT_EQ(Player().stopped.load(), 1);
     EXPECT_EQ(CurrentSongWindow(), nullptr);

@@ -43,7 +43,7 @@ TEST_F(VoxScopeTest, ShowsTheSampleLastStartedOnEachChannelAndItsPan) {
     SetSlotNote(Song().patterns[5]->At(0, 7), 30, 3, 15);
     SetPan(2, 9);
     SetPan(7, 15);
-    VoxScopeWindow* vox = app().InsertWindow(std::make_unique<VoxScopeWindow>());
+    VoxScopeWindow* vox = App().InsertWindow(std::make_unique<VoxScopeWindow>());
     ASSERT_NE(vox, nullptr);
     EXPECT_EQ(vox->GetBounds(), tv::Rect(0, 0, 35, 10));
     EXPECT_EQ(vox->Title(), "VoxScope");
@@ -51,11 +51,11 @@ TEST_F(VoxScopeTest, ShowsTheSampleLastStartedOnEachChannelAndItsPan) {
     Player().row.store(6);
     Run({[&] { vox->Scope().DrawView(); },
          [&] {
-             EXPECT_EQ(Text(1, 3, 15), "3 SNARE        ") << screen().Dump();
+             EXPECT_EQ(Text(1, 3, 15), "3 SNARE        ") << Screen().Dump();
              EXPECT_EQ(Text(3, 8, 13), "BASS LINE 01 ");
              for (int i : {0, 1, 3, 4, 5, 6}) {
                  EXPECT_EQ(Text(1, 1 + i, 15), std::to_string(i + 1) + "              ")
-                     << screen().Dump();
+                     << Screen().Dump();
              }
              EXPECT_EQ(AttrAt(3, 3), vox->MapColor(3));
              Player().order.store(1);
@@ -65,7 +65,7 @@ TEST_F(VoxScopeTest, ShowsTheSampleLastStartedOnEachChannelAndItsPan) {
          },
          [&] {
              // Channel 2 keeps its sample until its next note; channel 7 changed.
-             EXPECT_EQ(Text(3, 3, 13), "SNARE        ") << screen().Dump();
+             EXPECT_EQ(Text(3, 3, 13), "SNARE        ") << Screen().Dump();
              EXPECT_EQ(Text(3, 8, 13), "SNARE        ");
          }});
     // The pan sliders follow the voices; the others stay at the power-on middle.
@@ -73,20 +73,20 @@ TEST_F(VoxScopeTest, ShowsTheSampleLastStartedOnEachChannelAndItsPan) {
 }
 
 TEST_F(VoxScopeTest, IgnoresTheUser) {
-    VoxScopeWindow* vox = app().InsertWindow(std::make_unique<VoxScopeWindow>());
+    VoxScopeWindow* vox = App().InsertWindow(std::make_unique<VoxScopeWindow>());
     const std::vector<int> pans = Pans(*vox);
     Run({[&] {
-        screen().PushCommand(tv::cmClose);
+        Screen().PushCommand(tv::cmClose);
         Click(33, 1);  // channel 1's pan slider, right arrow
         Click(2, 0);   // the close icon
-        screen().PushDrag(At(10, 0), At(20, 5));
+        Screen().PushDrag(At(10, 0), At(20, 5));
     }});
-    ASSERT_EQ(app().GetDesktop()->Current(), vox);
+    ASSERT_EQ(App().GetDesktop()->Current(), vox);
     EXPECT_EQ(vox->GetBounds(), tv::Rect(0, 0, 35, 10));
     EXPECT_EQ(Pans(*vox), pans);
     // No close or zoom icon promises otherwise.
-    EXPECT_EQ(Text(0, 0, 35).find("[\xFE]"), std::string::npos) << screen().Dump();
-    EXPECT_EQ(Text(0, 0, 35).find("[\x18]"), std::string::npos) << screen().Dump();
+    EXPECT_EQ(Text(0, 0, 35).find("[\xFE]"), std::string::npos) << Screen().Dump();
+    EXPECT_EQ(Text(0, 0, 35).find("[\x18]"), std::string::npos) << Screen().Dump();
 }
 
 }  // namespace

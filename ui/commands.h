@@ -36,6 +36,8 @@ inline constexpr uint16_t cmClearPatterns      = 266;
 inline constexpr uint16_t cmCloseSong          = 272;
 inline constexpr uint16_t cmImportModule       = 310;
 inline constexpr uint16_t cmAbout              = 271;
+inline constexpr uint16_t cmUndo               = 302;  // "~U~ndo", Ctrl+Z
+inline constexpr uint16_t cmRedo               = 303;  // "~R~edo", Ctrl+Y
 
 // Pattern editor (block operations; Slot Copy, Paste and Clear are the framework's 21, 22, 24).
 inline constexpr uint16_t cmClearCurrentPattern  = 267;

@@ -14,7 +14,7 @@
 ComposerAppFixture::ComposerAppFixture() {
     char previous[PATH_MAX];
     if (getcwd(previous, sizeof previous) != nullptr) previous_folder_ = previous;
-    EXPECT_EQ(chdir(folder_.path().c_str()), 0);
+    EXPECT_EQ(chdir(folder_.Path().c_str()), 0);
     if (const char* state = std::getenv("XDG_STATE_HOME")) previous_state_ = state;
     setenv("XDG_STATE_HOME", folder_.File("state").c_str(), 1);
     EXPECT_TRUE(card_session_.HasCard());

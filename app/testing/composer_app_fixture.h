@@ -43,9 +43,9 @@ class ComposerAppFixture : public SessionTest<ComposerSession> {
 
     // True when some line of the screen holds the text.
     bool Shows(const std::string& text) const;
-    tv::HeadlessScreen& screen() const { return *screen_; }
-    ComposerApp& app() const { return *app_; }
-    RecordingNotices* notices() const { return notices_.get(); }
+    tv::HeadlessScreen& Screen() const { return *screen_; }
+    ComposerApp& App() const { return *app_; }
+    RecordingNotices* Notices() const { return notices_.get(); }
     std::string Scratch(const std::string& name) const { return folder_.File(name); }
     // The size of a file; -1 when there is none.
     static off_t SizeOf(const std::string& path);

@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Where the settings read are written and read back; removed when the fuzzer exits.
     static const ScratchFolder folder;
     static const std::string copy = folder.File(kConfigFileName);
-    FuzzCheck(!folder.path().empty() && input->Write(data, size));
+    FuzzCheck(!folder.Path().empty() && input->Write(data, size));
 
     SettingValues before;
     before.song_path = "/before/songs/";
     before.sample_path = "/before/samples/";
     Settings() = before;
-    FuzzCheck(ReadConfig(input->path()) == 0);
+    FuzzCheck(static_cast<bool>(ReadConfig(input->Path())));
     FuzzCheck(Settings().song_path.size() <= kPathMaxLength);
     FuzzCheck(Settings().sample_path.size() <= kPathMaxLength);
     if (size <= kConfigHeaderBytes) FuzzCheck(SameSettings(Settings(), before));
@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size <= kSamplePathAt) FuzzCheck(Settings().sample_path == before.sample_path);
 
     const SettingValues read = Settings();
-    FuzzCheck(WriteConfig(copy) == 0);
+    FuzzCheck(static_cast<bool>(WriteConfig(copy)));
     Settings() = SettingValues{};
-    FuzzCheck(ReadConfig(copy) == 0);
+    FuzzCheck(static_cast<bool>(ReadConfig(copy)));
     FuzzCheck(SameSettings(Settings(), read));
     return 0;
 }

@@ -33,10 +33,10 @@ ScriptRun RunOnMachine(const std::vector<show::ScriptCommand>& script) {
     EXPECT_TRUE(demo.RunScript());
     ScriptRun run;
     for (int i = 0; i < 80 * 25; ++i) {
-        run.screen.push_back(machine.ega().ReadTextWord(static_cast<uint16_t>(i * 2)));
+        run.screen.push_back(machine.GetEga().ReadTextWord(static_cast<uint16_t>(i * 2)));
     }
-    run.pen_column = demo.state().pen_column;
-    run.pen_row = demo.state().pen_row;
+    run.pen_column = demo.State().pen_column;
+    run.pen_row = demo.State().pen_row;
     run.ticks = machine.TimerTicks();
     demo.RestoreAndQuit();
     return run;
@@ -160,7 +160,7 @@ TEST(DemoBuiltInData, IsTheCompiledSourceAndTheShowEndsOnItsOwn) {
         host);
     show::Demo demo(machine, data);
     EXPECT_EQ(demo.Run(), 0);
-    EXPECT_FALSE(host.gave_up());
+    EXPECT_FALSE(host.GaveUp());
     EXPECT_EQ(console, std::string(show::kCreditLine) + "\n\n\n");
     // It ends with the scroll text: three ticks at each window position.
     const uint64_t positions = data.scroll_text.size() / 2 - show::kScrollWindowCells + 1;

@@ -54,23 +54,23 @@ void RealTimeHost::Poll(pc::Machine& pc) {
 void RealTimeHost::Refresh(pc::Machine& pc) {
     if (quit_requested.load() && !key_sent_) {
         key_sent_ = true;
-        pc.keyboard().Press(kKey);
+        pc.GetKeyboard().Press(kKey);
     }
     const uint64_t wall = WallCycles();
     if (wall < next_frame_) return;
     next_frame_ = wall + frame_cycles_;
     if (!presenter_) return;
-    presenter_->Present(pc.ega());
+    presenter_->Present(pc.GetEga());
     if (presenter_->KeyPressed() && !key_sent_) {
         key_sent_ = true;
-        pc.keyboard().Press(kKey);
+        pc.GetKeyboard().Press(kKey);
     }
 }
 
 void RealTimeHost::AfterTick(pc::Machine& pc, uint64_t tick) {
     if (snapshot_tick_ == kNoSnapshot || tick != snapshot_tick_ || !presenter_) return;
-    snapshot_failed_ = !presenter_->Capture(pc.ega(), snapshot_path_);
-    pc.keyboard().Press(kKey);
+    snapshot_failed_ = !presenter_->Capture(pc.GetEga(), snapshot_path_);
+    pc.GetKeyboard().Press(kKey);
 }
 
 }  // namespace demo::host

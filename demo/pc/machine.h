@@ -69,12 +69,12 @@ class Machine {
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    Cpu& cpu() { return cpu_; }
-    Ega& ega() { return ega_; }
-    const Ega& ega() const { return ega_; }
-    VideoBios& bios() { return bios_; }
-    Keyboard& keyboard() { return keyboard_; }
-    InterruptController& pic() { return pic_; }
+    Cpu& GetCpu() { return cpu_; }
+    Ega& GetEga() { return ega_; }
+    const Ega& GetEga() const { return ega_; }
+    VideoBios& GetBios() { return bios_; }
+    Keyboard& GetKeyboard() { return keyboard_; }
+    InterruptController& GetPic() { return pic_; }
 
     void Out(uint16_t port, uint8_t value);
     uint8_t In(uint16_t port);

@@ -44,7 +44,7 @@ TEST(DemoMachine, TimerInterruptsArriveEveryPeriodWhileTheHandlerEndsThem) {
     counter.end_interrupt = false;
     pc.AdvanceTo(kTimerPeriodCycles * 6);
     EXPECT_EQ(counter.calls, 4);
-    EXPECT_TRUE(pc.pic().InService(kTimerLine));
+    EXPECT_TRUE(pc.GetPic().InService(kTimerLine));
     pc.Out(InterruptController::kCommandPort, InterruptController::kNonSpecificEoi);
     EXPECT_EQ(counter.calls, 5);  // the waiting request is taken at once
     EXPECT_EQ(pc.TimerTicks(), 6u);
@@ -63,16 +63,16 @@ TEST(DemoMachine, CrtcPortsAndTextWindow) {
     Machine pc(MachineConfig{}, host);
     pc.Out(Ega::kCrtcIndexPort, Ega::kCrtcPresetRowScan);
     pc.Out(Ega::kCrtcDataPort, 13);
-    EXPECT_EQ(pc.ega().PresetRowScan(), 13);
+    EXPECT_EQ(pc.GetEga().PresetRowScan(), 13);
     EXPECT_EQ(pc.In(Ega::kCrtcDataPort), 13);
     pc.Out(Ega::kCrtcIndexPort, 0x30);  // no such register
     pc.Out(Ega::kCrtcDataPort, 1);
     EXPECT_EQ(pc.In(Ega::kCrtcDataPort), 0xFF);
 
-    pc.ega().WriteTextWord(0x7FFE, 0x1234);
-    EXPECT_EQ(pc.ega().ReadTextWord(0x7FFE), 0x1234);
-    pc.ega().WriteTextWord(0x8000, 0x1234);  // past the EGA's 32K window
-    EXPECT_EQ(pc.ega().ReadTextWord(0x8000), 0xFFFF);
+    pc.GetEga().WriteTextWord(0x7FFE, 0x1234);
+    EXPECT_EQ(pc.GetEga().ReadTextWord(0x7FFE), 0x1234);
+    pc.GetEga().WriteTextWord(0x8000, 0x1234);  // past the EGA's 32K window
+    EXPECT_EQ(pc.GetEga().ReadTextWord(0x8000), 0xFFFF);
 }
 
 TEST(DemoEga, SixtyFourColours) {

@@ -20,12 +20,12 @@ class ManualHost : public Host {
         pc.AdvanceTo(std::min(deadline, pc.NextTimerDue()));
         if (pc.Now() >= limit_cycles_ && !gave_up_) {
             gave_up_ = true;
-            pc.keyboard().Press(kEscapeKey);
+            pc.GetKeyboard().Press(kEscapeKey);
         }
     }
     void Poll(Machine&) override {}
 
-    bool gave_up() const { return gave_up_; }
+    bool GaveUp() const { return gave_up_; }
 
   private:
     uint64_t limit_cycles_;

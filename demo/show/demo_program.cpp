@@ -79,13 +79,13 @@ int Demo::Run() {
 
 // An 8086 cannot clear FLAGS bits 12..15.
 bool Demo::IsAtClass() {
-    pc::Cpu& cpu = pc_.cpu();
+    pc::Cpu& cpu = pc_.GetCpu();
     cpu.WriteFlags(static_cast<uint16_t>(cpu.ReadFlags() & ~kFlagsTopNibble));
     return (cpu.ReadFlags() & kFlagsTopNibble) != kFlagsTopNibble;
 }
 
 bool Demo::IsColourEga() {
-    const pc::EgaInfo info = pc_.bios().GetEgaInfo();
+    const pc::EgaInfo info = pc_.GetBios().GetEgaInfo();
     return (info.bh & kMonochromeBit) == 0 && info.bl >= kMinimumEgaMemory &&
            info.bl <= kLargestEgaMemoryCode;
 }
@@ -98,7 +98,7 @@ void Demo::SetUp() {
     state_.cycle_a_index = 0;
     state_.cycle_b_index = 0;
     state_.bob_index = 0;
-    pc::VideoBios& bios = pc_.bios();
+    pc::VideoBios& bios = pc_.GetBios();
     bios.SetMode(pc::VideoBios::kTextMode80x25);
     bios.LoadUserFont(data_.font, kFontGlyphs, 0, kGlyphHeight, kFontBlock);
     bios.SetAllPaletteRegisters(kPalette);
@@ -116,7 +116,7 @@ void Demo::TickHandler(void* context) {
 }
 
 void Demo::DemoTick() {
-    pc::Ega& ega = pc_.ega();
+    pc::Ega& ega = pc_.GetEga();
     for (int i = 0; i < Ega::kRowBytes; ++i) {
         const size_t source = state_.scroll_offset + static_cast<size_t>(i);
         ega.WriteText(static_cast<uint16_t>(kScrollRow * Ega::kRowBytes + i),
@@ -134,9 +134,9 @@ void Demo::DemoTick() {
         ++state_.scroll_divider;
     }
     state_.cycle_a_index = Advance<kCycleA.size()>(state_.cycle_a_index);
-    pc_.bios().SetPaletteRegister(kCycleARegister, kCycleA[state_.cycle_a_index]);
+    pc_.GetBios().SetPaletteRegister(kCycleARegister, kCycleA[state_.cycle_a_index]);
     state_.cycle_b_index = Advance<kCycleB.size()>(state_.cycle_b_index);
-    pc_.bios().SetPaletteRegister(kCycleBRegister, kCycleB[state_.cycle_b_index]);
+    pc_.GetBios().SetPaletteRegister(kCycleBRegister, kCycleB[state_.cycle_b_index]);
     state_.tick_flag = 1;
     state_.pen_glyph_index =
         static_cast<uint8_t>(Advance<kPenGlyphs.size()>(state_.pen_glyph_index));
@@ -151,11 +151,11 @@ void Demo::WaitForTick() {
 }
 
 uint16_t Demo::Cell(int column, int row) const {
-    return pc_.ega().ReadTextWord(static_cast<uint16_t>(row * Ega::kRowBytes + column * 2));
+    return pc_.GetEga().ReadTextWord(static_cast<uint16_t>(row * Ega::kRowBytes + column * 2));
 }
 
 void Demo::SetCell(int column, int row, uint16_t cell) {
-    pc_.ega().WriteTextWord(static_cast<uint16_t>(row * Ega::kRowBytes + column * 2), cell);
+    pc_.GetEga().WriteTextWord(static_cast<uint16_t>(row * Ega::kRowBytes + column * 2), cell);
 }
 
 void Demo::ClearScreen() {
@@ -302,7 +302,7 @@ void Demo::DropStep() {
 }
 
 void Demo::FlashBackground() {
-    pc::VideoBios& bios = pc_.bios();
+    pc::VideoBios& bios = pc_.GetBios();
     state_.saved_palette = bios.ReadAllPaletteRegisters();
     for (uint8_t value : kFlashValues) {
         bios.SetPaletteRegister(kFlashRegister, value);
@@ -315,8 +315,8 @@ void Demo::FlashBackground() {
 void Demo::RestoreAndQuit() {
     pc_.DosSetVector(pc::kTimerVector, state_.saved_timer_vector);
     pc_.DosSetBreakCheck(true);
-    pc_.bios().SetMode(pc::VideoBios::kTextMode80x25);
-    pc_.bios().SetCursorShape(kStandardCursor);
+    pc_.GetBios().SetMode(pc::VideoBios::kTextMode80x25);
+    pc_.GetBios().SetCursorShape(kStandardCursor);
     pc_.DosWrite(kCreditLine);
     pc_.DosWrite("\n\n\n");
 }

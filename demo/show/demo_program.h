@@ -60,7 +60,7 @@ class Demo {
     void DeleteCell();
     void RestoreAndQuit();
 
-    DemoState& state() { return state_; }
+    DemoState& State() { return state_; }
     // Last scroll offset: the window's final position, (cells - 80) x 2.
     uint16_t ScrollLimit() const { return scroll_limit_; }
 

@@ -34,7 +34,7 @@ class TickScript : public pc::TickObserver {
         if (every_after) every_after(pc, tick);
     }
     void PressKeyAt(uint64_t tick) {
-        after[tick] = [](pc::Machine& pc) { pc.keyboard().Press(kKey); };
+        after[tick] = [](pc::Machine& pc) { pc.GetKeyboard().Press(kKey); };
     }
 };
 
@@ -70,16 +70,16 @@ struct Rig {
     }
 
     uint16_t Cell(int column, int row) const {
-        return machine.ega().ReadTextWord(static_cast<uint16_t>(row * 160 + column * 2));
+        return machine.GetEga().ReadTextWord(static_cast<uint16_t>(row * 160 + column * 2));
     }
     void SetCell(int column, int row, uint16_t cell) {
-        machine.ega().WriteTextWord(static_cast<uint16_t>(row * 160 + column * 2), cell);
+        machine.GetEga().WriteTextWord(static_cast<uint16_t>(row * 160 + column * 2), cell);
     }
 
     // What RestoreAndQuit leaves: text mode with the ROM font, the standard cursor, the BIOS
     // timer handler, Ctrl-Break checking on and the credit line.
     void ExpectRestored() {
-        const Ega& ega = machine.ega();
+        const Ega& ega = machine.GetEga();
         EXPECT_EQ(ega.Mode(), 3);
         EXPECT_EQ(ega.PresetRowScan(), 0);
         EXPECT_EQ(ega.CrtcRegister(Ega::kCrtcCursorStart), 7);
@@ -91,7 +91,7 @@ struct Rig {
         EXPECT_EQ(machine.Vector(pc::kTimerVector), bios_timer);
         EXPECT_TRUE(machine.DosBreakCheck());
         EXPECT_EQ(console, std::string(kCreditLine) + "\n\n\n");
-        EXPECT_FALSE(host.gave_up());
+        EXPECT_FALSE(host.GaveUp());
     }
 
     TestData data;
@@ -113,7 +113,7 @@ TEST(DemoChecks, An8086PrintsTheAtMessageAndChangesNothing) {
     EXPECT_EQ(rig.demo.Run(), 0);
     EXPECT_EQ(rig.console, "Computer not an PC AT...demo halted\n");
     EXPECT_EQ(rig.Cell(0, 0), 0x0743);
-    EXPECT_EQ(rig.machine.ega().CrtcRegister(Ega::kCrtcCursorStart), 11);
+    EXPECT_EQ(rig.machine.GetEga().CrtcRegister(Ega::kCrtcCursorStart), 11);
     EXPECT_EQ(rig.machine.Vector(pc::kTimerVector), timer);
     EXPECT_FALSE(rig.machine.DosBreakCheck());
     EXPECT_EQ(rig.machine.TimerTicks(), 0u);
@@ -139,7 +139,7 @@ TEST(DemoChecks, DisplayCountsAsEgaOnlyInColourWithAtLeast192K) {
         TestData data;
         data.script = {Draw('A')};
         Rig rig(data, pc::CpuClass::k80286, c.video);
-        rig.machine.keyboard().Press(kKey);
+        rig.machine.GetKeyboard().Press(kKey);
         EXPECT_EQ(rig.demo.Run(), 0);
         if (c.ega) {
             EXPECT_EQ(rig.console, std::string(kCreditLine) + "\n\n\n");
@@ -158,11 +158,11 @@ TEST(DemoRun, ShowRunsTheScriptChainsTheBiosTimerAndRestoresEverything) {
     std::vector<uint16_t> drawn;
     rig.ticks.after[2] = [&](pc::Machine&) {
         drawn = {rig.Cell(0, 0), rig.Cell(1, 0), rig.Cell(2, 0)};
-        EXPECT_EQ(rig.machine.ega().Font(0)['A' * Ega::kGlyphStride], 0x81);
-        EXPECT_EQ(rig.machine.ega().CharHeight(), 14);
-        EXPECT_EQ(rig.machine.ega().Border(), 0x28);
-        EXPECT_EQ(rig.machine.ega().PaletteRegisters()[1], 0x06);  // 46h: six bits kept
-        EXPECT_EQ(rig.machine.ega().CrtcRegister(Ega::kCrtcCursorStart), 0x20);
+        EXPECT_EQ(rig.machine.GetEga().Font(0)['A' * Ega::kGlyphStride], 0x81);
+        EXPECT_EQ(rig.machine.GetEga().CharHeight(), 14);
+        EXPECT_EQ(rig.machine.GetEga().Border(), 0x28);
+        EXPECT_EQ(rig.machine.GetEga().PaletteRegisters()[1], 0x06);  // 46h: six bits kept
+        EXPECT_EQ(rig.machine.GetEga().CrtcRegister(Ega::kCrtcCursorStart), 0x20);
         EXPECT_FALSE(rig.machine.DosBreakCheck());
     };
     rig.ticks.PressKeyAt(5);
@@ -173,9 +173,9 @@ TEST(DemoRun, ShowRunsTheScriptChainsTheBiosTimerAndRestoresEverything) {
     EXPECT_EQ(drawn[0], 0x1F48);
     EXPECT_EQ(drawn[1], 0x1F69);
     EXPECT_EQ(drawn[2], 0x0C2F);
-    EXPECT_EQ(rig.machine.TimerTicks(), 5u);          // the end waits for the key or the end flag
-    EXPECT_EQ(rig.machine.BiosTickCount(), 5u);       // every tick reached the BIOS handler
-    EXPECT_EQ(rig.machine.keyboard().Waiting(), 1u);  // the key stays for the shell
+    EXPECT_EQ(rig.machine.TimerTicks(), 5u);     // the end waits for the key or the end flag
+    EXPECT_EQ(rig.machine.BiosTickCount(), 5u);  // every tick reached the BIOS handler
+    EXPECT_EQ(rig.machine.GetKeyboard().Waiting(), 1u);  // the key stays for the shell
     rig.ExpectRestored();
 }
 
@@ -228,8 +228,8 @@ TEST(DemoRun, SetUpProgramsThePaletteAndTheBorder) {
     bool seen = false;
     rig.ticks.before[1] = [&](pc::Machine& pc) {
         seen = true;
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(pc.ega().PaletteRegisters()[i], expected[i]) << i;
-        EXPECT_EQ(pc.ega().Border(), 0x28);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(pc.GetEga().PaletteRegisters()[i], expected[i]) << i;
+        EXPECT_EQ(pc.GetEga().Border(), 0x28);
     };
     rig.ticks.PressKeyAt(3);
     rig.demo.Run();
@@ -244,11 +244,11 @@ TEST(DemoRun, FlashStepsRegisterZeroAndRestoresThePalette) {
     Rig rig(data);
     std::vector<uint8_t> register_0;
     rig.ticks.every_after = [&](pc::Machine& pc, uint64_t) {
-        const auto& palette = pc.ega().PaletteRegisters();
+        const auto& palette = pc.GetEga().PaletteRegisters();
         register_0.push_back(palette[0]);
         EXPECT_EQ(palette[1], 0x06) << "register 1 is left alone";
         EXPECT_EQ(palette[5], 0x35);
-        EXPECT_EQ(pc.ega().Border(), 0x28);
+        EXPECT_EQ(pc.GetEga().Border(), 0x28);
     };
     rig.ticks.PressKeyAt(20);
     rig.demo.Run();
@@ -322,8 +322,8 @@ TEST(DemoEdit, InsertAndDeleteRightOfThePen) {
             rig.SetCell(column, 3, static_cast<uint16_t>(0x0700 | uint8_t(base[column])));
         }
         rig.SetCell(0, 4, 0x0723);
-        rig.demo.state().pen_row = 3;
-        rig.demo.state().pen_column = c.pen_column;
+        rig.demo.State().pen_row = 3;
+        rig.demo.State().pen_column = c.pen_column;
         c.insert ? rig.demo.InsertCell() : rig.demo.DeleteCell();
         std::string row;
         for (int column = 0; column < 80; ++column) {
@@ -345,7 +345,7 @@ TEST(DemoRun, EndFlagTiming) {
         data.script.assign(20, Draw('A'));
         Rig rig(data);
         EXPECT_EQ(rig.demo.ScrollLimit(), 4);
-        rig.ticks.after[9] = [&](pc::Machine&) { EXPECT_EQ(rig.demo.state().end_flag, 1); };
+        rig.ticks.after[9] = [&](pc::Machine&) { EXPECT_EQ(rig.demo.State().end_flag, 1); };
         rig.ticks.after[10] = [&](pc::Machine&) {
             EXPECT_EQ(rig.Cell(0, 1), 0x1E61);  // the window starts over while the script runs
         };
@@ -360,10 +360,10 @@ TEST(DemoRun, EndFlagTiming) {
         Rig rig(data);
         EXPECT_EQ(rig.demo.ScrollLimit(), 20);
         rig.ticks.after[31] = [&](pc::Machine& pc) {
-            EXPECT_EQ(rig.demo.state().scroll_offset, 20);
-            EXPECT_EQ(pc.ega().ReadTextWord(160), 0x1E6B);  // window at cell 10: 'k'
+            EXPECT_EQ(rig.demo.State().scroll_offset, 20);
+            EXPECT_EQ(pc.GetEga().ReadTextWord(160), 0x1E6B);  // window at cell 10: 'k'
         };
-        rig.ticks.after[32] = [&](pc::Machine&) { EXPECT_EQ(rig.demo.state().end_flag, 0); };
+        rig.ticks.after[32] = [&](pc::Machine&) { EXPECT_EQ(rig.demo.State().end_flag, 0); };
         rig.demo.Run();
         EXPECT_EQ(rig.machine.TimerTicks(), 33u);
         rig.ExpectRestored();
@@ -382,9 +382,9 @@ TEST(DemoTick, BobAndColourCyclesOverFullPeriods) {
     Rig rig(data);
     std::vector<int> seen_bob, seen_a, seen_b, want_bob, want_a, want_b;
     rig.ticks.every_after = [&](pc::Machine& pc, uint64_t tick) {
-        seen_bob.push_back(pc.ega().PresetRowScan());
-        seen_a.push_back(pc.ega().PaletteRegisters()[9]);
-        seen_b.push_back(pc.ega().PaletteRegisters()[4]);
+        seen_bob.push_back(pc.GetEga().PresetRowScan());
+        seen_a.push_back(pc.GetEga().PaletteRegisters()[9]);
+        seen_b.push_back(pc.GetEga().PaletteRegisters()[4]);
         want_bob.push_back(bob[(tick - 1) % bob.size()]);
         want_a.push_back(cycle_a[tick % cycle_a.size()]);
         want_b.push_back(cycle_b[tick % cycle_b.size()]);

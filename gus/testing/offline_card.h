@@ -11,7 +11,7 @@
 #include "platform/pc/machine.h"
 
 struct OfflineCard {
-    explicit OfflineCard(gf1::CardSetting setting = {}, uint8_t irq_line = 11)
+    explicit OfflineCard(gf1::CardSetting setting = {}, uint8_t irq_line = gf1::kDefaultIrq)
         : base_port(setting.base_port),
           irq(irq_line),
           machine(dos),

@@ -30,14 +30,14 @@ class FileWriter {
     // Starts the empty file open for writing on fd, which it takes and closes, in the format
     // that name's extension gives. False (fd closed) for an unsupported extension, a bad rate, a
     // file that cannot be written, or while another file is still open; error() says why.
-    bool open(int fd, const std::string& name, int rate_hz);
+    [[nodiscard]] bool open(int fd, const std::string& name, int rate_hz);
     // Appends n frames. False if no file is open, after an earlier failure, or if a write
     // comes up short (frames are written in batches: a failure may show at a later call or at
     // close); a failed writer refuses further writes until it is closed.
-    bool write(const Frame* frames, size_t n);
+    [[nodiscard]] bool write(const Frame* frames, size_t n);
     // Finishes the file (headers, FLAC encoder flush). False if nothing was open, if any write
     // failed or if finishing failed; the file is closed either way.
-    bool close();
+    [[nodiscard]] bool close();
 
     const std::string& error() const { return error_; }
 

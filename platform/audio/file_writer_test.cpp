@@ -28,7 +28,7 @@ class FileWriterTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+    std::string scratch_path(const std::string& leaf) const { return (dir_ / leaf).string(); }
 
     fs::path dir_;
 };
@@ -70,7 +70,7 @@ TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
     // longer than a batch.
     const std::vector<Frame> signal = TestSignal(150000);
     for (const auto& c : cases) {
-        const std::string path = Path(c.leaf);
+        const std::string path = scratch_path(c.leaf);
         FileWriter writer;
         ASSERT_TRUE(Open(writer, path, c.rate_hz, c.type_name)) << c.leaf << ": " << writer.error();
         ASSERT_TRUE(writer.write(signal.data(), 1000)) << c.leaf;
@@ -103,7 +103,7 @@ TEST_F(FileWriterTest, RoundTripThroughLibsndfile) {
 // of the writes is left past its end.
 TEST_F(FileWriterTest, FileWrittenOverALongerOneEndsWithItsFrames) {
     constexpr int kWavHeaderBytes = 44;
-    const std::string path = Path("over.wav");
+    const std::string path = scratch_path("over.wav");
     const std::vector<Frame> signal = TestSignal(300000);
     for (const size_t frames : {signal.size(), size_t{1000}}) {
         FileWriter writer;
@@ -132,7 +132,7 @@ TEST_F(FileWriterTest, OnlyWavAndFlacExtensionsAreSupported) {
         EXPECT_EQ(FileWriter::supported_extension(c.path), c.supported) << '"' << c.path << '"';
     }
     FileWriter writer;
-    EXPECT_FALSE(Open(writer, Path("song.mp3"), 44100));
+    EXPECT_FALSE(Open(writer, scratch_path("song.mp3"), 44100));
     EXPECT_FALSE(writer.error().empty());
 }
 
@@ -141,9 +141,9 @@ TEST_F(FileWriterTest, MisuseIsRefused) {
     FileWriter writer;
     EXPECT_FALSE(writer.write(&frame, 1)) << "write before open";
     EXPECT_FALSE(writer.close()) << "close before open";
-    EXPECT_FALSE(Open(writer, Path("song.wav"), 0)) << "rate 0";
-    ASSERT_TRUE(Open(writer, Path("song.wav"), 44100)) << writer.error();
-    EXPECT_FALSE(Open(writer, Path("other.wav"), 44100)) << "second open while open";
+    EXPECT_FALSE(Open(writer, scratch_path("song.wav"), 0)) << "rate 0";
+    ASSERT_TRUE(Open(writer, scratch_path("song.wav"), 44100)) << writer.error();
+    EXPECT_FALSE(Open(writer, scratch_path("other.wav"), 44100)) << "second open while open";
     EXPECT_TRUE(writer.write(&frame, 1));
     EXPECT_TRUE(writer.close());
     EXPECT_FALSE(writer.close()) << "second close";
@@ -152,7 +152,7 @@ TEST_F(FileWriterTest, MisuseIsRefused) {
 // A descriptor the writer cannot write (the failure shows at open, a write or the close), or an
 // unsupported name: refused, and the descriptor the writer took is closed.
 TEST_F(FileWriterTest, AFileThatCannotBeWrittenFailsAndIsClosed) {
-    const std::string read_only = Path("read-only.wav");
+    const std::string read_only = scratch_path("read-only.wav");
     ASSERT_TRUE(Open(*std::make_unique<FileWriter>(), read_only, 44100));
     const std::vector<Frame> signal = TestSignal(20000);
     for (const char* name : {"song.wav", "song.flac", "song.mp3"}) {
@@ -178,9 +178,9 @@ TEST_F(FileWriterTest, DeviceWithoutSpaceIsReportedAsFailure) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::vector<Frame> signal = TestSignal(20000);
     for (const char* leaf : {"full.wav", "full.flac"}) {
-        fs::create_symlink("/dev/full", Path(leaf));
+        fs::create_symlink("/dev/full", scratch_path(leaf));
         FileWriter writer;
-        EXPECT_FALSE(WriteWholeFile(writer, Path(leaf), signal)) << leaf;
+        EXPECT_FALSE(WriteWholeFile(writer, scratch_path(leaf), signal)) << leaf;
         EXPECT_FALSE(writer.error().empty()) << leaf;
     }
 }
@@ -205,7 +205,7 @@ TEST_F(FileWriterTest, DiskFullingUpMidStreamIsReportedAsFailure) {
     bool ok[2] = {};
     FileWriter writers[2];
     const char* leaves[2] = {"big.wav", "big.flac"};
-    for (int i = 0; i < 2; ++i) ok[i] = WriteWholeFile(writers[i], Path(leaves[i]), noise);
+    for (int i = 0; i < 2; ++i) ok[i] = WriteWholeFile(writers[i], scratch_path(leaves[i]), noise);
 
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, saved_handler);

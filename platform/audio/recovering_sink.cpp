@@ -6,8 +6,8 @@ namespace audio {
 
 RecoveringSink::RecoveringSink(std::unique_ptr<Sink> device, Timing timing)
     : device_(std::move(device)), timing_(timing) {
-    device_->CountPullsFor(*this);
-    silent_.CountPullsFor(*this);
+    device_->count_pulls_for(*this);
+    silent_.count_pulls_for(*this);
 }
 
 RecoveringSink::~RecoveringSink() {

@@ -14,7 +14,7 @@ namespace audio {
 
 // A device sink that outlives its device. A watch thread checks the device while it runs; when
 // the device is lost, play goes on through a silent sink paced by the clock (the loss reported
-// once through TakeLostReport()), and the device is started again every retry period until it
+// once through take_lost_report()), and the device is started again every retry period until it
 // runs. The FIFO keeps one consumer throughout: each sink is stopped before the other starts.
 class RecoveringSink final : public Sink {
   public:
@@ -36,7 +36,7 @@ class RecoveringSink final : public Sink {
     uint64_t underruns() const override;
     size_t period_frames() const override;
     const char* name() const override { return device_->name(); }
-    bool TakeLostReport() override { return lost_report_.exchange(false); }
+    bool take_lost_report() override { return lost_report_.exchange(false); }
 
     // True while the frames go to the device rather than the silent sink.
     bool on_device() const { return on_device_.load(); }

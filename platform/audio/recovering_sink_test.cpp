@@ -54,15 +54,15 @@ TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
     ASSERT_TRUE(sink.start(fifo, kRateHz));
     EXPECT_TRUE(sink.on_device());
     EXPECT_EQ(sink.period_frames(), 1024u);
-    EXPECT_FALSE(sink.TakeLostReport());
+    EXPECT_FALSE(sink.take_lost_report());
 
     // The server goes away: it neither takes frames nor starts again for now.
     device.refuses.store(true);
     device.lost.store(true);
     EXPECT_TRUE(WaitFor([&] { return !sink.on_device(); }));
     EXPECT_FALSE(device.running.load()) << "the lost device is stopped";
-    EXPECT_TRUE(sink.TakeLostReport());
-    EXPECT_FALSE(sink.TakeLostReport()) << "reported once";
+    EXPECT_TRUE(sink.take_lost_report());
+    EXPECT_FALSE(sink.take_lost_report()) << "reported once";
     EXPECT_EQ(sink.period_frames(), 220u) << "the silent sink's 5 ms";
 
     // Play goes on, paced by the clock: queued frames are taken and the producer sees pulls.
@@ -75,7 +75,7 @@ TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
     EXPECT_TRUE(WaitFor([&] { return sink.underruns() > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(sink.on_device());
-    EXPECT_FALSE(sink.TakeLostReport());
+    EXPECT_FALSE(sink.take_lost_report());
 
     // The server is back: a retry starts the device again, and the silent sink lets the FIFO be.
     device.refuses.store(false);
@@ -87,7 +87,7 @@ TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
 
     // A second loss is reported again.
     device.lost.store(true);
-    EXPECT_TRUE(WaitFor([&] { return sink.TakeLostReport(); }));
+    EXPECT_TRUE(WaitFor([&] { return sink.take_lost_report(); }));
     sink.stop();
     sink.stop();
     EXPECT_FALSE(device.running.load());
@@ -104,7 +104,7 @@ TEST(RecoveringSinkTest, ADeviceThatDoesNotStartPlaysSilentlyUntilItDoes) {
     EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
     device.refuses.store(false);
     EXPECT_TRUE(WaitFor([&] { return sink.on_device(); }));
-    EXPECT_FALSE(sink.TakeLostReport()) << "a device that never ran was not lost";
+    EXPECT_FALSE(sink.take_lost_report()) << "a device that never ran was not lost";
     sink.stop();
 }
 

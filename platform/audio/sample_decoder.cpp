@@ -110,7 +110,7 @@ class Converter {
     }
     bool valid() const { return state_ != nullptr; }
 
-    bool Feed(const float* mono, long frames, bool end_of_input) {
+    bool feed(const float* mono, long frames, bool end_of_input) {
         SRC_DATA data{};
         data.src_ratio = ratio_;
         data.end_of_input = end_of_input ? 1 : 0;
@@ -182,7 +182,7 @@ DecodedSample DecodeSampleFile(int fd, int64_t max_bytes) {
             mono[static_cast<size_t>(i)] = sum / static_cast<float>(channels);
         }
         const bool end = got < kBlockFrames;
-        if (!converter.Feed(mono.data(), static_cast<long>(got), end)) {
+        if (!converter.feed(mono.data(), static_cast<long>(got), end)) {
             if (static_cast<int64_t>(converter.bytes().size()) > max_bytes) {
                 result.status = DecodeStatus::kTooLong;
                 result.length = static_cast<int64_t>(converter.bytes().size());

@@ -25,7 +25,7 @@ class SampleDecoderTest : public ::testing::Test {
     ~SampleDecoderTest() override { std::remove(path_.c_str()); }
 
     // Writes interleaved frames as a 16-bit WAV.
-    void WriteWav(const std::vector<float>& frames, int channels, int rate) {
+    void write_wav(const std::vector<float>& frames, int channels, int rate) {
         SF_INFO info{};
         info.samplerate = rate;
         info.channels = channels;
@@ -75,7 +75,7 @@ double MeasuredHz(const std::vector<uint8_t>& bytes, int rate) {
 }
 
 TEST_F(SampleDecoderTest, A440HzWavAt44100HzKeepsItsPitchAt8096PerSecond) {
-    WriteWav(Sine(440, 44100, 44100, 0.9), 1, 44100);
+    write_wav(Sine(440, 44100, 44100, 0.9), 1, 44100);
     const audio::DecodedSample sample = Decode(path_, 1 << 20);
     ASSERT_EQ(sample.status, audio::DecodeStatus::kDecoded);
     EXPECT_NEAR(sample.length, 8096, 2) << "one second at 8096 samples per second";
@@ -92,7 +92,7 @@ TEST_F(SampleDecoderTest, AStereoFileMixesDownToTheMeanOfItsChannels) {
         frames.push_back(0.6F);
         frames.push_back(0.2F);
     }
-    WriteWav(frames, 2, 8096);
+    write_wav(frames, 2, 8096);
     const audio::DecodedSample sample = Decode(path_, 1 << 20);
     ASSERT_EQ(sample.status, audio::DecodeStatus::kDecoded);
     ASSERT_NEAR(sample.length, 8096, 2);
@@ -132,7 +132,7 @@ TEST_F(SampleDecoderTest, ARawFileThatStartsLikeMpegLeavesStderrQuiet) {
 }
 
 TEST_F(SampleDecoderTest, ALongerResultThanAllowedIsNotDecoded) {
-    WriteWav(Sine(440, 44100, 44100 * 2, 0.5), 1, 44100);
+    write_wav(Sine(440, 44100, 44100 * 2, 0.5), 1, 44100);
     const audio::DecodedSample sample = Decode(path_, 10000);
     EXPECT_EQ(sample.status, audio::DecodeStatus::kTooLong);
     EXPECT_GT(sample.length, 10000);

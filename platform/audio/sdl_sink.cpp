@@ -43,7 +43,7 @@ bool SdlSink::open(int rate_hz) {
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = kPeriodFrames;
-    want.callback = &SdlSink::Callback;
+    want.callback = &SdlSink::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the hardware takes.
@@ -87,7 +87,7 @@ void SdlSink::stop() {
     source_.store(nullptr, std::memory_order_relaxed);
 }
 
-void SdlSink::Callback(void* user_data, uint8_t* stream, int len_bytes) {
+void SdlSink::callback(void* user_data, uint8_t* stream, int len_bytes) {
     auto* self = static_cast<SdlSink*>(user_data);
     FrameFifo* source = self->source_.load(std::memory_order_acquire);
     const size_t len = static_cast<size_t>(std::max(len_bytes, 0));
@@ -106,7 +106,7 @@ void SdlSink::Callback(void* user_data, uint8_t* stream, int len_bytes) {
     // Signed 16-bit silence is all zero bytes.
     std::memset(stream + filled * sizeof(Frame), 0, len - filled * sizeof(Frame));
     if (filled < wanted) self->underruns_.fetch_add(1, std::memory_order_relaxed);
-    self->NotePull();
+    self->note_pull();
 }
 
 }  // namespace audio

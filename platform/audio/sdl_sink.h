@@ -27,7 +27,7 @@ class SdlSink final : public Sink {
 
     // Opens the default device, paused, at rate_hz (closing one already open). ALSA's own error
     // messages are kept off stderr. On failure returns false and error() says why in SDL's words.
-    bool open(int rate_hz);
+    [[nodiscard]] bool open(int rate_hz);
     // Unpauses the device (reopening it first if it is closed or open at another rate).
     bool start(FrameFifo& source, int rate_hz) override;
     // Closes the device; SDL's audio thread has finished its last callback when this returns.
@@ -43,7 +43,7 @@ class SdlSink final : public Sink {
     const std::string& error() const { return error_; }
 
   private:
-    static void Callback(void* user_data, uint8_t* stream, int len_bytes);
+    static void callback(void* user_data, uint8_t* stream, int len_bytes);
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when closed
     int rate_hz_ = 0;

@@ -69,7 +69,7 @@ void SilentSink::run(FrameFifo& source, int rate_hz) {
         if (short_period) underruns_.fetch_add(1, std::memory_order_relaxed);
         played = due;
         frames_played_.store(played, std::memory_order_relaxed);
-        NotePull();
+        note_pull();
         // After a long stall (a suspended process) resume from now rather than sleeping in a
         // burst of zero-length periods.
         const Clock::time_point now = Clock::now();

@@ -19,7 +19,7 @@ class Sink {
     // Starts pulling from `source` at `rate_hz` frames per second. `source` must outlive the
     // sink's running time. Returns false if the output cannot run (or is already running).
     // Fill the FIFO to the producer's lead first, or the first periods count as underruns.
-    virtual bool start(FrameFifo& source, int rate_hz) = 0;
+    [[nodiscard]] virtual bool start(FrameFifo& source, int rate_hz) = 0;
     // Stops pulling; when it returns the sink no longer touches the FIFO. Safe to call twice.
     virtual void stop() = 0;
     // Periods (device callbacks or clock ticks) that found the FIFO short, since construction.
@@ -34,25 +34,25 @@ class Sink {
     virtual bool lost() const { return false; }
     // True once for each loss of the device since the last call; for the event loop, which
     // tells the user.
-    virtual bool TakeLostReport() { return false; }
+    virtual bool take_lost_report() { return false; }
 
     // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
     uint32_t pulls() const { return pulls_.load(); }
     // Returns once pulls() differs from `seen`: at once if it already does, otherwise after
-    // the sink's next pull or WakeProducer.
-    void WaitForPull(uint32_t seen) const { pulls_.wait(seen); }
+    // the sink's next pull or wake_producer.
+    void wait_for_pull(uint32_t seen) const { pulls_.wait(seen); }
     // Ends a producer's wait without a pull (to stop it).
-    void WakeProducer() {
+    void wake_producer() {
         pulls_.fetch_add(1);
         pulls_.notify_all();
     }
     // Counts this sink's pulls on `outer` instead: for a sink that runs this one on its behalf.
     // Call before start().
-    void CountPullsFor(Sink& outer) { pull_target_ = &outer; }
+    void count_pulls_for(Sink& outer) { pull_target_ = &outer; }
 
   protected:
     // Called after each pull from the FIFO. Takes no lock.
-    void NotePull() {
+    void note_pull() {
         pull_target_->pulls_.fetch_add(1);
         pull_target_->pulls_.notify_one();
     }

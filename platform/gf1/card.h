@@ -33,6 +33,8 @@ namespace gf1 {
 // Output FIFO size that covers the clock's lead (20 ms) plus a row's ramp waits inside one
 // interrupt (16 ramps of about 56 frames) with room to spare.
 constexpr size_t kOutputFifoFrames = 8192;
+// Output FIFO size the composer gives a live sink (the realtime benchmark measures the same).
+constexpr size_t kLiveFifoFrames = 16384;
 // Frames mixed at a time: a whole timer-2 tick (466 frames at 14 voices) fits one block.
 constexpr uint32_t kBlockFrames = 512;
 

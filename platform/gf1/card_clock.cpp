@@ -54,7 +54,7 @@ bool CardClock::start(audio::Sink& sink) {
 void CardClock::stop() {
     if (!thread_.joinable()) return;
     stop_requested_.store(true);
-    sink_->WakeProducer();
+    sink_->wake_producer();
     thread_.join();
     sink_->stop();
     sink_ = nullptr;
@@ -73,7 +73,7 @@ void CardClock::run() {
             // The FIFO holds the lead: nothing to do until the sink takes frames. A pull
             // between the two loads ends the wait at once.
             const uint32_t seen = sink_->pulls();
-            if (!stop_requested_.load() && fifo.size() >= lead) sink_->WaitForPull(seen);
+            if (!stop_requested_.load() && fifo.size() >= lead) sink_->wait_for_pull(seen);
         }
     }
 }

@@ -92,10 +92,10 @@ class ManualSink final : public audio::Sink {
     uint64_t underruns() const override { return 0; }
     size_t period_frames() const override { return 512; }
     const char* name() const override { return "manual"; }
-    void Pull(size_t frames) {
+    void pull(size_t frames) {
         std::vector<audio::Frame> scratch(frames);
         source_->pop(scratch.data(), frames);
-        NotePull();
+        note_pull();
     }
 
   private:
@@ -126,9 +126,9 @@ TEST(CardClock, RefillsTheFifoAfterEachPullOfTheSink) {
     ASSERT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(f.card.frames_elapsed(), lead);
-    sink.Pull(300);
+    sink.pull(300);
     EXPECT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead + 300; }));
-    sink.Pull(1);
+    sink.pull(1);
     EXPECT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead + 301; }));
     f.clock.stop();
     EXPECT_EQ(f.card.frames_elapsed(), lead + 301);

@@ -96,8 +96,8 @@ class CardFixture {
     // Installs a handler on the test line that acknowledges the timer (0x45 <- 0, then 8) and
     // sends the end of interrupt, recording the card frame of each call.
     void install_timer_handler() {
-        machine.vectors().set(pc::InterruptController::VectorOf(kTestIrqLine),
-                              {&CardFixture::TimerHandler, this});
+        machine.vectors().set(pc::InterruptController::vector_of(kTestIrqLine),
+                              {&CardFixture::timer_handler, this});
     }
 
     std::vector<audio::Frame> drain() {
@@ -120,7 +120,7 @@ class CardFixture {
     bool in_handler = false;
 
   private:
-    static void TimerHandler(void* context) {
+    static void timer_handler(void* context) {
         auto* self = static_cast<CardFixture*>(context);
         EXPECT_FALSE(self->in_handler) << "handler entered twice";
         self->in_handler = true;

@@ -78,7 +78,7 @@ uint8_t Card::poll_volume_control_locked() {
 
 size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
     const int8_t* cells = memory_.cells();
-    const MixTables& tables = MixTables::Get();
+    const MixTables& tables = MixTables::get();
     raised_ = false;
     size_t done = 0;
     while (done < max_frames) {

@@ -32,11 +32,10 @@ bool Contains(const std::array<T, N>& values, T value) {
 }
 }  // namespace
 
-bool ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* out,
-                      std::string* error) {
+FileResult ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* out) {
     if (!orvo_gus || orvo_gus->empty()) {
         *out = CardSetting{};
-        return true;
+        return {};
     }
     const std::string& text = *orvo_gus;
     // `part`: the piece of the value that is wrong, quoted before `what`.
@@ -46,8 +45,9 @@ bool ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* o
         if (part) message.append("\"").append(*part).append("\" ");
         message.append(what);
         message.append(". ").append(kAccepted).append(".");
-        *error = std::move(message);
-        return false;
+        FileResult result = Failure(FileError::kBadFormat);
+        result.message = std::move(message);
+        return result;
     };
     const size_t comma = text.find(',');
     if (comma == std::string::npos) return fail(std::nullopt, "the memory size is missing");
@@ -61,7 +61,7 @@ bool ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* o
     if (!ParseNumber(kb_text, 10, &kb) || !Contains(kMemoryKb, kb))
         return fail(kb_text, "is not a memory size of the card");
     *out = CardSetting{port, kb};
-    return true;
+    return {};
 }
 
 }  // namespace gf1

@@ -5,16 +5,22 @@
 #include <optional>
 #include <string>
 
+#include "platform/result/file_result.h"
+
 namespace gf1 {
 
+// The card's factory jumper and the IRQ line its setup suggests (ULTRASND=220,1,1,11,7); what
+// a module render and the tests use.
+constexpr uint16_t kDefaultBasePort = 0x220;
+constexpr uint8_t kDefaultIrq = 11;
+
 struct CardSetting {
-    uint16_t base_port = 0x220;
+    uint16_t base_port = kDefaultBasePort;
     uint32_t memory_kb = 1024;
 };
 
-// Reads ORVO_GUS (nullopt or empty: the default setting). On a bad value returns false and
-// puts a one-line message into *error that names the value, what is wrong and what is accepted.
-bool ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* out,
-                      std::string* error);
+// Reads ORVO_GUS (nullopt or empty: the default setting). A bad value fails with kBadFormat and
+// a one-line message that names the value, what is wrong and what is accepted.
+FileResult ParseCardSetting(const std::optional<std::string>& orvo_gus, CardSetting* out);
 
 }  // namespace gf1

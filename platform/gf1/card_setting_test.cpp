@@ -15,11 +15,11 @@ TEST(ParseCardSetting, AcceptedValues) {
          {Case{std::nullopt, 0x220, 1024}, Case{"", 0x220, 1024}, Case{"240,512", 0x240, 512},
           Case{"210,256", 0x210, 256}, Case{"0x260,768", 0x260, 768}}) {
         CardSetting setting{0x999, 1};
-        std::string error;
-        EXPECT_TRUE(ParseCardSetting(c.text, &setting, &error)) << c.text.value_or("(unset)");
+        const FileResult parsed = ParseCardSetting(c.text, &setting);
+        EXPECT_TRUE(parsed) << c.text.value_or("(unset)");
         EXPECT_EQ(setting.base_port, c.port) << c.text.value_or("(unset)");
         EXPECT_EQ(setting.memory_kb, c.kb) << c.text.value_or("(unset)");
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(parsed.message, "");
     }
 }
 
@@ -38,8 +38,9 @@ TEST(ParseCardSetting, RejectedValuesSayWhatIsWrongAndWhatIsAccepted) {
                           Case{" 240,512", "\" 240\" is not a base port of the card"},
                           Case{"240,1024k", "\"1024k\" is not a memory size of the card"}}) {
         CardSetting setting;
-        std::string error;
-        EXPECT_FALSE(ParseCardSetting(std::string(c.text), &setting, &error)) << c.text;
+        const FileResult parsed = ParseCardSetting(std::string(c.text), &setting);
+        EXPECT_EQ(parsed.kind, FileError::kBadFormat) << c.text;
+        const std::string& error = parsed.message;
         EXPECT_NE(error.find(std::string("ORVO_GUS=\"") + c.text + "\""), std::string::npos)
             << error;
         EXPECT_NE(error.find(c.complaint), std::string::npos) << error;

@@ -21,7 +21,7 @@ constexpr int kPanPositions = 16;
 
 class MixTables {
   public:
-    static const MixTables& Get() { return tables_; }
+    static const MixTables& get() { return tables_; }
 
     // Q15 gain of one side for a 12-bit volume at a pan table index (0 loudest .. 15 silent):
     // the volume lowered in the log domain by the pan attenuation, then (256 + m) x 2^(e - 24).

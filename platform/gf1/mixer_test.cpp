@@ -13,7 +13,7 @@ namespace gf1 {
 namespace {
 
 TEST(Mixer, GainLawAndPanTable) {
-    const MixTables& t = MixTables::Get();
+    const MixTables& t = MixTables::get();
     EXPECT_EQ(t.gain(0xFFF), 511 << 6);  // (256 + 255) x 2^(15 - 24), Q15
     EXPECT_EQ(t.gain(0xF00), 256 << 6);
     EXPECT_EQ(t.gain(0xE00), 256 << 5) << "one exponent step is 6 dB";
@@ -162,7 +162,7 @@ TEST(Mixer, ClipsEveryFrameOfABlockAlike) {
 // Each pan index lowers a side by 16 x k steps of the 12-bit volume; index 15 is silent.
 TEST(Mixer, PanTableLowersEachSide) {
     constexpr int32_t kSteps[15] = {0, 2, 4, 6, 8, 9, 12, 14, 16, 21, 25, 30, 38, 46, 64};
-    const MixTables& t = MixTables::Get();
+    const MixTables& t = MixTables::get();
     for (int index = 0; index < 15; ++index) {
         EXPECT_EQ(t.side_gain(0xFFF, index), t.gain(0xFFF - 16 * kSteps[index]))
             << "index " << index;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kCountRange = 256;
 }
 
-MilliCycles Timers::Period(const Timer& timer, MilliCycles step) {
+MilliCycles Timers::period(const Timer& timer, MilliCycles step) {
     return static_cast<MilliCycles>(kCountRange - timer.count) * step;
 }
 
@@ -34,7 +34,7 @@ void Timers::command(uint8_t value, MilliCycles now) {
     }
     const auto apply = [now](Timer& timer, bool start, bool mask, MilliCycles step) {
         timer.masked = mask;
-        if (start && !timer.running) timer.next_expiry = now + Period(timer, step);
+        if (start && !timer.running) timer.next_expiry = now + period(timer, step);
         if (!start) timer.held = 0;
         timer.running = start;
     };
@@ -63,7 +63,7 @@ uint8_t Timers::expire_before(MilliCycles now, uint8_t pending) {
     uint8_t status = 0;
     const auto run = [&](Timer& timer, MilliCycles step, uint8_t enable, uint8_t status_bit) {
         while (timer.running && timer.next_expiry < now) {
-            timer.next_expiry += Period(timer, step);
+            timer.next_expiry += period(timer, step);
             if (!timer.masked) timer.expired = true;
             if (!(control_ & enable)) continue;
             if ((pending | status) & status_bit) {

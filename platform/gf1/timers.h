@@ -52,7 +52,7 @@ class Timers {
     const Timer& timer2() const { return timer2_; }
 
   private:
-    static MilliCycles Period(const Timer& timer, MilliCycles step);
+    static MilliCycles period(const Timer& timer, MilliCycles step);
 
     uint8_t control_ = 0;
     Timer timer1_;

@@ -53,7 +53,7 @@ TEST(CardTimers, PeriodsFollowTheCountRegisters) {
         CardFixture f;
         f.run_chip();
         int count = 0;
-        f.machine.vectors().set(pc::InterruptController::VectorOf(kTestIrqLine),
+        f.machine.vectors().set(pc::InterruptController::vector_of(kTestIrqLine),
                                 {[](void* n) { ++*static_cast<int*>(n); }, &count});
         pc::outb(pc::InterruptController::kMasterMask, 0x00);
         const bool one = c.timer == 1;

@@ -176,7 +176,7 @@ TEST_F(VoiceTest, ARampingVoiceSoundsEachFrameAtItsOwnVolume) {
     f.clock.step(80);
     const std::vector<audio::Frame> frames = f.drain();
     ASSERT_EQ(frames.size(), 80u);
-    const MixTables& tables = MixTables::Get();
+    const MixTables& tables = MixTables::get();
     for (int i = 0; i < 80; ++i) {
         const int32_t volume = std::min(0x800 + 63 * i, 0xC00);
         ASSERT_EQ(frames[i].left, (0x4000 * tables.side_gain(volume, 0)) >> 15) << "frame " << i;
@@ -282,7 +282,7 @@ TEST_F(VoiceTest, EnteringResetStopsVoicesAndZeroesVolumes) {
 // the line; the IRQ source register names the voice and acknowledges it.
 TEST_F(VoiceTest, WaveInterruptIsReportedByTheIrqSourceRegister) {
     int count = 0;
-    f.machine.vectors().set(pc::InterruptController::VectorOf(testing::kTestIrqLine),
+    f.machine.vectors().set(pc::InterruptController::vector_of(testing::kTestIrqLine),
                             {[](void* n) { ++*static_cast<int*>(n); }, &count});
     pc::outb(pc::InterruptController::kMasterMask, 0x00);
     start_voice(6, kSampleStart, kSampleStart, kSampleStart + 10, 1024, control::kIrqEnable);

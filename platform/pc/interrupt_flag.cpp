@@ -1,29 +1,25 @@
 #include "platform/pc/interrupt_flag.h"
 
-#include <map>
-
 namespace pc {
 
-namespace {
-// Per thread: how deeply each flag is held. A map so that tests may run several machines.
-thread_local std::map<const InterruptFlag*, int> t_depth;
-}  // namespace
-
 void InterruptFlag::cli() {
-    mutex_.lock();
-    ++t_depth[this];
+    if (!disabled_here()) {
+        mutex_.lock();
+        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    ++depth_;
 }
 
 void InterruptFlag::sti() {
-    auto it = t_depth.find(this);
-    if (it == t_depth.end() || it->second == 0) return;
-    if (--it->second == 0) t_depth.erase(it);
+    if (!disabled_here()) return;
+    if (--depth_ > 0) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
     mutex_.unlock();
 }
 
 bool InterruptFlag::disabled_here() const {
-    auto it = t_depth.find(this);
-    return it != t_depth.end() && it->second > 0;
+    // Only this thread ever stores its own id, so the answer cannot be stale for it.
+    return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 }  // namespace pc

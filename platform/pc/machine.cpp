@@ -25,7 +25,7 @@ int Machine::service_interrupts() {
     while (pic_.has_deliverable()) {
         flag_.cli();
         if (std::optional<int> line = pic_.acknowledge()) {
-            const InterruptVector vector = vectors_.get(InterruptController::VectorOf(*line));
+            const InterruptVector vector = vectors_.get(InterruptController::vector_of(*line));
             if (vector.handler) {
                 vector.handler(vector.context);
                 ++delivered;

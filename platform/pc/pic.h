@@ -24,7 +24,7 @@ class InterruptController : public PortDevice {
     static constexpr int kCascadeInput = 2;
     static constexpr int kLines = 16;
 
-    static uint8_t VectorOf(int line) {
+    static uint8_t vector_of(int line) {
         return static_cast<uint8_t>(line < 8 ? 0x08 + line : 0x70 + (line - 8));
     }
 

@@ -9,12 +9,12 @@ namespace pc {
 namespace {
 
 TEST(InterruptController, VectorsFollowTheAtLayout) {
-    EXPECT_EQ(InterruptController::VectorOf(0), 0x08);
-    EXPECT_EQ(InterruptController::VectorOf(2), 0x0A);
-    EXPECT_EQ(InterruptController::VectorOf(7), 0x0F);
-    EXPECT_EQ(InterruptController::VectorOf(8), 0x70);
-    EXPECT_EQ(InterruptController::VectorOf(11), 0x73);
-    EXPECT_EQ(InterruptController::VectorOf(15), 0x77);
+    EXPECT_EQ(InterruptController::vector_of(0), 0x08);
+    EXPECT_EQ(InterruptController::vector_of(2), 0x0A);
+    EXPECT_EQ(InterruptController::vector_of(7), 0x0F);
+    EXPECT_EQ(InterruptController::vector_of(8), 0x70);
+    EXPECT_EQ(InterruptController::vector_of(11), 0x73);
+    EXPECT_EQ(InterruptController::vector_of(15), 0x77);
 }
 
 TEST(InterruptController, MaskRegistersReadBack) {

@@ -82,7 +82,7 @@ TEST(HelpCompilerTest, Utf8SourceBecomesCp437CountedInCells) {
 }
 
 TEST(HelpCompilerTest, MissingOrBadFilesAreStreamErrors) {
-    EXPECT_EQ(HelpFile("/nonexistent/ORVOHELP.HLP").GetStatus(), HelpFile::Status::kOpenFailed);
+    EXPECT_EQ(HelpFile("/nonexistent/ORVOHELP.HLP").GetStatus().kind, FileError::kCannotOpen);
     std::vector<HelpTopic> topics;
     std::string error;
     ASSERT_TRUE(CompileHelp(".topic 0 A\nline {to B:1}\n.topic 1 B\nback\n", topics, error));
@@ -95,7 +95,7 @@ TEST(HelpCompilerTest, MissingOrBadFilesAreStreamErrors) {
     auto path = std::filesystem::temp_directory_path() / "tv_help_bad.hlp";
     for (size_t cut : {size_t{3}, size_t{10}, good.size() - 1}) {
         std::ofstream(path, std::ios::binary) << good.substr(0, cut);
-        EXPECT_EQ(HelpFile(path.string()).GetStatus(), HelpFile::Status::kBadFormat) << cut;
+        EXPECT_EQ(HelpFile(path.string()).GetStatus().kind, FileError::kBadFormat) << cut;
     }
     std::string wrong = good;
     wrong[0] = 'X';

@@ -95,27 +95,29 @@ bool DecodeTopic(Reader& in, HelpTopic& t) {
 
 // The whole file, opened without waiting (a FIFO would block) and read only when it is a
 // regular file.
-bool ReadRegularFile(const std::string& path, std::string& bytes) {
+FileResult ReadRegularFile(const std::string& path, std::string& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Failure(FileError::kCannotOpen, errno);
     struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
+    FileResult result;
+    if (fstat(fd, &info) != 0) {
+        result = Failure(FileError::kCannotOpen, errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result = Failure(FileError::kCannotOpen, S_ISDIR(info.st_mode) ? EISDIR : 0);
+    } else {
         bytes.resize(static_cast<size_t>(info.st_size));
         size_t got = 0;
         while (got < bytes.size()) {
             const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
+            if (n < 0) result = Failure(FileError::kReadError, errno, static_cast<int64_t>(got));
+            if (n <= 0) break;
             got += static_cast<size_t>(n);
         }
         bytes.resize(got);
     }
     close(fd);
-    return ok;
+    return result;
 }
 
 }  // namespace
@@ -186,11 +188,8 @@ bool DecodeHelp(std::string_view bytes, std::vector<HelpTopic>& topics) {
 
 HelpFile::HelpFile(const std::string& path) {
     std::string bytes;
-    if (!ReadRegularFile(path, bytes)) {
-        status_ = Status::kOpenFailed;
-        return;
-    }
-    if (!DecodeHelp(bytes, topics_)) status_ = Status::kBadFormat;
+    status_ = ReadRegularFile(path, bytes);
+    if (status_ && !DecodeHelp(bytes, topics_)) status_ = Failure(FileError::kBadFormat);
 }
 
 const HelpTopic* HelpFile::Topic(uint16_t number) const {

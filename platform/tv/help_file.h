@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result/file_result.h"
+
 namespace tv {
 
 struct HelpCrossRef {
@@ -40,19 +42,18 @@ bool DecodeHelp(std::string_view bytes, std::vector<HelpTopic>& topics);
 
 class HelpFile {
   public:
-    enum class Status : uint8_t { kOk, kOpenFailed, kBadFormat };
-
     // Reads the whole file; a missing or unreadable file, one that is not a regular file (it is
-    // opened without waiting) and a malformed one are stream errors.
+    // opened without waiting: kCannotOpen), a failed read (kReadError) and a malformed one
+    // (kBadFormat) are stream errors.
     explicit HelpFile(const std::string& path);
 
-    Status GetStatus() const { return status_; }
-    bool StreamError() const { return status_ != Status::kOk; }
+    const FileResult& GetStatus() const { return status_; }
+    bool StreamError() const { return !status_; }
     const HelpTopic* Topic(uint16_t number) const;
     const std::vector<HelpTopic>& Topics() const { return topics_; }
 
   private:
-    Status status_ = Status::kOk;
+    FileResult status_;
     std::vector<HelpTopic> topics_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -89,7 +90,7 @@ TEST(HelpFileTest, AnIndexOfOneBodyRepeatedIsRefused) {
     const auto path = std::filesystem::path(::testing::TempDir()) / "amplified.hlp";
     std::ofstream(path, std::ios::binary) << bytes;
     HelpFile file(path.string());
-    EXPECT_EQ(file.GetStatus(), HelpFile::Status::kBadFormat);
+    EXPECT_EQ(file.GetStatus().kind, FileError::kBadFormat);
     EXPECT_TRUE(file.Topics().empty());
     std::filesystem::remove(path);
 }
@@ -99,11 +100,11 @@ TEST(HelpFileTest, OnlyARegularFileIsRead) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "ORVOHELP.HLP");
     EXPECT_EQ(HelpFile((folder / "ORVOHELP.HLP").string()).GetStatus(),
-              HelpFile::Status::kOpenFailed);
+              Failure(FileError::kCannotOpen, EISDIR));
     // A FIFO with no writer: opening it for reading would wait for one.
     const auto fifo = folder / "fifo.hlp";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(HelpFile(fifo.string()).GetStatus(), HelpFile::Status::kOpenFailed);
+    EXPECT_EQ(HelpFile(fifo.string()).GetStatus().kind, FileError::kCannotOpen);
     std::filesystem::remove_all(folder);
 }
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ClearSong();
     rig->notices.log.clear();
     const int32_t used = UsedBytes();
-    const bool loaded = LoadSampleFile(0, rig->input.path());
+    const bool loaded = LoadSampleFile(0, rig->input.Path());
 
     FuzzCheck(loaded == Song().samples[0].HoldsSample());
     FuzzCheck(loaded ? UsedBytes() > used : UsedBytes() == used);

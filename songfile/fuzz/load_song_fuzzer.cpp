@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(rig->input.Write(data, size));
     ClearSong();
     rig->notices.log.clear();
-    LoadSong(rig->input.path());
+    static_cast<void>(LoadSong(rig->input.Path()));
 
     FuzzCheck(SongLayoutFault().empty());
     FuzzCheck(rig->notices.CurrentWaitText().empty());

@@ -9,7 +9,9 @@
 #include "song/song.h"
 
 struct SongFuzzRig {
-    SongFuzzRig() : card({.base_port = 0x220, .memory_kb = 256}) { GusSizeMemory(); }
+    SongFuzzRig() : card({.base_port = gf1::kDefaultBasePort, .memory_kb = 256}) {
+        GusSizeMemory();
+    }
 
     GusLayers session;
     OfflineCard card;

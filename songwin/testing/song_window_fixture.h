@@ -33,11 +33,11 @@ class SongWindowFixture : public SessionTest<SongWindowLayers> {
 
     // The screen cell of window cell (x, y): the desktop starts on line 1.
     static tv::Point At(int x, int y) { return {x, y + 1}; }
-    void Click(int x, int y) { screen().PushClick(At(x, y)); }
-    std::string Text(int x, int y, int count) const { return screen().Text(x, y + 1, count); }
-    uint8_t AttrAt(int x, int y) const { return screen().AttrAt(x, y + 1); }
-    tv::HeadlessScreen& screen() const { return *screen_; }
-    tv::testing::RecordingApp& app() const { return *app_; }
+    void Click(int x, int y) { Screen().PushClick(At(x, y)); }
+    std::string Text(int x, int y, int count) const { return Screen().Text(x, y + 1, count); }
+    uint8_t AttrAt(int x, int y) const { return Screen().AttrAt(x, y + 1); }
+    tv::HeadlessScreen& Screen() const { return *screen_; }
+    tv::testing::RecordingApp& App() const { return *app_; }
     // The attribute of an index of the song window's palette.
     uint8_t Colour(uint8_t index) const { return window->MapColor(index); }
 

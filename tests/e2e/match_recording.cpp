@@ -23,7 +23,7 @@ constexpr int kRateHz = 44100;
 struct Frame {
     int16_t left = 0;
     int16_t right = 0;
-    bool silent() const { return left == 0 && right == 0; }
+    bool Silent() const { return left == 0 && right == 0; }
     bool operator==(const Frame&) const = default;
 };
 
@@ -51,7 +51,7 @@ bool ReadSoundFile(const char* path, std::vector<Frame>& frames) {
 }
 
 size_t FirstSound(const std::vector<Frame>& frames, size_t from) {
-    while (from < frames.size() && frames[from].silent()) ++from;
+    while (from < frames.size() && frames[from].Silent()) ++from;
     return from;
 }
 
@@ -60,7 +60,7 @@ size_t LongestSilence(const std::vector<Frame>& frames, size_t begin, size_t end
     size_t longest = 0;
     size_t run = 0;
     for (size_t i = begin; i < end; ++i) {
-        run = frames[i].silent() ? run + 1 : 0;
+        run = frames[i].Silent() ? run + 1 : 0;
         if (run > longest) longest = run;
     }
     return longest;
@@ -72,7 +72,7 @@ int Onsets(const char* recording, int gap_ms) {
     const size_t gap = static_cast<size_t>(gap_ms) * kRateHz / 1000;
     size_t silent_run = gap;
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (frames[i].silent()) {
+        if (frames[i].Silent()) {
             ++silent_run;
             continue;
         }
