@@ -7,6 +7,7 @@
 #include "gus/gus_ports.h"
 #include "platform/pc/machine.h"
 #include "song/song.h"
+#include "songfile/song_file_parts.h"
 
 namespace {
 
@@ -157,6 +158,5 @@ void UndoHistory::Keep(Step step) {
 }
 
 UndoHistory& SongUndoHistory() {
-    static UndoHistory history;
-    return history;
+    return InstalledParts<SongFileParts>::Get().undo_history;
 }

@@ -75,5 +75,6 @@ class UndoHistory final : public ChangeListener {
     std::vector<uint8_t> card_at_open_;
 };
 
-// The one history, for the whole run; the application makes it the change log's listener.
+// The session's history (songfile/song_file_parts.h); the application makes it the change log's
+// listener.
 UndoHistory& SongUndoHistory();

@@ -18,6 +18,7 @@
 #include "song/song.h"
 #include "song/song_operations.h"
 #include "songfile/song_file.h"
+#include "songfile/song_file_parts.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ Bytes Card(int32_t from, int32_t to) {
     return bytes;
 }
 
-class UndoHistoryTest : public SessionTest<GusLayers> {
+class UndoHistoryTest : public SessionTest<SongFileLayers> {
   protected:
     UndoHistoryTest() : rig_({.base_port = 0x220, .memory_kb = 256}) {
         GusSizeMemory();

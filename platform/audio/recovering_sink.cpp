@@ -55,6 +55,7 @@ void RecoveringSink::try_device(FrameFifo& source, int rate_hz) {
 void RecoveringSink::watch(FrameFifo& source, int rate_hz) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point retry_at = Clock::now() + timing_.retry;
+    uint32_t starts_seen = silent_.sound_starts();
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, timing_.check, [this] { return stopping_; })) {
         if (on_device_.load()) {
@@ -64,7 +65,12 @@ void RecoveringSink::watch(FrameFifo& source, int rate_hz) {
             lost_report_.store(true);
             on_device_.store(false);
             retry_at = Clock::now() + timing_.retry;
-        } else if (Clock::now() >= retry_at) {
+            continue;
+        }
+        // Off the device: retry on the period, and at once when a play begins.
+        const uint32_t starts = silent_.sound_starts();
+        if (starts != starts_seen || Clock::now() >= retry_at) {
+            starts_seen = starts;
             try_device(source, rate_hz);
             retry_at = Clock::now() + timing_.retry;
         }

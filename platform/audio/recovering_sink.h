@@ -14,8 +14,9 @@ namespace audio {
 
 // A device sink that outlives its device. A watch thread checks the device while it runs; when
 // the device is lost, play goes on through a silent sink paced by the clock (the loss reported
-// once through take_lost_report()), and the device is started again every retry period until it
-// runs. The FIFO keeps one consumer throughout: each sink is stopped before the other starts.
+// once through take_lost_report()), and the device is started again every retry period and when a
+// play begins (sound after silence reaches the silent sink) until it runs. The FIFO keeps one
+// consumer throughout: each sink is stopped before the other starts.
 class RecoveringSink final : public Sink {
   public:
     struct Timing {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/sink_test_support.h"
 
@@ -91,6 +93,28 @@ TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
     sink.stop();
     sink.stop();
     EXPECT_FALSE(device.running.load());
+}
+
+// With the periodic retry far off, the next play (sound after silence) opens the device again.
+TEST(RecoveringSinkTest, TheNextPlayReopensALostDevice) {
+    FakeDevice::State device;
+    FrameFifo fifo(65536);
+    RecoveringSink sink(std::make_unique<FakeDevice>(device),
+                        {std::chrono::milliseconds(2), std::chrono::minutes(10)});
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    device.refuses.store(true);
+    device.lost.store(true);
+    EXPECT_TRUE(WaitFor([&] { return !sink.on_device(); }));
+    const std::vector<Frame> quiet(SilentSink::kQuietBeforeSoundMs * 441 / 10 + 441);
+    ASSERT_EQ(fifo.push(quiet.data(), quiet.size()), quiet.size());
+    EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(sink.on_device()) << "silence is no play";
+
+    device.refuses.store(false);
+    Fill(fifo, 441);
+    EXPECT_TRUE(WaitFor([&] { return sink.on_device(); }));
+    sink.stop();
 }
 
 TEST(RecoveringSinkTest, ADeviceThatDoesNotStartPlaysSilentlyUntilItDoes) {

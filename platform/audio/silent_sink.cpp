@@ -24,6 +24,14 @@ uint64_t FramesDue(Clock::duration elapsed, int rate_hz) {
     return whole_s * rate + rest_ns * rate / kNsPerSecond;
 }
 
+// Index of the first frame in `frames` that is not silence, or `n` if all are.
+size_t FirstSound(const Frame* frames, size_t n) {
+    const Frame* end = frames + n;
+    const Frame* found =
+        std::find_if(frames, end, [](const Frame& f) { return f.left != 0 || f.right != 0; });
+    return static_cast<size_t>(found - frames);
+}
+
 }  // namespace
 
 SilentSink::~SilentSink() {
@@ -51,6 +59,8 @@ void SilentSink::run(FrameFifo& source, int rate_hz) {
     const Clock::time_point begin = Clock::now();
     Clock::time_point wake = begin;
     uint64_t played = 0;
+    const auto quiet_needed = static_cast<uint64_t>(rate_hz) * kQuietBeforeSoundMs / 1000;
+    uint64_t quiet = quiet_needed;  // frames of silence taken since the last sound
     while (running_.load(std::memory_order_relaxed)) {
         wake += kPeriod;
         std::this_thread::sleep_until(wake);
@@ -60,6 +70,14 @@ void SilentSink::run(FrameFifo& source, int rate_hz) {
         while (owed > 0) {
             const size_t want = static_cast<size_t>(std::min<uint64_t>(owed, scratch.size()));
             const size_t got = source.pop(scratch.data(), want);
+            for (size_t at = 0; at < got;) {
+                const size_t sound = at + FirstSound(scratch.data() + at, got - at);
+                quiet += sound - at;
+                if (sound == got) break;
+                if (quiet >= quiet_needed) sound_starts_.fetch_add(1, std::memory_order_relaxed);
+                quiet = 0;
+                at = sound + 1;
+            }
             if (got < want) {
                 short_period = true;
                 break;

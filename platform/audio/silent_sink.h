@@ -28,6 +28,10 @@ class SilentSink final : public Sink {
 
     // Frames of playing time that have passed since start() (taken or owed as silence).
     uint64_t frames_played() const { return frames_played_.load(std::memory_order_relaxed); }
+    // Times the frames taken turned to sound after at least kQuietBeforeSoundMs of silence (or
+    // since start()): a play begins. Counts since construction.
+    uint32_t sound_starts() const { return sound_starts_.load(std::memory_order_relaxed); }
+    static constexpr int kQuietBeforeSoundMs = 500;
 
   private:
     void run(FrameFifo& source, int rate_hz);
@@ -37,6 +41,7 @@ class SilentSink final : public Sink {
     std::atomic<uint64_t> underruns_{0};
     std::atomic<uint64_t> frames_played_{0};
     std::atomic<size_t> period_frames_{0};
+    std::atomic<uint32_t> sound_starts_{0};
 };
 
 }  // namespace audio

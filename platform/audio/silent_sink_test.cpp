@@ -62,6 +62,27 @@ TEST(SilentSinkTest, EmptyFifoCountsUnderruns) {
     sink.stop();
 }
 
+// A play begins where sound follows half a second of silence, or is the first since start.
+TEST(SilentSinkTest, CountsSoundThatFollowsLongSilence) {
+    FrameFifo fifo(65536);
+    const auto queue = [&](size_t ms, bool sound) {
+        const std::vector<Frame> frames(ms * 441 / 10, sound ? Frame{0, 3} : Frame{});
+        ASSERT_EQ(fifo.push(frames.data(), frames.size()), frames.size());
+    };
+    queue(10, true);    // the first sound: one
+    queue(100, false);  // a short pause inside a play
+    queue(10, true);
+    queue(490, false);  // not quite long enough
+    queue(10, true);
+    queue(510, false);  // a stop, then the next play: two
+    queue(10, true);
+    SilentSink sink;
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    EXPECT_TRUE(WaitFor([&] { return fifo.size() == 0; }));
+    sink.stop();
+    EXPECT_EQ(sink.sound_starts(), 2u);
+}
+
 TEST(SilentSinkTest, RefusesARateOfZero) {
     FrameFifo fifo(16);
     SilentSink sink;

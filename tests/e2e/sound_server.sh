@@ -82,7 +82,8 @@ keys Enter
 wait_for " tone.669 "
 
 # 20 s of play, then five short plays; the keys' times are taken on the recording's clock.
-# The composer takes a while over its first play after a load: the 20 s play starts after it.
+# The null sink serves a new stream (the composer's, parec's) only after some 2 s, when it ends
+# the long sleep it began while nothing played to it: the 20 s play starts after that.
 sleep 3
 presses=$(now_ms)
 keys F5
