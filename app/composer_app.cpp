@@ -7,6 +7,7 @@
 #include "app/composer_menu_bar.h"
 #include "app/composer_menus.h"
 #include "app/help_file_search.h"
+#include "app/import_song.h"
 #include "app/option_commands.h"
 #include "app/save_song_as.h"
 #include "app/song_file_dialog.h"
@@ -18,6 +19,7 @@
 #include "base/text_helpers.h"
 #include "editor/pattern_editor_table.h"
 #include "editor/slot_clipboard.h"
+#include "import/module_import.h"
 #include "platform/tv/desktop.h"
 #include "platform/tv/help_window.h"
 #include "platform/tv/message_box.h"
@@ -123,6 +125,7 @@ void ComposerApp::HandleEvent(tv::Event& event) {
         {tv::cmOpen, false, &ComposerApp::OpenSong},
         {tv::cmSave, true, &ComposerApp::Save},
         {tv::cmSaveAs, true, &ComposerApp::SaveAs},
+        {cmImportModule, false, &ComposerApp::ImportSong},
         {cmCloseSong, true, &ComposerApp::CloseSong},
         {cmPlayAll, true, &ComposerApp::PlayAll},
         {cmPlayFromOrder, true, &ComposerApp::PlayFromOrder},
@@ -219,6 +222,25 @@ void ComposerApp::OpenSong() {
 void ComposerApp::OpenSongFile(const std::string& file_name) {
     if (RefuseSecondSong()) return;
     InsertSongWindow(file_name);
+}
+
+void ComposerApp::ImportSong() {
+    if (RefuseSecondSong()) return;
+    const std::optional<std::string> chosen =
+        RunSongFileDialog("Import Module", tv::fdOpenButton, Settings().song_path + "*", "*");
+    if (!chosen) return;
+    ImportReport report;
+    auto window = std::make_unique<SongWindow>(ImportedSongName(*chosen), [&] {
+        report = ImportModule(*chosen);
+        return report.Imported();
+    });
+    if (!window->Loaded()) {
+        ErrorBox(report.error);
+        return;
+    }
+    OpenSongWindow(std::move(window));
+    tv::MessageBox(ImportReportBoxText(report),
+                   tv::mfInformation | tv::mfOKButton | tv::mfLeftAlign);
 }
 
 void ComposerApp::InsertSongWindow(const std::string& file_name) {

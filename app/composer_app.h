@@ -51,6 +51,9 @@ class ComposerApp : public tv::Application {
     bool RefuseSecondSong();
     void NewSong();
     void OpenSong();
+    // A module of another format chosen in a file dialog, made into a new Song under a 669 name,
+    // with the import's report in a box; a failed import shows its error and opens nothing.
+    void ImportSong();
     void InsertSongWindow(const std::string& file_name);
     void Save();
     void SaveAs();

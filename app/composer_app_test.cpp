@@ -139,7 +139,7 @@ TEST_F(ComposerAppTest, WhilePlayingOnlyExitAndStopPlayAct) {
              ASSERT_EQ(Player().stopped.load(), 0) << ::testing::PrintToString(Boxes());
              for (uint16_t c : {cmLoopRippp, cmHexDisplay, cmExtendedCommands, cmSaveOptions,
                                 tv::cmNew, tv::cmOpen, tv::cmSave, tv::cmSaveAs, cmClearSequence,
-                                cmCloseSong, cmAbout, cmSetPaths, cmChangeVideo}) {
+                                cmImportModule, cmCloseSong, cmAbout, cmSetPaths, cmChangeVideo}) {
                  Screen().PushCommand(c);
              }
          },

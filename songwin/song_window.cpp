@@ -1,6 +1,7 @@
 #include "songwin/song_window.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "base/notices.h"
@@ -78,29 +79,46 @@ SongWindow* CurrentSongWindow() {
     return OpenSongWindow();
 }
 
+namespace {
+
+// Reads the module file into the Song; true when it was read as a module.
+std::function<bool()> Reading(const std::string& path) {
+    if (path.empty()) return {};
+    // LoadSong has shown what went wrong; the window shows what was read.
+    return [path] {
+        const FileResult result = LoadSong(path);
+        return result || result.kind == FileError::kTooLarge;
+    };
+}
+
+}  // namespace
+
 SongWindow::SongWindow(const std::string& file_name)
     : SongWindow(file_name, file_name != kNewSongName,
-                 file_name != kNewSongName ? file_name : std::string()) {}
+                 Reading(file_name != kNewSongName ? file_name : std::string())) {}
 
 SongWindow::SongWindow(const RecoveredSong& recovered)
-    : SongWindow(recovered.file_name, recovered.own_file, recovered.copy) {
+    : SongWindow(recovered.file_name, recovered.own_file, Reading(recovered.copy)) {
     recovered_from_ = recovered.copy;
     MarkSongModified();
     SongUndoHistory().ForgetSavedPosition();
 }
 
+SongWindow::SongWindow(const std::string& file_name, const std::function<bool()>& fill)
+    : SongWindow(file_name, false, fill) {
+    if (!loaded_) return;
+    MarkSongModified();
+    SongUndoHistory().ForgetSavedPosition();
+}
+
 SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
-                       const std::string& read_from)
+                       const std::function<bool()>& fill)
     : Dialog(tv::Rect(0, 0, 80, 11), ""), file_name_(file_name), has_own_file_(has_own_file) {
     ClearSong();
     for (auto& channel_switch : Player().channel_switches) channel_switch.store(1);
     MarkSongSaved();
     Settings().extended_commands = 0;
-    if (!read_from.empty()) {
-        // LoadSong has shown what went wrong; the window shows what was read.
-        const FileResult result = LoadSong(read_from);
-        loaded_ = result || result.kind == FileError::kTooLarge;
-    }
+    if (fill) loaded_ = fill();
     SetPalette(tv::dpBlueDialog);
     std::fill(std::begin(PatternEditorTable()), std::end(PatternEditorTable()), nullptr);
 

@@ -4,6 +4,7 @@
 // exists; while the Player plays it refuses its own commands (except Stop Play) and its lists
 // ignore every event, but the channel switch boxes keep working.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "editor/open_pattern_editor.h"
@@ -27,6 +28,9 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     explicit SongWindow(const std::string& file_name);
     // Clears the Song and loads the recovered copy, under the Song's own name and modified.
     explicit SongWindow(const RecoveredSong& recovered);
+    // Clears the Song and has fill build it, under file_name, which is no file of its own yet;
+    // modified when fill succeeds, Loaded() false when it does not.
+    SongWindow(const std::string& file_name, const std::function<bool()>& fill);
     ~SongWindow() override;
 
     const std::string& FileName() const { return file_name_; }
@@ -72,7 +76,7 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     SongLoopPane& LoopPane() const { return *loop_pane_; }
 
   private:
-    SongWindow(const std::string& file_name, bool has_own_file, const std::string& read_from);
+    SongWindow(const std::string& file_name, bool has_own_file, const std::function<bool()>& fill);
     bool HandleCommand(uint16_t command);
     void Rename();
     void EditLoop();
