@@ -66,18 +66,19 @@ void ComputeGusPorts(uint16_t base_port, uint8_t irq) {
     const auto at = [base_port](uint16_t offset) {
         return static_cast<uint16_t>(base_port + offset);
     };
-    GusPorts().base = base_port;
-    GusPorts().mix_control = at(gus_port::kMixControl);
-    GusPorts().irq_status = at(gus_port::kIrqStatus);
-    GusPorts().timer_control = at(gus_port::kTimerControl);
-    GusPorts().timer_data = at(gus_port::kTimerData);
-    GusPorts().irq_dma_control = at(gus_port::kIrqDmaControl);
-    GusPorts().voice_select = at(gus_port::kVoiceSelect);
-    GusPorts().register_select = at(gus_port::kRegisterSelect);
-    GusPorts().data_low = at(gus_port::kDataLow);
-    GusPorts().data_high = at(gus_port::kDataHigh);
-    GusPorts().dram_data = at(gus_port::kDramData);
-    GusPorts().irq = irq;
+    GusPortSet& ports = GusPorts();
+    ports.base = base_port;
+    ports.mix_control = at(gus_port::kMixControl);
+    ports.irq_status = at(gus_port::kIrqStatus);
+    ports.timer_control = at(gus_port::kTimerControl);
+    ports.timer_data = at(gus_port::kTimerData);
+    ports.irq_dma_control = at(gus_port::kIrqDmaControl);
+    ports.voice_select = at(gus_port::kVoiceSelect);
+    ports.register_select = at(gus_port::kRegisterSelect);
+    ports.data_low = at(gus_port::kDataLow);
+    ports.data_high = at(gus_port::kDataHigh);
+    ports.dram_data = at(gus_port::kDramData);
+    ports.irq = irq;
 }
 
 void GusSelectVoice(uint8_t voice) {
@@ -85,23 +86,27 @@ void GusSelectVoice(uint8_t voice) {
 }
 
 void GusWrite8(uint8_t reg, uint8_t value) {
-    pc::outb(GusPorts().register_select, reg);
-    pc::outb(GusPorts().data_high, value);
+    const GusPortSet& ports = GusPorts();
+    pc::outb(ports.register_select, reg);
+    pc::outb(ports.data_high, value);
 }
 
 void GusWrite16(uint8_t reg, uint16_t value) {
-    pc::outb(GusPorts().register_select, reg);
-    pc::outw(GusPorts().data_low, value);
+    const GusPortSet& ports = GusPorts();
+    pc::outb(ports.register_select, reg);
+    pc::outw(ports.data_low, value);
 }
 
 uint8_t GusRead8(uint8_t reg) {
-    pc::outb(GusPorts().register_select, reg);
-    return pc::inb(GusPorts().data_high);
+    const GusPortSet& ports = GusPorts();
+    pc::outb(ports.register_select, reg);
+    return pc::inb(ports.data_high);
 }
 
 uint16_t GusRead16(uint8_t reg) {
-    pc::outb(GusPorts().register_select, reg);
-    return pc::inw(GusPorts().data_low);
+    const GusPortSet& ports = GusPorts();
+    pc::outb(ports.register_select, reg);
+    return pc::inw(ports.data_low);
 }
 
 void GusDelay() {
