@@ -30,10 +30,6 @@ constexpr std::string_view kNewSong = "new";
 // A name already taken (the same process and second) gets a number; this many are tried.
 constexpr int kNameTries = 100;
 
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 std::string RecordOf(const std::string& copy) {
     return copy.substr(0, copy.size() - kModuleExtension.size()) + std::string(kRecordExtension);
 }
@@ -141,7 +137,7 @@ std::vector<RecoveredSong> FindRecoveredSongs() {
     if (dir == nullptr) return {};
     while (const struct dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.substr(0, kPrefix.size()) != kPrefix || !EndsWith(name, kModuleExtension)) {
+        if (!name.starts_with(kPrefix) || !name.ends_with(kModuleExtension)) {
             continue;
         }
         RecoveredSong song;
