@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/notices.h"
 #include "base/stderr_notices.h"
 #include "import/module_import.h"
 #include "platform/audio/frame_fifo.h"
@@ -84,18 +83,8 @@ class Import {
     explicit Import(const Options& options) : options_(options) {}
 
     int Execute() {
-        pc::UseMachine(&machine_);
-        InstallNotices(&notices_);
-        {
-            const CardSession card(kBasePort, kIrq, {&PlayerInterrupt, nullptr}, clock_);
-            if (card.HasCard()) {
-                Run();
-            } else {
-                ErrorBox("The card does not answer.");
-            }
-        }
-        InstallNotices(nullptr);
-        pc::UseMachine(nullptr);
+        RunOnCard(machine_, notices_, kBasePort, kIrq, {&PlayerInterrupt, nullptr}, clock_,
+                  [this] { Run(); });
         return status_;
     }
 

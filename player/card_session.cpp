@@ -26,3 +26,20 @@ CardSession::~CardSession() {
     InstallTimerStartListener(nullptr);
     clock_.StopClock();
 }
+
+void RunOnCard(pc::Machine& machine, Notices& notices, uint16_t base_port, uint8_t irq,
+               pc::InterruptVector handler, CardClockControl& clock,
+               const std::function<void()>& body) {
+    pc::UseMachine(&machine);
+    InstallNotices(&notices);
+    {
+        const CardSession card(base_port, irq, handler, clock);
+        if (card.HasCard()) {
+            body();
+        } else {
+            ErrorBox("The card does not answer.");
+        }
+    }
+    InstallNotices(nullptr);
+    pc::UseMachine(nullptr);
+}

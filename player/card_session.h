@@ -4,7 +4,10 @@
 // order by the destructor. In between the card's timer interrupt goes to the given handler.
 // Everything goes through the current virtual PC and the composer session that lives.
 #include <cstdint>
+#include <functional>
 
+#include "base/notices.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/vector_table.h"
 #include "player/player.h"
 
@@ -45,3 +48,10 @@ class CardSession {
     bool has_card_ = false;
     pc::InterruptVector previous_{};
 };
+
+// Runs `body` with `machine` as the current virtual PC, `notices` installed and a card session
+// open; when the card does not answer, shows "The card does not answer." instead. Both are
+// uninstalled again afterwards.
+void RunOnCard(pc::Machine& machine, Notices& notices, uint16_t base_port, uint8_t irq,
+               pc::InterruptVector handler, CardClockControl& clock,
+               const std::function<void()>& body);

@@ -175,19 +175,8 @@ class Render {
         : options_(options), observer_(observer), notices_(observer) {}
 
     RenderStatus Execute() {
-        pc::UseMachine(&machine_);
-        InstallNotices(&notices_);
-        {
-            const CardSession card(gf1::kDefaultBasePort, gf1::kDefaultIrq,
-                                   {&RenderInterrupt, &watch_}, clock_);
-            if (card.HasCard()) {
-                status_ = Play();
-            } else {
-                ErrorBox("The card does not answer.");
-            }
-        }
-        InstallNotices(nullptr);
-        pc::UseMachine(nullptr);
+        RunOnCard(machine_, notices_, gf1::kDefaultBasePort, gf1::kDefaultIrq,
+                  {&RenderInterrupt, &watch_}, clock_, [this] { status_ = Play(); });
         return status_;
     }
 
