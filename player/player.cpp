@@ -119,20 +119,21 @@ void AcknowledgeTick() {
 }  // namespace
 
 void PlayerInterrupt(void*) {
+    PlayerState& player = Player();
     bool ends = false;
-    if (Player().stopped.load() == 0) {
-        if (Player().tick_counter >= TickLimitOf(Player().tempo)) {
+    if (player.stopped.load() == 0) {
+        if (player.tick_counter >= TickLimitOf(player.tempo)) {
             ends = StepRow();
-            Player().tick_counter = 0;
+            player.tick_counter = 0;
         } else {
-            ++Player().tick_counter;
+            ++player.tick_counter;
         }
         TickEffects();
     }
     AcknowledgeTick();
     // The event loop may write the Song and the play position as soon as it sees stopped, so
     // a play that ends on this tick is published only once the handler is done with them.
-    if (ends) Player().stopped = 1;
+    if (ends) player.stopped = 1;
 }
 
 void ChannelEffectsReset::TimerStarted() {
@@ -142,34 +143,37 @@ void ChannelEffectsReset::TimerStarted() {
 bool StepRow() {
     // Play control only sets orders whose entry names a pattern; anything else stops the
     // Player rather than read past the sequence or the pattern table.
-    const uint8_t order = Player().order.load();
-    if (order >= kSequenceLength || Song().sequence[order] >= kPatternCount) return true;
-    const uint8_t pattern = Song().sequence[order];
-    const uint8_t break_row = std::min(Song().break_row[pattern], kMaxBreakRow);
+    PlayerState& player = Player();
+    const SongModel& song = Song();
+    const uint8_t order = player.order.load();
+    if (order >= kSequenceLength || song.sequence[order] >= kPatternCount) return true;
+    const uint8_t pattern = song.sequence[order];
+    const uint8_t break_row = std::min(song.break_row[pattern], kMaxBreakRow);
     // A row beyond the break row plays as the break row, as play control starts it.
-    const uint8_t row = std::min(Player().row.load(), break_row);
-    if (row == 0) Player().tempo = std::min(Song().tempo[pattern], kMaxTempo);
-    ReadRow(*Song().patterns[pattern], row);
+    const uint8_t row = std::min(player.row.load(), break_row);
+    if (row == 0) player.tempo = std::min(song.tempo[pattern], kMaxTempo);
+    ReadRow(*song.patterns[pattern], row);
     if (row != break_row) {
-        Player().row = static_cast<uint8_t>(row + 1);
+        player.row = static_cast<uint8_t>(row + 1);
         return false;
     }
     const bool loop = Settings().loop_rippp != 0;
-    if (Player().play_mode.load() == kSequenceMode) {
-        const bool last = order >= Player().last_order;
-        Player().order = last ? LoopTarget() : static_cast<uint8_t>(order + 1);
-        Player().row = 0;
+    if (player.play_mode.load() == kSequenceMode) {
+        const bool last = order >= player.last_order;
+        player.order = last ? LoopTarget() : static_cast<uint8_t>(order + 1);
+        player.row = 0;
         return last && !loop;
     }
     if (!loop) return true;  // the row stays at the break row
-    Player().row = 0;
+    player.row = 0;
     return false;
 }
 
 void ReadRow(const Pattern& pattern, uint8_t row) {
+    PlayerState& player = Player();
     for (uint16_t c = 0; c < kChannelCount; ++c) {
-        Player().current_channel = c;
-        ChannelState& channel = Current();
+        player.current_channel = c;
+        ChannelState& channel = player.channels[c];
         const Slot& slot = pattern.At(row, c);
         // No command (third byte 0xFF) reads as command 15.
         const uint8_t command = SlotCommand(slot);
@@ -246,9 +250,10 @@ void ApplySlot(const Slot& slot, uint8_t command) {
 }
 
 void TickEffects() {
+    PlayerState& player = Player();
     for (uint16_t c = 0; c < kChannelCount; ++c) {
-        Player().current_channel = c;
-        ChannelState& channel = Current();
+        player.current_channel = c;
+        ChannelState& channel = player.channels[c];
         switch (channel.effect) {
             case kEffectSlideUp:
                 SlideUp(channel);
