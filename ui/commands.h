@@ -35,6 +35,7 @@ inline constexpr uint16_t cmClearSequence      = 265;
 inline constexpr uint16_t cmClearPatterns      = 266;
 inline constexpr uint16_t cmCloseSong          = 272;
 inline constexpr uint16_t cmImportModule       = 310;
+inline constexpr uint16_t cmExportAudio        = 311;
 inline constexpr uint16_t cmAbout              = 271;
 inline constexpr uint16_t cmUndo               = 302;  // "~U~ndo", Ctrl+Z
 inline constexpr uint16_t cmRedo               = 303;  // "~R~edo", Ctrl+Y
