@@ -144,10 +144,14 @@ void ChildProcess::Poll() {
         const pid_t ended = waitpid(pid_, &status_, WNOHANG);
         exited_ = ended == pid_ || (ended < 0 && errno != EINTR);
     }
-    // Read after the wait: once the child has ended, what it wrote is all in the pipes.
+    // Read after the wait: once the child has ended, what it wrote is all in the pipes (a
+    // process it left behind may hold them open, but its words are not waited for).
     Drain(output_fd_, output_);
     Drain(errors_fd_, errors_);
-    if (exited_ && output_fd_ < 0 && errors_fd_ < 0) pid_ = -1;
+    if (!exited_) return;
+    CloseFd(output_fd_);
+    CloseFd(errors_fd_);
+    pid_ = -1;
 }
 
 void ChildProcess::Terminate() {

@@ -19,8 +19,8 @@ class ChildProcess {
     // Starts arguments[0] (a path: no search of PATH) with the arguments. False, with errno
     // set, when it could not be started.
     [[nodiscard]] bool Start(const std::vector<std::string>& arguments);
-    // Takes what the child has written so far, and notes its end once it has ended and both
-    // pipes are drained; never waits.
+    // Takes what the child has written so far, and notes its end once it has ended (with all
+    // it wrote taken); never waits.
     void Poll();
     // Asks the child to end (SIGTERM); Poll sees the end.
     void Terminate();
@@ -38,7 +38,7 @@ class ChildProcess {
     static void Drain(int& fd, std::string& into);
 
     pid_t pid_ = -1;
-    bool exited_ = false;  // reaped; pipes may still hold output
+    bool exited_ = false;  // reaped
     int status_ = 0;
     int output_fd_ = -1;
     int errors_fd_ = -1;

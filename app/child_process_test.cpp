@@ -32,6 +32,16 @@ TEST(ChildProcess, OutputAndErrorsAreReadAndTheStatusKept) {
     EXPECT_EQ(WEXITSTATUS(child.Status()), 3);
 }
 
+TEST(ChildProcess, ItsEndIsSeenThoughAProcessItLeftBehindHoldsItsOutput) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c", "sleep 30 & echo $!"}));
+    EXPECT_TRUE(WaitForEnd(child));
+    const pid_t left = static_cast<pid_t>(std::stol(child.Output()));
+    if (left > 0) kill(left, SIGTERM);
+    ASSERT_TRUE(WIFEXITED(child.Status()));
+    EXPECT_EQ(WEXITSTATUS(child.Status()), 0);
+}
+
 TEST(ChildProcess, InputIsDevNullAndNoOtherDescriptorIsInherited) {
     const int open_here = open("/dev/null", O_RDONLY);  // not close-on-exec
     ASSERT_GE(open_here, 0);
