@@ -125,9 +125,10 @@ std::string FailureText(const ChildProcess& child) {
     return "Export failed." + text;
 }
 
-// Renders the module to the output with the progress box. The private folder is removed by its
-// owner once the child has ended.
-void Render(const std::string& renderer, const std::string& module, const std::string& output) {
+// Renders the folder's module to the output with the progress box; the folder is removed once
+// the child has ended, before the outcome is shown.
+void Render(const std::string& renderer, PrivateFolder& folder, const std::string& output) {
+    const std::string module = folder.File(kModuleName);
     tv::Application* app = tv::Application::Current();
     if (app == nullptr) return;
     ChildProcess child;
@@ -141,6 +142,7 @@ void Render(const std::string& renderer, const std::string& module, const std::s
     app->ExecuteDialog(box);
     // A box taken down with the application: the child is ended as it goes.
     if (child.Running()) return;
+    folder.Remove();
     if (box.Written()) {
         tv::MessageBox("Exported " + StripDirectory(output) + ".",
                        tv::mfInformation | tv::mfOKButton);
@@ -186,7 +188,6 @@ void ExportAudio(const SongWindow& window) {
                  Reason(errno) + ").");
         return;
     }
-    const std::string module = folder.File(kModuleName);
-    if (!WriteTemporaryModule(module)) return;
-    Render(renderer, module, output);
+    if (!WriteTemporaryModule(folder.File(kModuleName))) return;
+    Render(renderer, folder, output);
 }

@@ -147,6 +147,7 @@ TEST_F(ExportAudioTest, TheFileEqualsTheRenderOfTheSavedModuleAndTheSongStaysAsI
                   {[&] { TypeName("out" + extension); }},
                   {[&] {
                       EXPECT_TRUE(Shows("Exported out" + extension + ".")) << Screen().Dump();
+                      EXPECT_TRUE(Names(Scratch("tmp")).empty()) << "the temporary 669 is gone";
                       Screen().PushKey(tv::kbEnter);
                   }},
                   {[&] {
@@ -155,7 +156,6 @@ TEST_F(ExportAudioTest, TheFileEqualsTheRenderOfTheSavedModuleAndTheSongStaysAsI
                       EXPECT_TRUE(SongModified()) << "an export is no save";
                       ASSERT_NE(CurrentSongWindow(), nullptr);
                       EXPECT_EQ(CurrentSongWindow()->FileName(), "NEW_RIP.669");
-                      EXPECT_TRUE(Names(Scratch("tmp")).empty()) << "the temporary 669 is gone";
                       const std::string exported = Contents(output);
                       EXPECT_GT(exported.size(), 1000u) << extension;
                       EXPECT_TRUE(exported == RenderOfSavedSong(extension)) << extension;
