@@ -76,18 +76,17 @@ bool WriteTemporaryModule(const std::string& path) {
     const WaitText wait("Saving 669...");
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) {
-        const int error = errno;
-        if (fd >= 0) close(fd);
-        ErrorBox("Can`t export: the temporary 669 was not written (" + Reason(error) + ").");
-        return false;
+    bool written = file != nullptr && WriteSongTo(file) && std::fflush(file) == 0;
+    int error = errno;
+    if (file != nullptr && std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    } else if (file == nullptr && fd >= 0) {
+        close(fd);
     }
-    bool written = WriteSongTo(file) && std::fflush(file) == 0 && std::ferror(file) == 0;
-    const int error = written ? 0 : (errno != 0 ? errno : EIO);
-    written = std::fclose(file) == 0 && written;
     if (!written) {
         ErrorBox("Can`t export: the temporary 669 was not written (" +
-                 Reason(error != 0 ? error : errno) + ").");
+                 Reason(error != 0 ? error : EIO) + ").");
     }
     return written;
 }
