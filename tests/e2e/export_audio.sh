@@ -34,8 +34,14 @@ keys Enter
 wait_for "Exported tune.wav."
 keys Enter
 wait_for ! "Exported tune.wav."
+cp "$work/mods/tune.669" "$work/before.669"
 keys F4                      # the saved module, to render it on its own
-sleep 1
+i=0
+while cmp -s "$work/mods/tune.669" "$work/before.669" && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+cmp -s "$work/mods/tune.669" "$work/before.669" && fail "F4 did not save the module"
 keys M-x
 wait_for "EXITED"
 stop_tmux
