@@ -108,6 +108,7 @@ uint8_t ListPane::SelectedIndex() const {
 
 void ListPane::RedrawRows() {
     rows_->DrawView();
+    if (follower_) follower_();
 }
 
 void ListPane::HandleEvent(tv::Event& event) {

@@ -40,7 +40,7 @@ for term in xterm-256color screen; do
     keys PgDn                  # the sequence list: entry 8, rows 001 to 008
     wait_for "008 ---"
     for i in 1 2 3 4; do wheel 51 4 65; done   # the pattern list: entry 12, rows 005 to 012
-    wait_for " 012▼"
+    wait_for "012▼"
     keys M-n                   # Patter~n~ Edit on the selected pattern
     wait_for "Pattern: 012"
     song_window_current && fail "$term: the editor is not the current window"
