@@ -62,8 +62,9 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     }
 
     void HandleEvent(tv::Event& event) override;
-    // Stops play, asks about saving when the Song is modified, closes every pattern editor,
-    // clears SongOpen and destroys the window. Esc at the question, or a failed save, keeps it.
+    // Stops play, asks about saving when the Song is modified, closes every pattern editor and
+    // the sample view, clears SongOpen and destroys the window. Esc at the question, or a failed
+    // save, keeps it.
     void Close() override;
     // The file name without its directory.
     std::string GetTitle(int max_length) override;
