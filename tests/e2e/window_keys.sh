@@ -2,7 +2,8 @@
 # The composer's keyboard in a detached tmux pane, with TERM xterm-256color and screen: F10
 # opens the menu bar; in a new Song the focused sample list moves with End, Tab reaches the
 # sequence list and PgDn moves it; the wheel over the pattern list moves its selection;
-# Ctrl+N and Ctrl+P switch between the song window and an editor, Ctrl+W closes the editor.
+# Ctrl+N and Ctrl+P switch between the song window and an editor, Ctrl+W closes the editor;
+# Alt+V opens the sample view and Esc closes it.
 # Exit 77 (skipped) when tmux is missing.
 set -u
 bin=$1
@@ -54,6 +55,12 @@ for term in xterm-256color screen; do
     song_window_current && fail "$term: Ctrl+P did not go back to the editor"
     keys C-w
     wait_for ! "Pattern: 012"
+    keys M-v                   # the sample view of the selected, empty, entry
+    wait_for "No sample in this entry"
+    keys C-n
+    sleep 0.3
+    keys Escape
+    wait_for ! "Sample View"
 
     keys M-x
     wait_for "EXITED"
