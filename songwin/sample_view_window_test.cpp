@@ -157,7 +157,13 @@ TEST_F(SampleViewTest, MarksTheLoopAndShowsLengthLoopAndUsedFigures) {
              EXPECT_EQ(AttrAt(1 + 22, 12 + 9), plain);
              for (int x = 23; x <= 74; ++x) EXPECT_EQ(AttrAt(1 + x, 12 + 9), bar) << x;
              EXPECT_EQ(AttrAt(1 + 75, 12 + 9), plain);
+             // Hex Display, as its menu item switches it: the whole screen is drawn again.
              Settings().hex_display = 1;
+             App().Redraw();
+         },
+         [&] {
+             EXPECT_EQ(Line(0).substr(0, 46), "000 LOOP.SND       Length: 30C  Loop: C8-30C  ")
+                 << Screen().Dump();
              Screen().PushKey(tv::kbDown);
          },
          [&] {
