@@ -10,6 +10,7 @@
 
 #include "base/file_faults_testing.h"
 #include "base/settings.h"
+#include "gus/gus_ports.h"
 #include "gus/sample_commands.h"
 #include "platform/tv/keys.h"
 #include "platform/tv/scroll_bar.h"
@@ -56,6 +57,8 @@ class SampleViewTest : public SongWindowFixture {
         window->Select();
         Screen().PushKey(tv::kbAltV);
     }
+
+    const std::string& Folder() const { return folder_.Path(); }
 
   private:
     ScratchFolder folder_;
@@ -134,6 +137,19 @@ TEST_F(SampleViewTest, ColumnsShareTheStoredBytesInOrder) {
          [&] { EXPECT_EQ(Wave(7), Repeat(kDown, kColumns)) << Screen().Dump(); }});
 }
 
+// A module larger than the card keeps the bytes past its memory off the card (the upload drops
+// them): the view shows them as silence, not as what the wrapping address would reach.
+TEST_F(SampleViewTest, BytesPastTheCardsMemoryShowAsSilence) {
+    Open();
+    Load(0, Constant(127, 2 * kColumns), "HIGH.SND");  // card bytes 128 to 283
+    CardMemorySize() = 200;
+    Run({[&] { OpenView(); },
+         [&] {
+             EXPECT_EQ(Wave(0), Repeat(kUp, 36) + Blank(42)) << Screen().Dump();
+             EXPECT_EQ(Wave(3), Blank(36) + Repeat(kDown, 42));
+         }});
+}
+
 TEST_F(SampleViewTest, MarksTheLoopAndShowsLengthLoopAndUsedFigures) {
     Open();
     // Ten bytes a column: the stored block begins 32 bytes before the sample's start.
@@ -196,6 +212,7 @@ TEST_F(SampleViewTest, AnEntryWithoutASampleSaysSo) {
 // The view follows the list's cursor, with the focus left in the list, and shows the entry
 // anew after every sample command.
 TEST_F(SampleViewTest, FollowsTheListCursorAndEverySampleCommand) {
+    Settings().sample_path = Folder() + "/";
     Open();
     Load(0, Constant(127, 200), "HIGH.SND");
     Load(2, Constant(-128, 200), "LOW.SND");
@@ -232,6 +249,15 @@ TEST_F(SampleViewTest, FollowsTheListCursorAndEverySampleCommand) {
          [&] {
              EXPECT_EQ(Line(0).substr(0, 4), "000 ") << Screen().Dump();
              EXPECT_EQ(Line(4).find("No sample in this entry"), 27u);
+             Click(21, 2);  // ~A~dd, from the sample path
+         },
+         [&] {
+             Screen().PushText("HIGH.SND");
+             Screen().PushKey(tv::kbEnter);
+         },
+         [&] {
+             EXPECT_EQ(Line(0).substr(0, 12), "000 HIGH.SND") << Screen().Dump();
+             EXPECT_EQ(Wave(0), Repeat(kUp, kColumns));
          }});
 }
 
