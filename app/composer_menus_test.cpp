@@ -16,6 +16,7 @@
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
 #include "song/song.h"
+#include "ui/used_readout.h"
 
 namespace {
 

@@ -18,6 +18,7 @@ inline constexpr uint16_t cmPlaySample         = 282;  // "~P~lay Sample"
 inline constexpr uint16_t cmSaveSample         = 286;  // "~F~log Sample"
 inline constexpr uint16_t cmInsertEmptyEntry   = 289;  // "~I~"
 inline constexpr uint16_t cmEditLoop           = 290;  // "~L~"
+inline constexpr uint16_t cmSampleView         = 330;  // "~V~iew"
 
 // Play control.
 inline constexpr uint16_t cmPlayFromOrderTrack = 260;
