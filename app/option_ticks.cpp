@@ -11,11 +11,11 @@ constexpr char kTick = '\xFB';
 
 const std::array<OptionTick, 5>& OptionTicks() {
     static const std::array<OptionTick, 5> kTicks = {{
-        {cmLoopRippp, "~L~oop Rippp         ", &Settings().loop_rippp},
-        {cmSanityChecking, "~S~anity Checking    ", &Settings().sanity_checking},
-        {cmDynamicAdjustment, "~D~ynamic Adjustment ", &Settings().dynamic_adjustment},
-        {cmHexDisplay, "~H~ex Display        ", &Settings().hex_display},
-        {cmExtendedCommands, "~E~xtended Commands  ", &Settings().extended_commands},
+        {cmLoopRippp, "~L~oop Rippp         ", &SettingValues::loop_rippp},
+        {cmSanityChecking, "~S~anity Checking    ", &SettingValues::sanity_checking},
+        {cmDynamicAdjustment, "~D~ynamic Adjustment ", &SettingValues::dynamic_adjustment},
+        {cmHexDisplay, "~H~ex Display        ", &SettingValues::hex_display},
+        {cmExtendedCommands, "~E~xtended Commands  ", &SettingValues::extended_commands},
     }};
     return kTicks;
 }
@@ -25,6 +25,6 @@ void UpdateOptionTicks(tv::Menu& menu) {
         tv::MenuItem* item = menu.FindCommand(option.command);
         if (item == nullptr) continue;
         item->text = option.text;
-        if (*option.flag != 0) item->text += kTick;
+        if (Settings().*option.flag != 0) item->text += kTick;
     }
 }

@@ -3,12 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "base/settings.h"
 #include "platform/tv/menu.h"
 
 struct OptionTick {
     uint16_t command;
-    const char* text;  // 21 characters; the ticked form adds the character 0xFB
-    uint8_t* flag;     // a setting: the tick shows while it is not 0
+    const char* text;              // 21 characters; the ticked form adds the character 0xFB
+    uint8_t SettingValues::*flag;  // a setting: the tick shows while it is not 0
 };
 
 const std::array<OptionTick, 5>& OptionTicks();
