@@ -30,8 +30,8 @@ for library in libc6 libstdc++6 libsdl2-2.0-0 libncursesw6 libsndfile1 libsample
 done
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$work/out"
 printf '%s\n' ./usr/bin/orvo669 ./usr/bin/orvo669-import ./usr/bin/orvo669-render \
-    ./usr/share/doc/orvo669/README.md ./usr/share/man/man1/orvo669-import.1 \
-    ./usr/share/man/man1/orvo669-render.1 ./usr/share/man/man1/orvo669.1 \
+    ./usr/share/doc/orvo669/README.md ./usr/share/man/man1/orvo669-import.1.gz \
+    ./usr/share/man/man1/orvo669-render.1.gz ./usr/share/man/man1/orvo669.1.gz \
     ./usr/share/orvo669/ORVOHELP.HLP | sort >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "the package's files"
 echo "PASS"

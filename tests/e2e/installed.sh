@@ -22,7 +22,8 @@ for file in share/orvo669/ORVOHELP.HLP share/doc/orvo669/README.md; do
     [ -s "$prefix/$file" ] || fail "$file was not installed"
 done
 for page in "$@"; do
-    [ -s "$prefix/share/man/man1/$(basename "$page")" ] || fail "$(basename "$page") was not installed"
+    installed=$prefix/share/man/man1/$(basename "$page").gz
+    gzip -dc "$installed" 2>/dev/null | cmp -s - "$page" || fail "$(basename "$page") was not installed"
 done
 
 cd "$work" || fail "no scratch folder"
