@@ -62,10 +62,10 @@ std::string UsageText() {
            "Files:\n"
            "  ORVOHELP.HLP  the help, looked for in the current folder, then in the program's\n"
            "                folder, then in ../share/orvo669/ beside the program\n"
-           "  ORVO669.CFG   the configuration (Options, Save Options): the one in the current\n"
-           "                folder, else $XDG_CONFIG_HOME/orvo669/ORVO669.CFG\n"
-           "                (~/.config/orvo669/ORVO669.CFG); Save Options writes the file read,\n"
-           "                or the latter when there was none\n";
+           "  ORVO669.CFG   the configuration (Options, Save Options): the current folder's,\n"
+           "                else $XDG_CONFIG_HOME/orvo669/ORVO669.CFG (by default\n"
+           "                ~/.config/orvo669/ORVO669.CFG); Save Options writes back to the\n"
+           "                file read, or to the latter when there was none\n";
 }
 
 std::string VersionText() {
