@@ -22,9 +22,7 @@ class ConfigFileSearchTest : public SessionTest<BaseLayers> {
         if (getcwd(previous, sizeof previous) != nullptr) previous_ = previous;
         EXPECT_EQ(chdir(folder_.Path().c_str()), 0);
     }
-    ~ConfigFileSearchTest() override {
-        EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
+    ~ConfigFileSearchTest() override { EXPECT_EQ(chdir(previous_.c_str()), 0); }
 
     static mode_t ModeOf(const std::string& path) {
         struct stat info {};
