@@ -6,6 +6,7 @@
 #include "app/about_box.h"
 #include "app/composer_menu_bar.h"
 #include "app/composer_menus.h"
+#include "app/export_audio.h"
 #include "app/help_file_search.h"
 #include "app/import_song.h"
 #include "app/option_commands.h"
@@ -154,6 +155,11 @@ void ComposerApp::HandleEvent(tv::Event& event) {
             if (!c.needs_song || CurrentSongWindow() != nullptr) (this->*c.run)();
             break;
         }
+    }
+    // Refused with a box while the Player plays.
+    if (event.what == tv::evCommand && event.message.command == cmExportAudio) {
+        ClearEvent(event);
+        if (CurrentSongWindow() != nullptr) ExportAudio(*CurrentSongWindow());
     }
     if (event.what == tv::evCommand && event.message.command == tv::cmQuit && !ConfirmExit()) {
         ClearEvent(event);

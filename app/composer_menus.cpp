@@ -50,6 +50,7 @@ tv::Menu FileMenu() {
         .Add(Item("~O~pen", "F3", tv::kbF3, tv::cmOpen, hcOpen))
         .Add(Item("~S~ave", "F4", tv::kbF4, tv::cmSave, hcSave))
         .Add(Item("save ~A~s...", "", 0, tv::cmSaveAs, hcSaveAs))
+        .Add(Item("E~x~port Audio...", cmExportAudio))
         .Add(Item("~I~mport Module...", cmImportModule))
         .Add(Item("~C~lose", "F2", tv::kbF2, cmCloseSong))
         .Add(MenuItem::Separator())

@@ -16,6 +16,7 @@
 #include "platform/tv/keys.h"
 #include "platform/tv/menu_bar.h"
 #include "song/song.h"
+#include "ui/used_readout.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ TEST_F(ComposerMenusTest, EveryMenuWithItsItemsKeysCommandsAndHelpContexts) {
                  {"~O~pen", "F3", 0x3D00, 31, 0xFF02},
                  {"~S~ave", "F4", 0x3E00, 32, 0xFF03},
                  {"save ~A~s...", "", 0, 33, 0xFF04},
+                 {"E~x~port Audio...", "", 0, 311, 0},
                  {"~I~mport Module...", "", 0, 310, 0},
                  {"~C~lose", "F2", 0x3C00, 272, 0},
                  kRule,

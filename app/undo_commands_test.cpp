@@ -91,6 +91,34 @@ TEST_F(UndoCommandsTest, UndoOfASampleLoadShowsTheMemoryInUse) {
          }});
 }
 
+// The sample view shows the entry again after undo, redo and the first menu's Clear Samples.
+TEST_F(UndoCommandsTest, TheSampleViewShowsTheUndoneAndRedoneSample) {
+    const std::string path = Scratch("TONE.SND");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::vector<uint8_t> bytes(300, 0xFF);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    const auto shows_sample = [&] { return Shows("000 TONE.SND       Length: 300  Loop: none"); };
+    Run({[&] { Screen().PushCommand(tv::cmNew); },
+         [&] {
+             ASSERT_TRUE(LoadSampleFile(0, path));
+             Screen().PushKey(tv::kbAltV);
+         },
+         [&] {
+             ASSERT_TRUE(shows_sample()) << Screen().Dump();
+             Screen().PushKey(kCtrlZ, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_TRUE(Shows("No sample in this entry")) << Screen().Dump();
+             Screen().PushKey(kCtrlY, tv::kbCtrlShift);
+         },
+         [&] {
+             EXPECT_TRUE(shows_sample()) << Screen().Dump();
+             Screen().PushCommand(cmClearSamples);
+         },
+         [&] { EXPECT_TRUE(Shows("No sample in this entry")) << Screen().Dump(); }});
+}
+
 TEST_F(UndoCommandsTest, AnOpenPatternEditorShowsTheUndoneAndRedoneEdit) {
     Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] { ASSERT_EQ(OpenPatternEditor(0, false), 0); },

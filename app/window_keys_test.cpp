@@ -108,6 +108,23 @@ TEST_F(WindowKeysTest, CtrlWClosesTheCurrentWindowAsItsCloseIconDoes) {
          }});
 }
 
+TEST_F(WindowKeysTest, CtrlNReachesTheSampleViewAndCtrlWClosesIt) {
+    Run({[&] { Screen().PushCommand(tv::cmNew); }, [&] { Screen().PushKey(tv::kbAltV); },
+         [&] {
+             ASSERT_EQ(CurrentTitle(), "NEW_RIP.669") << "the song window keeps the focus";
+             Key(kCtrlN);
+         },
+         [&] {
+             ASSERT_EQ(CurrentTitle(), "Sample View") << Screen().Dump();
+             Key(kCtrlW);
+         },
+         [&] {
+             EXPECT_EQ(CurrentTitle(), "NEW_RIP.669");
+             EXPECT_EQ(CurrentSongWindow()->SampleView(), nullptr);
+             EXPECT_FALSE(Shows("Sample View")) << Screen().Dump();
+         }});
+}
+
 TEST_F(WindowKeysTest, CtrlWDuringPlayClosesTheSongWindowAfterStoppingThePlayer) {
     Run({[&] { Screen().PushCommand(tv::cmNew); },
          [&] {

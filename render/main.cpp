@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/progress_bar.h"
+#include "render/progress_percent.h"
 #include "render/render_options.h"
 #include "render/renderer.h"
 
@@ -32,8 +33,14 @@ int main(int argc, char** argv) {
         return static_cast<uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
     });
-    const bool terminal = isatty(STDERR_FILENO) != 0;
-    const RenderStatus status = RenderModule(parsed.options, terminal ? &line : nullptr);
+    PercentLines percent(stdout);
+    RenderObserver* observer = nullptr;
+    if (parsed.options.progress) {
+        observer = &percent;
+    } else if (isatty(STDERR_FILENO) != 0) {
+        observer = &line;
+    }
+    const RenderStatus status = RenderModule(parsed.options, observer);
     line.End();
     return static_cast<int>(status);
 }

@@ -6,10 +6,13 @@
 #include "platform/audio/file_writer.h"
 
 const char* const kRenderUsage =
-    "usage: orvo669-render [--from ORDER] [--memory KB] [--no-sanity] IN.669 OUT.wav|OUT.flac\n"
+    "usage: orvo669-render [--from ORDER] [--memory KB] [--no-sanity] [--progress] "
+    "IN.669 OUT.wav|OUT.flac\n"
     "  --from ORDER  start at sequence entry ORDER (0..127; entry 0 if beyond the last)\n"
     "  --memory KB   card memory: 256, 512, 768 or 1024 (default 1024)\n"
-    "  --no-sanity   play without the sequence and sample checks\n";
+    "  --no-sanity   play without the sequence and sample checks\n"
+    "  --progress    print the percentage done on standard output, one number (0..100) a\n"
+    "                line when it changes; 100 once the file is complete\n";
 
 namespace {
 
@@ -50,6 +53,8 @@ ParseResult ParseRenderOptions(const std::vector<std::string>& arguments) {
             return result;
         } else if (argument == "--no-sanity") {
             options.sanity_checking = false;
+        } else if (argument == "--progress") {
+            options.progress = true;
         } else if (argument == "--from" || argument == "--memory") {
             if (i + 1 == arguments.size()) return Bad(argument + " needs a value");
             const std::string& text = arguments[++i];

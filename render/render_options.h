@@ -1,6 +1,6 @@
 #pragma once
 // The command line of orvo669-render:
-//   orvo669-render [--from ORDER] [--memory KB] [--no-sanity] IN.669 OUT.wav|OUT.flac
+//   orvo669-render [--from ORDER] [--memory KB] [--no-sanity] [--progress] IN.669 OUT.wav|OUT.flac
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@ struct RenderOptions {
     std::optional<uint8_t> from_order;  // sequence entry 0..127; none plays from entry 0
     uint32_t memory_kb = 1024;          // card memory: 256, 512, 768 or 1024
     bool sanity_checking = true;
+    bool progress = false;  // the percentage done on stdout, one number a line
     std::string input;
     std::string output;  // ends in .wav or .flac (any case)
 };

@@ -420,6 +420,31 @@ TEST_F(RenderTest, HangUpIsIgnoredUnderNohupAndTerminationLeavesNoTemporaryFile)
     EXPECT_TRUE(OtherFiles({"long.669", "out.wav", "stderr.txt"}).empty());
 }
 
+TEST_F(RenderTest, ProgressPrintsEachNewPercentageAndAHundredOnceTheFileIsWritten) {
+    // Two entries of 64 rows at tempo 4: over five seconds of audio, many reports.
+    ASSERT_TRUE(WriteTestModule(Path("two.669"), SineModule({0, 1}, 4, 63)));
+    ASSERT_EQ(Run(Path("two.669") + " " + Path("plain.wav")).exit_code, 0);
+    const std::string command = std::string(ORVO669_RENDER) + " --progress " + Path("two.669") +
+                                " " + Path("out.wav") + " > " + Path("progress.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(Path("progress.txt"));
+    std::vector<int> percentages;
+    for (std::string line; std::getline(in, line);) percentages.push_back(std::stoi(line));
+    ASSERT_GE(percentages.size(), 50u) << "a line for most percentages";
+    EXPECT_EQ(percentages.front(), 0);
+    EXPECT_EQ(percentages.back(), 100);
+    EXPECT_EQ(percentages[percentages.size() - 2], 99) << "the tail stays below 100";
+    for (size_t i = 1; i < percentages.size(); ++i) {
+        EXPECT_GT(percentages[i], percentages[i - 1]) << "line " << i;
+    }
+    EXPECT_EQ(ContentsOf(Path("out.wav")), ContentsOf(Path("plain.wav")));
+
+    const std::string help = std::string(ORVO669_RENDER) + " --help > " + Path("help.txt");
+    ASSERT_EQ(std::system(help.c_str()), 0);
+    EXPECT_NE(ContentsOf(Path("help.txt")).find("[--progress]"), std::string::npos);
+    EXPECT_NE(ContentsOf(Path("help.txt")).find("  --progress "), std::string::npos);
+}
+
 TEST_F(RenderTest, BadUsageExitsWithTwoAndTheUsage) {
     for (const std::string arguments :
          {"", "a.669", "a.669 b.wav c.wav", "a.669 b.mp3", "--memory 300 a.669 b.wav",

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/notices.h"
 #include "base/regular_file.h"
 #include "base/replacing_file.h"
+#include "base/replacing_file_signals.h"
 #include "base/settings.h"
 #include "base/stderr_notices.h"
 #include "gus/gus_registers.h"
@@ -200,6 +202,7 @@ class Render {
         if (!PlaySequence(!options_.from_order.has_value(), options_.from_order.value_or(0))) {
             return RenderStatus::kFailed;
         }
+        CountRows();
         // A render can be made again from its module: its bytes are not waited for on disk.
         // Its size is known only at its end: a folder that takes no new file refuses it.
         if (!output_.Open(options_.output, ReplacingFile::Sync::kToCache,
@@ -215,7 +218,11 @@ class Render {
                        static_cast<size_t>(card_.output_rate_hz()) * kFadeMs / kMsPerSecond);
         if (!RunToEnd(pump)) return OutputFailed(writer_.error());
         if (!writer_.close()) return OutputFailed(writer_.error());
+        // A render that a signal ends leaves no file behind and has not said it wrote one:
+        // from the rename to the observer's word, termination waits.
+        const SignalsHeld held;
         if (!output_.Commit()) return OutputFailed(OutputRefusal());
+        if (observer_ != nullptr) observer_->Written();
         return RenderStatus::kWritten;
     }
 
@@ -243,11 +250,31 @@ class Render {
         return pump.Finish();
     }
 
+    // The rows before each sequence entry, from the one play starts at (the sequence plays
+    // straight through: no 669 command jumps).
+    void CountRows() {
+        first_order_ = Player().order.load();
+        uint32_t rows = 0;
+        for (int order = first_order_; order <= Player().last_order && order < kSequenceLength;
+             ++order) {
+            rows_before_[static_cast<size_t>(order)] = rows;
+            const uint8_t pattern = Song().sequence[static_cast<size_t>(order)];
+            if (pattern < kPatternCount) rows += uint32_t{Song().break_row[pattern]} + 1;
+        }
+        rows_total_ = rows;
+    }
+
     void Report(const FramePump& pump, bool tail) {
         if (observer_ == nullptr || pump.Frames() < next_report_) return;
         next_report_ = pump.Frames() + kProgressEveryFrames;
-        observer_->Progress({Player().order.load(), Player().last_order, pump.Frames(),
-                             card_.output_rate_hz(), tail});
+        const uint8_t order = Player().order.load();
+        uint32_t rows_done = rows_total_;
+        if (!tail && order >= first_order_ && order < kSequenceLength &&
+            order <= Player().last_order) {
+            rows_done = std::min(rows_total_, rows_before_[order] + Player().row.load());
+        }
+        observer_->Progress({order, Player().last_order, pump.Frames(), card_.output_rate_hz(),
+                             tail, rows_done, rows_total_});
     }
 
     // The replacing file refuses a target that is neither a regular file nor a folder with EINVAL.
@@ -278,6 +305,9 @@ class Render {
     ReplacingFile output_;
     audio::FileWriter writer_;
     uint64_t next_report_ = 0;
+    uint8_t first_order_ = 0;
+    std::array<uint32_t, kSequenceLength> rows_before_{};
+    uint32_t rows_total_ = 0;
     RenderStatus status_ = RenderStatus::kFailed;
 };
 

@@ -14,6 +14,9 @@ struct RenderProgress {
     uint64_t frames = 0;     // frames written so far
     int rate_hz = 0;
     bool tail = false;  // the Player has stopped; the voices ring out
+    // Rows of the sequence from the first entry played to the last: read so far, and in all.
+    uint32_t rows_done = 0;
+    uint32_t rows_total = 0;
 };
 
 enum class RenderStatus { kWritten = 0, kFailed = 1 };
@@ -26,6 +29,9 @@ class RenderObserver {
     virtual void Progress(const RenderProgress& progress) = 0;
     // Called before an error or warning line is printed.
     virtual void BeforeMessage() = 0;
+    // Called once the output file is complete under its name. A termination signal that comes
+    // while the file is committed waits until this has returned.
+    virtual void Written() {}
 };
 
 // Renders options.input to options.output. kFailed when the module could not be loaded or

@@ -108,6 +108,7 @@ uint8_t ListPane::SelectedIndex() const {
 
 void ListPane::RedrawRows() {
     rows_->DrawView();
+    if (follower_) follower_();
 }
 
 void ListPane::HandleEvent(tv::Event& event) {
@@ -133,7 +134,8 @@ void ListPane::HandleEvent(tv::Event& event) {
 
 void ListPane::SetState(uint16_t flag, bool enable) {
     Group::SetState(flag, enable);
-    if (flag & tv::sfFocused) RedrawRows();
+    // The colours change, not the selection or what the rows show.
+    if (flag & tv::sfFocused) rows_->DrawView();
 }
 
 int ListPane::KeyTarget(uint16_t key_code) const {

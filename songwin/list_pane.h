@@ -6,6 +6,7 @@
 // PgDn, Home and End, and the mouse wheel over it moves the selection. While the Player plays, a
 // pane ignores every event, its children's too.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/tv/group.h"
@@ -80,6 +81,8 @@ class ListPane : public tv::Group {
     // top + cursor: the entry the buttons and commands act on.
     uint8_t SelectedIndex() const;
     void RedrawRows();
+    // Runs after every redraw of the rows: the selection moved or what the rows show changed.
+    void OnRowsRedrawn(std::function<void()> follower) { follower_ = std::move(follower); }
     ListRowsView& Rows() const { return *rows_; }
     tv::ScrollBar& Bar() const { return *scroll_bar_; }
 
@@ -96,4 +99,5 @@ class ListPane : public tv::Group {
     uint8_t last_value_ = 0;
     ListRowsView* rows_ = nullptr;
     tv::ScrollBar* scroll_bar_ = nullptr;
+    std::function<void()> follower_;
 };

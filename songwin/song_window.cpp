@@ -24,6 +24,7 @@
 #include "songwin/channel_switch_boxes.h"
 #include "songwin/list_pane.h"
 #include "songwin/sample_file_commands.h"
+#include "songwin/sample_view_window.h"
 #include "songwin/save_song_to.h"
 #include "songwin/song_loop_pane.h"
 #include "songwin/song_message_dialog.h"
@@ -31,6 +32,7 @@
 #include "songwin/song_window_parts.h"
 #include "ui/commands.h"
 #include "ui/inline_entry_view.h"
+#include "ui/window_surface.h"
 
 uint8_t& SongOpen() {
     return InstalledParts<SongWindowParts>::Get().song_open;
@@ -144,6 +146,10 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
     SongUndoHistory().Clear();
     pattern_pane_ =
         Insert(std::make_unique<ListPane>(tv::Rect(50, 1, 54, 10), ListPane::Kind::kPatterns));
+    // Last, so that the Tab stops of the controls above keep their places.
+    InsertButtons(*this, {{{45, 6, 50, 10}, "~V~iew", cmSampleView}});
+
+    sample_pane_->OnRowsRedrawn([this] { FollowSampleRows(); });
 
     SetCurrent(sample_pane_);
     OpenSongWindow() = this;
@@ -151,6 +157,7 @@ SongWindow::SongWindow(const std::string& file_name, bool has_own_file,
 }
 
 SongWindow::~SongWindow() {
+    sample_pane_->OnRowsRedrawn(nullptr);
     ForgetSongWindow(this);
     SongUndoHistory().Clear();
 }
@@ -251,6 +258,9 @@ bool SongWindow::HandleCommand(uint16_t command) {
         case cmEditLoop:
             EditLoop();
             return true;
+        case cmSampleView:
+            OpenSampleView();
+            return true;
         default:
             return false;
     }
@@ -274,6 +284,7 @@ void SongWindow::Close() {
         if (editor) editor->Close();
         editor = nullptr;
     }
+    if (sample_view_) sample_view_->Close();
     SongOpen() = 0;
     ForgetSongWindow(this);
     Dialog::Close();
@@ -317,4 +328,21 @@ void SongWindow::PlaySample() {
     const uint8_t sample = SelectedSample();
     if (!Song().samples[sample].HoldsSample()) return;
     PreviewNote(kPreviewChannel, sample, kPreviewVolume, kPreviewNote);
+}
+
+void SongWindow::OpenSampleView() {
+    if (sample_view_ == nullptr) {
+        auto window = std::make_unique<SampleViewWindow>();
+        SampleViewWindow* opened = window.get();
+        if (!Surface().InsertWindow(std::move(window))) return;
+        sample_view_ = opened;
+    }
+    FollowSampleRows();
+    // In front of the other windows, behind this one, which keeps the focus for the list.
+    sample_view_->Select();
+    Select();
+}
+
+void SongWindow::FollowSampleRows() {
+    if (sample_view_) sample_view_->Wave().ShowEntry(SelectedSample());
 }

@@ -12,6 +12,7 @@
 
 class ListPane;
 struct RecoveredSong;
+class SampleViewWindow;
 class SongLoopPane;
 class VoxScopeWindow;
 
@@ -54,9 +55,16 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     VoxScopeWindow* VoxScope() const { return vox_scope_; }
     void SetVoxScope(VoxScopeWindow* window) { vox_scope_ = window; }
 
+    // The sample view of the selected sample entry; null when it is not open.
+    SampleViewWindow* SampleView() const { return sample_view_; }
+    void ForgetSampleView(const SampleViewWindow* window) {
+        if (sample_view_ == window) sample_view_ = nullptr;
+    }
+
     void HandleEvent(tv::Event& event) override;
-    // Stops play, asks about saving when the Song is modified, closes every pattern editor,
-    // clears SongOpen and destroys the window. Esc at the question, or a failed save, keeps it.
+    // Stops play, asks about saving when the Song is modified, closes every pattern editor and
+    // the sample view, clears SongOpen and destroys the window. Esc at the question, or a failed
+    // save, keeps it.
     void Close() override;
     // The file name without its directory.
     std::string GetTitle(int max_length) override;
@@ -81,6 +89,10 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     void Rename();
     void EditLoop();
     void PlaySample();
+    // Opens the sample view, or brings it forward; the focus stays in this window.
+    void OpenSampleView();
+    // Shows the selected sample entry in the sample view, if it is open.
+    void FollowSampleRows();
 
     ListPane* sample_pane_ = nullptr;
     ListPane* sequence_pane_ = nullptr;
@@ -92,6 +104,7 @@ class SongWindow : public tv::Dialog, public SelectedSampleSource {
     bool loaded_ = true;
     std::string sample_file_name_;
     VoxScopeWindow* vox_scope_ = nullptr;
+    SampleViewWindow* sample_view_ = nullptr;
 };
 
 // The open song window; null when no Song is open.

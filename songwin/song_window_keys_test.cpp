@@ -40,6 +40,7 @@ const std::vector<tv::Rect> kTabOrderFromSampleList = {{1, 1, 19, 10},    // sam
                                                        {39, 4, 49, 6},    // D~e~lete
                                                        {40, 6, 45, 9},    // loop pane
                                                        {50, 1, 54, 10},   // pattern list
+                                                       {45, 6, 50, 10},   // ~V~iew
                                                        {55, 2, 61, 10},   // channel switch boxes
                                                        {61, 2, 79, 4},    // ~P~lay Sample
                                                        {61, 4, 79, 6},    // ~F~log Sample

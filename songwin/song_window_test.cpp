@@ -68,6 +68,7 @@ TEST_F(SongWindowTest, ControlsInInsertionOrderWithTheirBoundsTextsAndCommands) 
         {{39, 4, 49, 6}, "D~e~lete", 277},
         {{40, 6, 45, 9}, nullptr, 0},
         {{50, 1, 54, 10}, nullptr, 0},
+        {{45, 6, 50, 10}, "~V~iew", 330},
     };
     SongWindow& w = Open();
     EXPECT_EQ(w.GetBounds(), tv::Rect(0, 0, 80, 11));

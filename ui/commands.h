@@ -18,6 +18,7 @@ inline constexpr uint16_t cmPlaySample         = 282;  // "~P~lay Sample"
 inline constexpr uint16_t cmSaveSample         = 286;  // "~F~log Sample"
 inline constexpr uint16_t cmInsertEmptyEntry   = 289;  // "~I~"
 inline constexpr uint16_t cmEditLoop           = 290;  // "~L~"
+inline constexpr uint16_t cmSampleView         = 330;  // "~V~iew"
 
 // Play control.
 inline constexpr uint16_t cmPlayFromOrderTrack = 260;
@@ -35,6 +36,7 @@ inline constexpr uint16_t cmClearSequence      = 265;
 inline constexpr uint16_t cmClearPatterns      = 266;
 inline constexpr uint16_t cmCloseSong          = 272;
 inline constexpr uint16_t cmImportModule       = 310;
+inline constexpr uint16_t cmExportAudio        = 311;
 inline constexpr uint16_t cmAbout              = 271;
 inline constexpr uint16_t cmUndo               = 302;  // "~U~ndo", Ctrl+Z
 inline constexpr uint16_t cmRedo               = 303;  // "~R~edo", Ctrl+Y

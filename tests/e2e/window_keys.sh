@@ -2,7 +2,8 @@
 # The composer's keyboard in a detached tmux pane, with TERM xterm-256color and screen: F10
 # opens the menu bar; in a new Song the focused sample list moves with End, Tab reaches the
 # sequence list and PgDn moves it; the wheel over the pattern list moves its selection;
-# Ctrl+N and Ctrl+P switch between the song window and an editor, Ctrl+W closes the editor.
+# Ctrl+N and Ctrl+P switch between the song window and an editor, Ctrl+W closes the editor;
+# Alt+V opens the sample view and Esc closes it.
 # Exit 77 (skipped) when tmux is missing.
 set -u
 bin=$1
@@ -40,7 +41,7 @@ for term in xterm-256color screen; do
     keys PgDn                  # the sequence list: entry 8, rows 001 to 008
     wait_for "008 ---"
     for i in 1 2 3 4; do wheel 51 4 65; done   # the pattern list: entry 12, rows 005 to 012
-    wait_for " 012▼"
+    wait_for "012▼"
     keys M-n                   # Patter~n~ Edit on the selected pattern
     wait_for "Pattern: 012"
     song_window_current && fail "$term: the editor is not the current window"
@@ -54,6 +55,12 @@ for term in xterm-256color screen; do
     song_window_current && fail "$term: Ctrl+P did not go back to the editor"
     keys C-w
     wait_for ! "Pattern: 012"
+    keys M-v                   # the sample view of the selected, empty, entry
+    wait_for "No sample in this entry"
+    keys C-n
+    sleep 0.3
+    keys Escape
+    wait_for ! "Sample View"
 
     keys M-x
     wait_for "EXITED"
