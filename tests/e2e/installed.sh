@@ -2,8 +2,9 @@
 # The installed programs: `cmake --install` into a scratch prefix puts the three programs, the
 # help, the manual pages and the README where a Linux user looks for them (and nothing else);
 # from a folder outside the build the installed renderer renders a module, and the installed
-# composer in tmux finds its help in ../share/orvo669/ (F1), saves its options into
-# $XDG_CONFIG_HOME/orvo669/ when its folder has no configuration, and ends with Exit.
+# composer in tmux exports the same module through that renderer, finds its help in
+# ../share/orvo669/ (F1), saves its options into $XDG_CONFIG_HOME/orvo669/ when its folder has
+# no configuration, and ends with Exit.
 # Usage: installed.sh CMAKE BUILD_DIR MAKE_MODULE [MANUAL_PAGE...]. Exit 77 (skipped) without
 # tmux.
 set -u
@@ -33,8 +34,21 @@ cd "$work" || fail "no scratch folder"
 [ "$(wc -c <tune.wav)" -gt 100000 ] || fail "the render is too short"
 
 bin=$prefix/bin/orvo669
+module=tune.669
 start_composer
 close_notice
+wait_for "000 SINE"
+# Export Audio runs the renderer installed beside the composer.
+keys M-f
+wait_for "Export Audio"
+keys x
+wait_for "Export Audio"
+keys -l export.wav
+keys Enter
+wait_for "Exported export.wav."
+keys Enter
+wait_for ! "Exported export.wav."
+cmp -s export.wav tune.wav || fail "the export differs from the render"
 keys F1
 wait_for "ORVO 669 Composer: help contents"
 keys Escape
