@@ -61,8 +61,11 @@ std::string UsageText() {
            "\n"
            "Files:\n"
            "  ORVOHELP.HLP  the help, looked for in the current folder, then in the program's\n"
-           "                folder\n"
-           "  ORVO669.CFG   the configuration (Options, Save Options), in the current folder\n";
+           "                folder, then in ../share/orvo669/ beside the program\n"
+           "  ORVO669.CFG   the configuration (Options, Save Options): the current folder's,\n"
+           "                else $XDG_CONFIG_HOME/orvo669/ORVO669.CFG (by default\n"
+           "                ~/.config/orvo669/ORVO669.CFG); Save Options writes back to the\n"
+           "                file read, or to the latter when there was none\n";
 }
 
 std::string VersionText() {

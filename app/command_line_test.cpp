@@ -47,7 +47,8 @@ TEST(CommandLine, UsageNamesTheArgumentSettingsAndFiles) {
     const std::string usage = UsageText();
     for (const char* word :
          {"orvo669 [FILE.669]", "--help", "--version", "ULTRASND", "ORVO_GUS", "ORVO_AUDIO",
-          "ORVOHELP.HLP", "ORVO669.CFG", "current folder", "program's"}) {
+          "ORVOHELP.HLP", "ORVO669.CFG", "current folder", "program's", "../share/orvo669/",
+          "$XDG_CONFIG_HOME/orvo669/ORVO669.CFG", "~/.config/orvo669/"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -63,7 +63,7 @@ ComposerApp::ComposerApp(tv::Display& display, tv::InputSource& input)
     Settings().screen_mode = StartingScreenMode(ScreenMode(), display.Size().y);
     // The Parts use no result of either: a missing file leaves the defaults, a failed Save
     // Options is not reported.
-    static_cast<void>(ReadConfig());
+    static_cast<void>(ReadConfig(config_file_));
     SetScreenMode(Settings().screen_mode);
     Initialise();
     SlotClipboard().valid = false;
@@ -346,7 +346,7 @@ void ComposerApp::SetPaths() {
 }
 
 void ComposerApp::SaveOptions() {
-    static_cast<void>(WriteConfig());
+    static_cast<void>(SaveConfig(config_file_));
 }
 
 void ComposerApp::About() {

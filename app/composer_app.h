@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/composer_ports.h"
+#include "base/config_file_search.h"
 #include "platform/audio/sink.h"
 #include "platform/tv/application.h"
 #include "ui/framework_notices.h"
@@ -83,4 +84,6 @@ class ComposerApp : public tv::Application {
     ComposerPorts ports_;
     uint8_t help_active_ = 0;
     audio::Sink* output_ = nullptr;
+    // The configuration file read at the start, which Save Options writes.
+    std::string config_file_ = FindConfigFile();
 };

@@ -55,7 +55,8 @@ TEST_F(ComposerAppTest, WhileStoppedTheOptionAndSongCommandsAct) {
              EXPECT_EQ(Settings().loop_rippp, 0);
              EXPECT_EQ(Settings().sanity_checking, 0);
              EXPECT_EQ(Settings().dynamic_adjustment, 1);
-             EXPECT_TRUE(Exists(Scratch("ORVO669.CFG")));
+             // No file in the current folder: saved as the XDG configuration.
+             EXPECT_TRUE(Exists(Scratch("config/orvo669/ORVO669.CFG")));
              ASSERT_NE(CurrentSongWindow(), nullptr);
              EXPECT_EQ(SongOpen(), 1);
              EXPECT_EQ(CurrentSongWindow()->FileName(), kNewSongName);

@@ -31,6 +31,15 @@ class HelpAccessTest : public ComposerAppFixture {
 TEST_F(HelpAccessTest, TheHelpFileIsLookedForInTheCurrentFolderThenBesideTheProgram) {
     NoHelpAnywhere();
     EXPECT_EQ(FindHelpFile(), "");
+    // Installed: the program in bin/, the help in share/orvo669/.
+    std::filesystem::create_directories(Scratch("bin"));
+    std::filesystem::create_directories(Scratch("share/orvo669"));
+    std::filesystem::copy_file(std::string(ORVO_HELP_DIR) + "/ORVOHELP.HLP",
+                               Scratch("share/orvo669/ORVOHELP.HLP"));
+    EXPECT_EQ(FindHelpFile(), Scratch("bin/../share/orvo669/ORVOHELP.HLP"));
+    std::filesystem::copy_file(std::string(ORVO_HELP_DIR) + "/ORVOHELP.HLP",
+                               Scratch("bin/ORVOHELP.HLP"));
+    EXPECT_EQ(FindHelpFile(), Scratch("bin/ORVOHELP.HLP"));
     HelpBesideTheProgram();
     EXPECT_EQ(FindHelpFile(), std::string(ORVO_HELP_DIR) + "/ORVOHELP.HLP");
     std::filesystem::copy_file(std::string(ORVO_HELP_DIR) + "/ORVOHELP.HLP",

@@ -18,6 +18,10 @@ std::string FindHelpFile() {
     const std::string program = pc::CurrentMachine().dos().program_path();
     const size_t slash = program.rfind('/');
     if (slash == std::string::npos) return {};
-    const std::string beside_program = program.substr(0, slash) + "/" + kHelpFileName;
-    return IsFile(beside_program) ? beside_program : std::string();
+    const std::string folder = program.substr(0, slash);
+    for (const std::string& name :
+         {folder + "/" + kHelpFileName, folder + "/../share/orvo669/" + kHelpFileName}) {
+        if (IsFile(name)) return name;
+    }
+    return {};
 }

@@ -1,6 +1,7 @@
 #include "app/option_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -149,6 +150,50 @@ TEST_F(OptionCommandsTest, TheApplicationStartsWithTheSavedSettings) {
     EXPECT_EQ(Settings().loop_rippp, 0);
     EXPECT_EQ(Settings().hex_display, 1);
     EXPECT_EQ(Settings().song_path, "/mods/");
+}
+
+// Without a file in the current folder the configuration is the XDG one: read at the start and
+// written back by Save Options, in folders created for it; a file in the current folder wins.
+TEST_F(OptionCommandsTest, SaveOptionsWritesBackTheFileThatWasRead) {
+    const std::string xdg_folder = Scratch("config/orvo669");
+    const std::string xdg_file = xdg_folder + "/ORVO669.CFG";
+    auto save_options = [&] { Run({[&] { Screen().PushCommand(cmSaveOptions); }}); };
+    auto read_hex_display = [](const std::string& file) {
+        Settings().hex_display = 7;
+        EXPECT_TRUE(ReadConfig(file)) << file;
+        return Settings().hex_display;
+    };
+
+    // None anywhere: the XDG file is written.
+    Settings().hex_display = 1;
+    save_options();
+    EXPECT_EQ(SizeOf(xdg_file), 196);
+    EXPECT_EQ(SizeOf(kConfigFileName), -1);
+    struct stat info {};
+    ASSERT_EQ(stat(xdg_folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // The XDG file read at the start, and saved again there.
+    Settings().hex_display = 0;
+    NewApp();
+    EXPECT_EQ(Settings().hex_display, 1);
+    Settings().hex_display = 0;
+    save_options();
+    EXPECT_EQ(read_hex_display(xdg_file), 0);
+    EXPECT_EQ(SizeOf(kConfigFileName), -1);
+
+    // A file in the current folder is read and written; the XDG file stays as it was.
+    Settings().hex_display = 1;
+    ASSERT_TRUE(WriteConfig());
+    Settings().hex_display = 0;
+    NewApp();
+    EXPECT_EQ(Settings().hex_display, 1);
+    Settings().extended_commands = 1;
+    save_options();
+    Settings().extended_commands = 0;
+    EXPECT_EQ(read_hex_display(kConfigFileName), 1);
+    EXPECT_EQ(Settings().extended_commands, 1);
+    EXPECT_EQ(read_hex_display(xdg_file), 0);
 }
 
 // A configuration saved on a monochrome terminal: a colour terminal starts monochrome, and

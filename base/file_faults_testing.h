@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,19 @@ class ScopedReplacingFileFaults {
 
   private:
     ReplacingFileFaults faults_;
+};
+
+// An environment variable set to a value (unset for nullptr) while the guard lives.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> saved_;
 };
 
 // A fresh empty folder under the system's temporary folder, removed with its contents.

@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -17,6 +15,7 @@
 
 #include "base/regular_file.h"
 #include "base/replacing_file.h"
+#include "base/user_folders.h"
 #include "songfile/song_file.h"
 #include "songwin/song_window.h"
 
@@ -32,17 +31,6 @@ constexpr int kNameTries = 100;
 
 std::string RecordOf(const std::string& copy) {
     return copy.substr(0, copy.size() - kModuleExtension.size()) + std::string(kRecordExtension);
-}
-
-// Creates every missing folder of path, 0700.
-bool MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Creates name empty and 0600, so that the replacing file that writes it keeps that mode; false
@@ -108,16 +96,12 @@ bool ReadRecord(const std::string& record, RecoveredSong& song) {
 }  // namespace
 
 std::string RecoveryFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/orvo669";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/orvo669";
-    return {};
+    return XdgProgramFolder("XDG_STATE_HOME", ".local/state");
 }
 
 bool KeepRecoveryCopy(const SongWindow& window) {
     const std::string folder = RecoveryFolder();
-    if (folder.empty() || !MakeFolders(folder)) return false;
+    if (folder.empty() || !MakePrivateFolders(folder)) return false;
     const std::string copy = ReserveCopy(folder);
     if (copy.empty()) return false;
     const bool own_file = window.HasOwnFile();

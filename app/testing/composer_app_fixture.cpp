@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 
 #include "platform/tv/test_support.h"
 #include "player/play_control.h"
@@ -15,8 +14,6 @@ ComposerAppFixture::ComposerAppFixture() {
     char previous[PATH_MAX];
     if (getcwd(previous, sizeof previous) != nullptr) previous_folder_ = previous;
     EXPECT_EQ(chdir(folder_.Path().c_str()), 0);
-    if (const char* state = std::getenv("XDG_STATE_HOME")) previous_state_ = state;
-    setenv("XDG_STATE_HOME", folder_.File("state").c_str(), 1);
     EXPECT_TRUE(card_session_.HasCard());
     NewApp();
 }
@@ -27,11 +24,6 @@ ComposerAppFixture::~ComposerAppFixture() {
     app_.reset();
     if (!previous_folder_.empty()) {
         EXPECT_EQ(chdir(previous_folder_.c_str()), 0);
-    }
-    if (previous_state_) {
-        setenv("XDG_STATE_HOME", previous_state_->c_str(), 1);
-    } else {
-        unsetenv("XDG_STATE_HOME");
     }
 }
 

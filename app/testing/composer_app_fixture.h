@@ -2,14 +2,14 @@
 // Test fixture: a fresh composer session, the composer's application on a headless screen, the
 // offline card as the current machine in a card session with the Player on its interrupt, the
 // test's own scratch folder as the current folder (where the configuration file and saved modules
-// go), "state" in it as XDG_STATE_HOME (where recovered Songs are kept), and recorded notices
+// go), "state" in it as XDG_STATE_HOME (where recovered Songs are kept), "config" in it as
+// XDG_CONFIG_HOME (the configuration when the current folder has none), and recorded notices
 // unless a test wants the framework's boxes on the screen.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +59,8 @@ class ComposerAppFixture : public SessionTest<ComposerSession> {
     CardSession card_session_{card.base_port, card.irq, {&PlayerInterrupt, nullptr}, stepped_};
     ScratchFolder folder_;
     std::string previous_folder_;
-    std::optional<std::string> previous_state_;  // XDG_STATE_HOME before the test
+    ScopedVariable state_home_{"XDG_STATE_HOME", folder_.File("state").c_str()};
+    ScopedVariable config_home_{"XDG_CONFIG_HOME", folder_.File("config").c_str()};
     std::unique_ptr<tv::HeadlessScreen> screen_;
     std::unique_ptr<ComposerApp> app_;
     std::unique_ptr<RecordingNotices> notices_;

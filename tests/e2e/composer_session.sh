@@ -8,6 +8,8 @@ work=$(mktemp -d)
 # Where the composers of the test keep a Song when their pane is killed (tmux passes it on).
 state=$work/state
 export XDG_STATE_HOME="$state"
+# Where they keep the configuration when their folder has none (set for the composer alone).
+config_home=$work/config
 out=$work/screen.txt
 cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
 trap cleanup EXIT
@@ -38,7 +40,7 @@ wait_for() {
 # pane stays open for 30 s after it ends, showing the console lines, and then "EXITED".
 start_composer() {
     tmux -L "$sock" -f /dev/null new-session -d -s "$session" -x 80 -y "${rows:-25}" \
-        "cd '$work' && TERM=xterm-256color ULTRASND=220,1,1,11,7 ${composer_env:-ORVO_AUDIO=none} '$bin' ${module:+"'$module'"}; echo EXITED; sleep 30" ||
+        "cd '$work' && XDG_CONFIG_HOME='$config_home' TERM=xterm-256color ULTRASND=220,1,1,11,7 ${composer_env:-ORVO_AUDIO=none} '$bin' ${module:+"'$module'"}; echo EXITED; sleep 30" ||
         { echo "tmux failed: skipped"; exit 77; }
     tmux -L "$sock" set -g escape-time 0 >/dev/null 2>&1
 }
