@@ -26,7 +26,7 @@ std::vector<std::string> NoticeLines() {
             kMakersCredit,
             "",
             "Documentation and problem reports:",
-            "see README.md at the top of the sources"};
+            "see man orvo669 and README.md"};
 }
 
 void ShowNoticeBox() {
