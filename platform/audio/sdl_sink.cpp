@@ -69,6 +69,16 @@ bool SdlSink::start(FrameFifo& source, int rate_hz) {
     return true;
 }
 
+bool SdlSink::pause() {
+    if (device_ == 0 || source_.load(std::memory_order_relaxed) == nullptr) return false;
+    SDL_PauseAudioDevice(device_, 1);
+    return true;
+}
+
+void SdlSink::resume() {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
 bool SdlSink::lost() const {
     return device_ != 0 && source_.load(std::memory_order_relaxed) != nullptr &&
            SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;

@@ -54,6 +54,37 @@ TEST(SilentSinkTest, NeverRunsAheadOfTheClock) {
     EXPECT_LE(static_cast<double>(taken), elapsed_s * kRateHz + 1.0);
 }
 
+// A paused sink takes nothing and counts no underruns; after resume() it plays on from there,
+// the paused time not owed.
+TEST(SilentSinkTest, PausedTakesNothingAndResumesWithoutOwingThePause) {
+    FrameFifo fifo(65536);
+    SilentSink sink;
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    ASSERT_TRUE(sink.pause());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t played = sink.frames_played();
+    const uint64_t underruns = sink.underruns();
+    const uint32_t pulls = sink.pulls();
+    Fill(fifo, 8820);  // 200 ms
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(fifo.size(), 8820u);
+    EXPECT_EQ(sink.frames_played(), played);
+    EXPECT_EQ(sink.underruns(), underruns);
+    EXPECT_EQ(sink.pulls(), pulls);
+
+    const Clock::time_point resumed = Clock::now();
+    sink.resume();
+    EXPECT_TRUE(WaitFor([&] { return sink.pulls() != pulls; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t taken = 8820 - fifo.size();
+    const double elapsed_s = std::chrono::duration<double>(Clock::now() - resumed).count();
+    sink.stop();
+    // One 5 ms period at once, then the clock's pace: never the 80 ms paused.
+    EXPECT_GE(taken, 220u);
+    EXPECT_LE(static_cast<double>(taken), (elapsed_s + 0.005) * kRateHz + 1.0);
+    EXPECT_EQ(sink.underruns(), underruns);
+}
+
 TEST(SilentSinkTest, EmptyFifoCountsUnderruns) {
     FrameFifo fifo(1024);
     SilentSink sink;

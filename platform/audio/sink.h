@@ -35,6 +35,12 @@ class Sink {
     // True once for each loss of the device since the last call; for the event loop, which
     // tells the user.
     virtual bool take_lost_report() { return false; }
+    // While nothing sounds the producer may pause a running sink: it then takes no frames,
+    // counts no underruns and keeps the device's stream (and what is queued in it) for
+    // resume(), which plays on from there. pause() returns false for a sink that cannot
+    // pause (and goes on pulling). Both are called from the producer's thread.
+    virtual bool pause() { return false; }
+    virtual void resume() {}
 
     // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
     uint32_t pulls() const { return pulls_.load(); }
