@@ -51,11 +51,11 @@ bool RecoveringSink::pause() {
     return paused_;
 }
 
-void RecoveringSink::resume() {
+void RecoveringSink::resume(size_t stale_frames) {
     const std::lock_guard lock(mutex_);
     if (!paused_) return;
     paused_ = false;
-    playing().resume();
+    playing().resume(stale_frames);
 }
 
 void RecoveringSink::start_silent(FrameFifo& source, int rate_hz) {

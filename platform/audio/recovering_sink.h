@@ -40,7 +40,7 @@ class RecoveringSink final : public Sink {
     bool take_lost_report() override { return lost_report_.exchange(false); }
     // Pauses whichever sink plays, and keeps a sink it moves play onto paused too.
     bool pause() override;
-    void resume() override;
+    void resume(size_t stale_frames) override;
 
     // True while the frames go to the device rather than the silent sink.
     bool on_device() const { return on_device_.load(); }

@@ -75,8 +75,10 @@ bool SdlSink::pause() {
     return true;
 }
 
-void SdlSink::resume() {
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+void SdlSink::resume(size_t stale_frames) {
+    if (device_ == 0) return;
+    mark_stale(stale_frames);
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 bool SdlSink::lost() const {
@@ -104,6 +106,7 @@ void SdlSink::callback(void* user_data, uint8_t* stream, int len_bytes) {
     const size_t wanted = len / sizeof(Frame);
     size_t filled = 0;
     if (source != nullptr) {
+        self->take_stale(*source);
         std::array<Frame, kPeriodFrames> chunk;
         while (filled < wanted) {
             const size_t n = std::min(chunk.size(), wanted - filled);

@@ -36,7 +36,7 @@ class SdlSink final : public Sink {
     void stop() override;
     // SDL's pause: the callback is not called, though SDL goes on feeding the device silence.
     bool pause() override;
-    void resume() override;
+    void resume(size_t stale_frames) override;
     // SDL stops a device whose server has gone or which was unplugged.
     bool lost() const override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }

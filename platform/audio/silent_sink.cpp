@@ -58,10 +58,11 @@ bool SilentSink::pause() {
     return true;
 }
 
-void SilentSink::resume() {
+void SilentSink::resume(size_t stale_frames) {
     {
         const std::lock_guard lock(mutex_);
         if (!paused_) return;
+        mark_stale(stale_frames);
         paused_ = false;
     }
     resumed_.notify_all();
@@ -88,6 +89,7 @@ void SilentSink::run(FrameFifo& source, int rate_hz) {
         if (wait_while_paused()) {
             // Paused time is not owed, and a sound after it begins a play. The first period
             // is taken at once, as the device's first pull after a resume is.
+            take_stale(source);
             played_before += played;
             played = 0;
             begin = Clock::now() - kPeriod;

@@ -25,7 +25,7 @@ class SilentSink final : public Sink {
     void stop() override;
     // The clock thread sleeps until resume(); time paused is not owed.
     bool pause() override;
-    void resume() override;
+    void resume(size_t stale_frames) override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
     size_t period_frames() const override { return period_frames_.load(); }
     const char* name() const override { return "silent"; }

@@ -115,7 +115,15 @@ void CardClock::run_lazy() {
         }
         card_.end_lazy();
     }
-    sink_->resume();
+    // The sink drops the silence it had not taken and finds the lead after it.
+    audio::FrameFifo& fifo = card_.output();
+    const size_t stale = fifo.size();
+    while (!stop_requested_.load(std::memory_order_relaxed) &&
+           fifo.size() < stale + lead_frames()) {
+        card_.render(std::min(stale + lead_frames() - fifo.size(), kSliceFrames));
+        machine_.service_interrupts();
+    }
+    sink_->resume(stale);
 }
 
 }  // namespace gf1

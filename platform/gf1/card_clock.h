@@ -22,7 +22,7 @@ namespace gf1 {
 class CardClock {
   public:
     // Frames kept queued beyond one period of the sink: room for a late card thread.
-    static constexpr int kLeadMarginMs = 5;
+    static constexpr int kLeadMarginMs = 2;
     static constexpr size_t kSliceFrames = 64;
     // Silence that passes before the clock pauses the sink and goes lazy.
     static constexpr int kQuietBeforeLazyMs = 200;

@@ -121,8 +121,8 @@ TEST(CardClock, RefillsTheFifoAfterEachPullOfTheSink) {
     ManualSink sink;
     ASSERT_TRUE(f.clock.start(sink));
     const uint64_t lead = f.clock.lead_frames();
-    // One period of 512 frames and 5 ms at 44100 frames per second.
-    EXPECT_EQ(lead, 732u);
+    // One period of 512 frames and 2 ms at 44100 frames per second.
+    EXPECT_EQ(lead, 600u);
     ASSERT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(f.card.frames_elapsed(), lead);
