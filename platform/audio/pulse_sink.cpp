@@ -9,6 +9,11 @@
 namespace audio {
 
 namespace {
+// Sends a request without waiting for the server's answer.
+void Send(pa_operation* op) {
+    if (op != nullptr) pa_operation_unref(op);
+}
+
 constexpr int kMsPerSecond = 1000;
 constexpr const char* kClientName = "ORVO 669 Composer";
 constexpr const char* kStreamName = "Playback";
@@ -23,10 +28,6 @@ bool StreamFailed(pa_stream* stream) {
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
 }
 
-// Sends a request without waiting for the server's answer.
-void Send(pa_operation* op) {
-    if (op != nullptr) pa_operation_unref(op);
-}
 }  // namespace
 
 PulseSink::~PulseSink() {
@@ -109,10 +110,10 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
     pa_buffer_attr attr{};
     attr.maxlength = UINT32_MAX;
     attr.tlength = bytes(static_cast<uint64_t>(rate_hz) * kServerBufferMs / kMsPerSecond);
-    // No start threshold: the stream plays from its first frame and goes on through a gap, so
-    // the server keeps asking while the producer catches up.
-    attr.prebuf = 0;
-    attr.minreq = bytes(kPeriodFrames);
+    attr.prebuf = UINT32_MAX;
+    // The server's own request size (about a quarter of the buffer): requests of a fixed
+    // 256 frames made each play start later than the one before.
+    attr.minreq = UINT32_MAX;
     attr.fragsize = UINT32_MAX;
     // The buffer is the whole latency: the server runs its sink with a short latency too.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
@@ -128,7 +129,7 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
         return false;
     }
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
-    period_frames_.store(granted != nullptr ? granted->minreq / sizeof(Frame) : kPeriodFrames);
+    period_frames_.store((granted != nullptr ? granted->minreq : attr.tlength / 4) / sizeof(Frame));
     return true;
 }
 
@@ -137,7 +138,7 @@ bool PulseSink::start(FrameFifo& source, int rate_hz) {
     if (loop_ == nullptr && !open()) return false;
     pa_threaded_mainloop_lock(loop_);
     failed_.store(false);
-    playing_.store(false);
+    started_ = false;
     const bool connected = !ContextFailed(context_) && connect_stream(source, rate_hz);
     pa_threaded_mainloop_unlock(loop_);
     if (!connected) {
@@ -154,6 +155,7 @@ void PulseSink::stop() {
     pa_threaded_mainloop_lock(loop_);
     if (stream_ != nullptr) {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -174,11 +176,8 @@ void PulseSink::stop() {
 
 bool PulseSink::pause() {
     if (!running_.load()) return false;
-    // What the server holds is silence: it is dropped, so that the first sound after the
-    // pause is not queued behind it.
     pa_threaded_mainloop_lock(loop_);
     Send(pa_stream_cork(stream_, 1, nullptr, nullptr));
-    Send(pa_stream_flush(stream_, nullptr, nullptr));
     pa_threaded_mainloop_unlock(loop_);
     return true;
 }
@@ -187,8 +186,6 @@ void PulseSink::resume(size_t stale_frames) {
     if (!running_.load()) return;
     pa_threaded_mainloop_lock(loop_);
     mark_stale(stale_frames);
-    // The emptied stream runs dry at once: no gap in the sound.
-    playing_.store(false);
     Send(pa_stream_cork(stream_, 0, nullptr, nullptr));
     pa_threaded_mainloop_unlock(loop_);
 }
@@ -207,28 +204,43 @@ void PulseSink::on_stream_state(pa_stream* stream, void* user_data) {
 
 void PulseSink::on_write(pa_stream* stream, size_t bytes, void* user_data) {
     auto* self = static_cast<PulseSink*>(user_data);
-    FrameFifo* source = self->source_.load(std::memory_order_acquire);
-    if (source == nullptr) return;
-    self->take_stale(*source);
-    size_t wanted = bytes / sizeof(Frame);
-    while (wanted > 0) {
-        size_t available = 0;
-        Frame* frames = source->peek(available);
-        const size_t n = std::min(available, wanted);
-        if (n == 0) break;
-        pa_stream_write(stream, frames, n * sizeof(Frame), nullptr, 0, PA_SEEK_RELATIVE);
-        source->consume(n);
-        wanted -= n;
-        self->playing_.store(true, std::memory_order_relaxed);
-    }
+    // The first request fills the server's buffer: silence makes up what the FIFO cannot, or
+    // the stream would wait for a start that never comes.
+    self->write_from(stream, bytes, !self->started_);
+    self->started_ = true;
     self->note_pull();
 }
 
-void PulseSink::on_underflow(pa_stream*, void* user_data) {
-    // An empty stream before its first frame is no gap.
+void PulseSink::on_underflow(pa_stream* stream, void* user_data) {
     auto* self = static_cast<PulseSink*>(user_data);
-    if (self->playing_.load(std::memory_order_relaxed))
-        self->underruns_.fetch_add(1, std::memory_order_relaxed);
+    self->underruns_.fetch_add(1, std::memory_order_relaxed);
+    // The stream waits for a full buffer again, and no request comes meanwhile.
+    self->write_from(stream, pa_stream_writable_size(stream), true);
+}
+
+void PulseSink::write_from(pa_stream* stream, size_t bytes, bool fill_up) {
+    FrameFifo* source = source_.load(std::memory_order_acquire);
+    if (source == nullptr) return;
+    take_stale(*source);
+    const size_t wanted = bytes / sizeof(Frame);
+    size_t written = 0;
+    while (written < wanted) {
+        size_t available = 0;
+        Frame* frames = source->peek(available);
+        const size_t n = std::min(available, wanted - written);
+        if (n == 0) break;
+        pa_stream_write(stream, frames, n * sizeof(Frame), nullptr, 0, PA_SEEK_RELATIVE);
+        source->consume(n);
+        written += n;
+    }
+    if (!fill_up) return;
+    static constexpr size_t kSilenceFrames = 256;
+    static constexpr Frame kSilence[kSilenceFrames]{};
+    for (size_t left = wanted - written; left > 0;) {
+        const size_t n = std::min(left, kSilenceFrames);
+        pa_stream_write(stream, kSilence, n * sizeof(Frame), nullptr, 0, PA_SEEK_RELATIVE);
+        left -= n;
+    }
 }
 
 }  // namespace audio

@@ -14,16 +14,14 @@ namespace audio {
 
 // The host's sound server (PulseAudio, or PipeWire's pulse layer) through libpulse's threaded
 // main loop: a playback stream of 16-bit stereo whose write callback hands the server the frames
-// the FIFO holds, up to what it asks for. The server's buffer is the cushion against a late
-// producer; it plays silence only when that runs dry (an underrun, which the server reports). While
-// paused the stream is corked: neither the server nor this process does anything for it until
-// resume().
+// the FIFO holds, up to what it asks for: the server's buffer is the cushion for a late
+// producer. Only when that runs dry (an underrun, as the server reports it) is silence written.
+// While paused the stream is corked: neither the server nor this process does anything for it
+// until resume().
 class PulseSink final : public Sink {
   public:
     // The server's buffer for the stream, its latency included: 12 ms.
     static constexpr int kServerBufferMs = 12;
-    // The smallest request the server makes: 256 frames are 5.8 ms at 44100 Hz.
-    static constexpr uint32_t kPeriodFrames = 256;
 
     PulseSink() = default;
     ~PulseSink() override;
@@ -52,6 +50,9 @@ class PulseSink final : public Sink {
     static void on_stream_state(pa_stream* stream, void* user_data);
     static void on_write(pa_stream* stream, size_t bytes, void* user_data);
     static void on_underflow(pa_stream* stream, void* user_data);
+    // Main loop thread: hands the server up to `bytes` of what the FIFO holds, and silence for
+    // the rest when `fill_up`.
+    void write_from(pa_stream* stream, size_t bytes, bool fill_up);
     // With the main loop locked: waits until `ready` or `failed` says so; false when failed.
     template <typename Ready, typename Failed>
     bool wait_locked(Ready ready, Failed failed);
@@ -64,7 +65,7 @@ class PulseSink final : public Sink {
     std::atomic<FrameFifo*> source_{nullptr};
     std::atomic<bool> running_{false};
     std::atomic<bool> failed_{false};
-    std::atomic<bool> playing_{false};  // a frame has been written since start()
+    bool started_ = false;  // the first request has been met (main loop thread only)
     std::atomic<size_t> period_frames_{0};
     std::atomic<uint64_t> underruns_{0};
     std::string error_;
