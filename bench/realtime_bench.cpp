@@ -45,7 +45,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLatencyTrials = 200;
 constexpr int kIdleLatencyTrials = 40;
 constexpr double kTargetCpuPercent = 2;
-constexpr int kIdleSeconds = 5;
+constexpr int kIdleSeconds = 10;
+constexpr int kSettleMs = 300;
 constexpr double kTargetIdleCpuPercent = 0.2;
 
 double ProcessCpuSeconds() {
@@ -151,8 +152,11 @@ class BenchSession : public CardClockControl {
     }
 
     void MeasureIdle() {
-        // The notes of the latency trials go on sounding until the card is reset.
+        // The notes of the latency trials go on sounding until the card is reset; idle starts
+        // once the clock has found the card quiet.
         StopPlay();
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(gf1::CardClock::kQuietBeforeLazyMs + kSettleMs));
         const double cpu_before = ProcessCpuSeconds();
         const Clock::time_point t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));

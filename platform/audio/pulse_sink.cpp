@@ -111,9 +111,10 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
     attr.maxlength = UINT32_MAX;
     attr.tlength = bytes(static_cast<uint64_t>(rate_hz) * kServerBufferMs / kMsPerSecond);
     attr.prebuf = UINT32_MAX;
-    // The server's own request size (about a quarter of the buffer): requests of a fixed
-    // 256 frames made each play start later than the one before.
-    attr.minreq = UINT32_MAX;
+    // Requests of 5.8 ms in an 18 ms buffer: with a 12 ms buffer, 5.8 ms requests made each play
+    // after a pause start about 3 ms later than the one before, and the server's own request
+    // size (3 ms) doubles the wake-ups.
+    attr.minreq = bytes(kRequestFrames);
     attr.fragsize = UINT32_MAX;
     // The buffer is the whole latency: the server runs its sink with a short latency too.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);

@@ -20,8 +20,10 @@ namespace audio {
 // until resume().
 class PulseSink final : public Sink {
   public:
-    // The server's buffer for the stream, its latency included: 12 ms.
-    static constexpr int kServerBufferMs = 12;
+    // The server's buffer for the stream, its latency included: 18 ms.
+    static constexpr int kServerBufferMs = 18;
+    // The server asks for frames in steps of 256 frames (5.8 ms at 44100 Hz).
+    static constexpr uint32_t kRequestFrames = 256;
 
     PulseSink() = default;
     ~PulseSink() override;
