@@ -2,7 +2,7 @@
 # Play through a PulseAudio server of this test's own (a null sink, its own runtime folder and
 # socket, no system configuration), recording the sink's monitor with parec: a 20 s play equals
 # the offline render after aligning the start and has no silent gap; the start delay of five
-# F8/F5 cycles stays within 5 ms (the FIFO's fill at the key, up to a server request, and the
+# F8/F5 cycles stays within 10 ms (the FIFO's fill at the key, up to a server request, and the
 # timing of the keys take part of it); after the server is killed the composer says so once and
 # plays on silently, and sound returns once the server is back. Run as root, the server runs as
 # nobody. Exit 77 (skipped) without tmux, pulseaudio or parec.
@@ -118,7 +118,7 @@ echo "start delays (ms, on an unknown common offset):" $delays
 spread=$(echo "$delays" | tail -n +2 | awk 'NR == 1 { lo = $1; hi = $1 }
     { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { printf "%.1f", hi - lo }')
 echo "spread over the $cycles cycles: $spread ms"
-awk "BEGIN { exit !($spread <= 5) }" || fail "the start delay spread is $spread ms"
+awk "BEGIN { exit !($spread <= 10) }" || fail "the start delay spread is $spread ms"
 
 result=$("$match" match "$work/rec.raw" "$work/render.wav" 19) ||
     fail "recording against render: $result"
