@@ -1,5 +1,5 @@
 #pragma once
-// Whole frames that fall due in a stretch of steady-clock time at a rate, and back.
+// Whole frames that fall due in a stretch of steady-clock time at a rate.
 #include <chrono>
 #include <cstdint>
 
@@ -14,16 +14,6 @@ inline uint64_t FramesDue(std::chrono::steady_clock::duration elapsed, int rate_
     const auto rest_ns = static_cast<uint64_t>(ns % kNsPerSecond);
     const auto rate = static_cast<uint64_t>(rate_hz);
     return whole_s * rate + rest_ns * rate / kNsPerSecond;
-}
-
-// The time from the start of frame 0 until `frames` frames have passed at `rate_hz`, rounded
-// up to the nanosecond, so that FramesDue of it is `frames`.
-inline std::chrono::nanoseconds TimeOfFrames(uint64_t frames, int rate_hz) {
-    const auto rate = static_cast<uint64_t>(rate_hz);
-    constexpr uint64_t kNsPerSecond = 1'000'000'000;
-    const uint64_t whole_s = frames / rate;
-    const uint64_t rest_ns = ((frames % rate) * kNsPerSecond + rate - 1) / rate;
-    return std::chrono::nanoseconds(static_cast<int64_t>(whole_s * kNsPerSecond + rest_ns));
 }
 
 }  // namespace audio

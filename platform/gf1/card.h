@@ -4,14 +4,14 @@
 // its timers in card time and raises its IRQ line (chosen by the IRQ latch) on the 8259 when an
 // enabled interrupt source becomes pending.
 //
-// Card time advances only by render() (the clock) and by reads of a voice's volume control
-// register while its ramp runs, each of which lets one frame pass first. The frames such a ramp
-// wait lets pass are owed and rendered as one block at the next access that could see or change
-// them (any port access but the poll itself and the two select ports, render() and the
-// inspection calls); meanwhile the polled voice's ramp runs on a copy, so every poll answers as
-// if its frame had been rendered. All state is guarded
-// by the card's lock; the card never waits for the interrupt flag, so the lock order is
-// interrupt flag -> card -> 8259.
+// Card time advances only by render() (the clock), in lazy time (below) and by reads of a
+// voice's volume control register while its ramp runs, each of which lets one frame pass first. The
+// frames such a ramp wait lets pass are owed and rendered as one block at the next access that
+// could see or change them (any port access but the poll itself and the two select ports, render()
+// and the inspection calls); meanwhile the polled voice's ramp runs on a copy, so every poll
+// answers as if its frame had been rendered. All state is guarded by the card's lock; the card
+// never waits for the interrupt flag while it holds it, so the lock order is interrupt flag -> card
+// -> 8259 (and card -> the wake-up lock of lazy time).
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -126,8 +126,7 @@ class Card final : public pc::PortDevice {
     // own thread (also with interrupts disabled: they came before), while the handler has nothing
     // to do. So every access and every tick sees the card time it would have seen. Lazy time ends
     // by end_lazy(), after a write (other than a select) from another thread, or before a block
-    // that would be heard;
-    // the last two wake the clock's thread.
+    // that would be heard; the last two wake the clock's thread.
     using SteadyClock = std::chrono::steady_clock;
     // The calling thread becomes the clock's thread; `handler_idle` tells when the interrupt
     // handler has nothing to do. False (and nothing changes) while a voice can be heard.
