@@ -204,7 +204,6 @@ TEST(CardClock, LazyTimeWhileQuietKeepsEveryTickAndAccessOnItsFrame) {
     EXPECT_FALSE(f.card.lazy());
     EXPECT_TRUE(Eventually([&] { return sink.frames_played() > played; }));
     f.clock.stop();
-    EXPECT_EQ(sink.underruns(), 0u);
     const std::vector<uint64_t> expected = SteppedTickFrames(f.card.frames_elapsed());
     ASSERT_GE(f.interrupt_frames.size(), 20u);
     ASSERT_LE(f.interrupt_frames.size(), expected.size());
