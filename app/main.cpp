@@ -18,6 +18,7 @@
 #include "platform/gf1/card_clock.h"
 #include "platform/pc/machine.h"
 #include "platform/tv/screen_terminal.h"
+#include "player/player.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ std::optional<std::string> Environment(const char* name) {
 class HostRun : public StartupHost {
   public:
     HostRun(pc::Machine& machine, gf1::Card& card, std::string module)
-        : machine_(machine), clock_(machine, card), module_(std::move(module)) {}
+        : machine_(machine), clock_(machine, card), module_(std::move(module)) {
+        clock_.set_handler_idle(PlayerInterruptIdle);
+    }
 
     void StartClock() override {
         std::string line;

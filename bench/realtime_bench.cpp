@@ -1,8 +1,9 @@
 // Real-time benchmark of the composer's playing path: the virtual PC, the card and its clock
 // thread, the audio sink the composer would open (ORVO_AUDIO, as the composer reads it) and the
 // Player on the card's timer interrupt, without the terminal. It measures
-//   - note latency: from a note sounded on an idle card (PreviewNote, as a note key in the
-//     pattern editor does) until the sink has taken the card frame where the note starts;
+//   - note latency: from a note sounded (PreviewNote, as a note key in the pattern editor does)
+//     until the sink has taken the card frame where the note starts, both while earlier notes
+//     still sound and after the card has been quiet long enough for the sink to be paused;
 //   - the CPU the process uses with the module loaded and nothing playing (target < 0.2 %);
 //   - the CPU the process uses while the generated 8-channel module plays, and the sink's
 //     underruns over the play.
@@ -42,8 +43,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLatencyTrials = 200;
+constexpr int kIdleLatencyTrials = 40;
 constexpr double kTargetCpuPercent = 2;
-constexpr int kIdleSeconds = 5;
+constexpr int kIdleSeconds = 10;
+constexpr int kSettleMs = 300;
 constexpr double kTargetIdleCpuPercent = 0.2;
 
 double ProcessCpuSeconds() {
@@ -62,7 +65,9 @@ class BenchSession : public CardClockControl {
         : card_(card),
           clock_(machine, card),
           module_(std::move(module)),
-          play_seconds_(play_seconds) {}
+          play_seconds_(play_seconds) {
+        clock_.set_handler_idle(PlayerInterruptIdle);
+    }
 
     void StartClock() override {
         std::string line;
@@ -93,29 +98,65 @@ class BenchSession : public CardClockControl {
     bool Ok() const { return ok_; }
 
   private:
-    // The sink has taken every frame before this card frame.
-    uint64_t FramesTaken() const { return card_.frames_elapsed() - card_.output().size(); }
+    // The sink has taken every queued frame before this one (card frames of lazy time are
+    // not queued).
+    uint64_t FramesTaken() const {
+        return card_.frames_elapsed() - card_.frames_discarded() - card_.output().size();
+    }
 
+    // Sounds a note and returns the milliseconds until the sink has taken the card frame in
+    // which its voice started (the frame of its last voice register write).
+    double TimeNote(int i) {
+        card_.take_write_log();
+        const Clock::time_point t0 = Clock::now();
+        PreviewNote(0, 0, 15, static_cast<uint8_t>(24 + i % 24));
+        uint64_t note_frame = 0;
+        for (const gf1::RegisterWrite& write : card_.take_write_log()) {
+            if (write.number < gf1::reg::kActiveVoices) note_frame = write.frame;
+        }
+        const uint64_t queued_frame = note_frame - card_.frames_discarded();
+        while (FramesTaken() <= queued_frame) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return Ms(Clock::now() - t0);
+    }
+
+    static void Report(const char* what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("note latency %s over %zu notes: median %.1f ms, min %.1f ms, max %.1f ms\n",
+                    what, ms.size(), ms[ms.size() / 2], ms.front(), ms.back());
+    }
+
+    // Notes that follow each other while earlier ones still sound, and notes after the card
+    // has been quiet long enough for the clock to pause the sink.
     void MeasureLatency() {
+        card_.set_write_log(true);
         std::mt19937 random(669);
         std::uniform_int_distribution<int> pause_us(20000, 60000);
         std::vector<double> ms;
         for (int i = 0; i < kLatencyTrials; ++i) {
             std::this_thread::sleep_for(std::chrono::microseconds(pause_us(random)));
-            const uint64_t start_frame = card_.frames_elapsed();
-            const Clock::time_point t0 = Clock::now();
-            PreviewNote(0, 0, 15, static_cast<uint8_t>(24 + i % 24));
-            while (FramesTaken() < start_frame) {
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-            ms.push_back(Ms(Clock::now() - t0));
+            ms.push_back(TimeNote(i));
         }
-        std::sort(ms.begin(), ms.end());
-        std::printf("note latency over %d notes: median %.1f ms, min %.1f ms, max %.1f ms\n",
-                    kLatencyTrials, ms[ms.size() / 2], ms.front(), ms.back());
+        Report("while sounding", ms);
+        std::uniform_int_distribution<int> idle_ms(gf1::CardClock::kQuietBeforeLazyMs + 100,
+                                                   gf1::CardClock::kQuietBeforeLazyMs + 400);
+        ms.clear();
+        for (int i = 0; i < kIdleLatencyTrials; ++i) {
+            StopPlay();
+            std::this_thread::sleep_for(std::chrono::milliseconds(idle_ms(random)));
+            ms.push_back(TimeNote(i));
+        }
+        Report("after idle", ms);
+        card_.set_write_log(false);
     }
 
     void MeasureIdle() {
+        // The notes of the latency trials go on sounding until the card is reset; idle starts
+        // once the clock has found the card quiet.
+        StopPlay();
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(gf1::CardClock::kQuietBeforeLazyMs + kSettleMs));
         const double cpu_before = ProcessCpuSeconds();
         const Clock::time_point t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));

@@ -136,6 +136,10 @@ void PlayerInterrupt(void*) {
     if (ends) player.stopped = 1;
 }
 
+bool PlayerInterruptIdle() {
+    return Player().stopped.load() != 0;
+}
+
 void ChannelEffectsReset::TimerStarted() {
     ResetChannelEffects();
 }

@@ -10,6 +10,8 @@
 
 // Matches pc::InterruptVector::handler; the context is not used.
 void PlayerInterrupt(void* context);
+// True while PlayerInterrupt has nothing to do but acknowledge the tick: the Player is stopped.
+bool PlayerInterruptIdle();
 
 // Sets each channel's effect to none and its vibrato position to 0 after every GusStartTimer,
 // once installed as the card's timer start listener (the card session installs one).

@@ -10,20 +10,31 @@ namespace {
 
 class OpenOutputTest : public ::testing::Test {
   protected:
-    void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+    // No sound server answers at this socket.
+    void SetUp() override { setenv("PULSE_SERVER", "unix:/nonexistent/orvo669-test", 1); }
+    void TearDown() override {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("PULSE_SERVER");
+    }
 };
 
 TEST_F(OpenOutputTest, SilentSettingsGiveTheSilentSinkAndOneLine) {
-    // SDL_AUDIODRIVER names no driver, so the SDL attempts fail the way a machine without a
-    // sound card does.
+    // SDL_AUDIODRIVER names no driver and no sound server answers, so the attempts fail the way
+    // they do on a machine without a sound card.
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     const struct {
         const char* setting;
         const char* line_mentions;
     } cases[] = {
-        {nullptr, "No audio device"}, {"", "No audio device"}, {"sdl", "No audio device"},
-        {"SDL", "No audio device"},   {"none", "none"},        {"None", "none"},
-        {"pulse", "pulse"},
+        {nullptr, "No audio device"},
+        {"", "No audio device"},
+        {"sdl", "No audio device"},
+        {"SDL", "No audio device"},
+        {"none", "none"},
+        {"None", "none"},
+        {"pulse", "No audio device"},
+        {"Pulse", "No audio device"},
+        {"alsa", "alsa"},
     };
     for (const auto& c : cases) {
         const std::string label = c.setting != nullptr ? c.setting : "(unset)";
@@ -62,7 +73,8 @@ TEST_F(OpenOutputTest, ProbingTheHostDevicesWritesNothingToStderr) {
     const std::string stderr_text = ::testing::internal::GetCapturedStderr();
     ASSERT_NE(sink, nullptr);
     EXPECT_EQ(stderr_text, "");
-    EXPECT_EQ(line.empty(), std::string(sink->name()) == "sdl") << line;
+    const std::string name = sink->name();
+    EXPECT_EQ(line.empty(), name == "sdl" || name == "pulse") << line;
 }
 
 }  // namespace

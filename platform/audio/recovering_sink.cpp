@@ -19,6 +19,7 @@ bool RecoveringSink::start(FrameFifo& source, int rate_hz) {
     try_device(source, rate_hz);
     if (!on_device_.load() && !silent_.running()) return false;
     stopping_ = false;
+    paused_ = false;
     watcher_ = std::thread([this, &source, rate_hz] { watch(source, rate_hz); });
     return true;
 }
@@ -44,12 +45,34 @@ size_t RecoveringSink::period_frames() const {
     return on_device_.load() ? device_->period_frames() : silent_.period_frames();
 }
 
+bool RecoveringSink::pause() {
+    const std::lock_guard lock(mutex_);
+    paused_ = playing().pause();
+    return paused_;
+}
+
+void RecoveringSink::resume(size_t stale_frames) {
+    const std::lock_guard lock(mutex_);
+    if (!paused_) return;
+    paused_ = false;
+    playing().resume(stale_frames);
+}
+
+void RecoveringSink::start_silent(FrameFifo& source, int rate_hz) {
+    if (silent_.start(source, rate_hz) && paused_) silent_.pause();
+}
+
 void RecoveringSink::try_device(FrameFifo& source, int rate_hz) {
     silent_.stop();
     device_->stop();
     const bool started = device_->start(source, rate_hz);
     on_device_.store(started);
-    if (!started) silent_.start(source, rate_hz);
+    if (!started) {
+        start_silent(source, rate_hz);
+    } else if (paused_ && !device_->pause()) {
+        // A device that cannot pause plays on: resume() has nothing to undo.
+        paused_ = false;
+    }
 }
 
 void RecoveringSink::watch(FrameFifo& source, int rate_hz) {
@@ -61,7 +84,7 @@ void RecoveringSink::watch(FrameFifo& source, int rate_hz) {
         if (on_device_.load()) {
             if (!device_->lost()) continue;
             device_->stop();
-            silent_.start(source, rate_hz);
+            start_silent(source, rate_hz);
             lost_report_.store(true);
             on_device_.store(false);
             retry_at = Clock::now() + timing_.retry;

@@ -38,6 +38,9 @@ class RecoveringSink final : public Sink {
     size_t period_frames() const override;
     const char* name() const override { return device_->name(); }
     bool take_lost_report() override { return lost_report_.exchange(false); }
+    // Pauses whichever sink plays, and keeps a sink it moves play onto paused too.
+    bool pause() override;
+    void resume(size_t stale_frames) override;
 
     // True while the frames go to the device rather than the silent sink.
     bool on_device() const { return on_device_.load(); }
@@ -45,7 +48,11 @@ class RecoveringSink final : public Sink {
   private:
     void watch(FrameFifo& source, int rate_hz);
     // Moves play onto the device, or back onto the silent sink when it does not start.
+    // Called with mutex_ held (or before the watch thread runs).
     void try_device(FrameFifo& source, int rate_hz);
+    // The sink that plays now, and the silent sink started after a loss (mutex_ held).
+    Sink& playing() { return on_device_.load() ? *device_ : static_cast<Sink&>(silent_); }
+    void start_silent(FrameFifo& source, int rate_hz);
 
     std::unique_ptr<Sink> device_;
     SilentSink silent_;
@@ -54,6 +61,7 @@ class RecoveringSink final : public Sink {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;  // guarded by mutex_
+    bool paused_ = false;    // guarded by mutex_
     std::atomic<bool> on_device_{false};
     std::atomic<bool> lost_report_{false};
 };

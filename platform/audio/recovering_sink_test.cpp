@@ -26,6 +26,8 @@ class FakeDevice final : public Sink {
         std::atomic<bool> refuses{false};
         std::atomic<int> starts{0};
         std::atomic<bool> running{false};
+        std::atomic<bool> paused{false};
+        std::atomic<size_t> stale{0};  // what the last resume() was told to drop
     };
     explicit FakeDevice(State& state) : state_(state) {}
 
@@ -34,9 +36,18 @@ class FakeDevice final : public Sink {
         state_.starts.fetch_add(1);
         state_.lost.store(false);
         state_.running.store(true);
+        state_.paused.store(false);
         return true;
     }
     void stop() override { state_.running.store(false); }
+    bool pause() override {
+        state_.paused.store(true);
+        return true;
+    }
+    void resume(size_t stale_frames) override {
+        state_.paused.store(false);
+        state_.stale.store(stale_frames);
+    }
     uint64_t underruns() const override { return 0; }
     size_t period_frames() const override { return state_.running.load() ? 1024 : 0; }
     const char* name() const override { return "fake"; }
@@ -114,6 +125,33 @@ TEST(RecoveringSinkTest, TheNextPlayReopensALostDevice) {
     device.refuses.store(false);
     Fill(fifo, 441);
     EXPECT_TRUE(WaitFor([&] { return sink.on_device(); }));
+    sink.stop();
+}
+
+// A pause reaches whichever sink plays and holds when play moves to the other one; resume()
+// passes on the silence to drop.
+TEST(RecoveringSinkTest, APauseHoldsWhilePlayMovesBetweenDeviceAndSilentSink) {
+    FakeDevice::State device;
+    FrameFifo fifo(65536);
+    RecoveringSink sink(std::make_unique<FakeDevice>(device), kFast);
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    ASSERT_TRUE(sink.pause());
+    EXPECT_TRUE(device.paused.load());
+
+    device.refuses.store(true);
+    device.lost.store(true);
+    EXPECT_TRUE(WaitFor([&] { return !sink.on_device(); }));
+    Fill(fifo, 2205);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fifo.size(), 2205u) << "the silent sink starts paused";
+
+    // Back on the device while paused: it is paused too.
+    device.refuses.store(false);
+    EXPECT_TRUE(WaitFor([&] { return sink.on_device(); }));
+    EXPECT_TRUE(device.paused.load());
+    sink.resume(2205);
+    EXPECT_FALSE(device.paused.load());
+    EXPECT_EQ(device.stale.load(), 2205u);
     sink.stop();
 }
 

@@ -69,6 +69,18 @@ bool SdlSink::start(FrameFifo& source, int rate_hz) {
     return true;
 }
 
+bool SdlSink::pause() {
+    if (device_ == 0 || source_.load(std::memory_order_relaxed) == nullptr) return false;
+    SDL_PauseAudioDevice(device_, 1);
+    return true;
+}
+
+void SdlSink::resume(size_t stale_frames) {
+    if (device_ == 0) return;
+    mark_stale(stale_frames);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
 bool SdlSink::lost() const {
     return device_ != 0 && source_.load(std::memory_order_relaxed) != nullptr &&
            SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
@@ -94,6 +106,7 @@ void SdlSink::callback(void* user_data, uint8_t* stream, int len_bytes) {
     const size_t wanted = len / sizeof(Frame);
     size_t filled = 0;
     if (source != nullptr) {
+        self->take_stale(*source);
         std::array<Frame, kPeriodFrames> chunk;
         while (filled < wanted) {
             const size_t n = std::min(chunk.size(), wanted - filled);

@@ -34,6 +34,9 @@ class SdlSink final : public Sink {
     // After a loss SDL's audio subsystem is shut down too, so that the next open connects to
     // the sound server afresh.
     void stop() override;
+    // SDL's pause: the callback is not called, though SDL goes on feeding the device silence.
+    bool pause() override;
+    void resume(size_t stale_frames) override;
     // SDL stops a device whose server has gone or which was unplugged.
     bool lost() const override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }

@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 
+#include "platform/audio/frames_due.h"
+
 namespace audio {
 namespace {
 
@@ -13,16 +15,6 @@ using Clock = std::chrono::steady_clock;
 // keeps, and with it the delay of a note, stays short.
 constexpr std::chrono::milliseconds kPeriod{5};
 constexpr size_t kChunkFrames = 512;
-
-// Frames that fall due in `elapsed` at `rate_hz`, exact and free of overflow for any run time.
-uint64_t FramesDue(Clock::duration elapsed, int rate_hz) {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
-    constexpr int64_t kNsPerSecond = 1'000'000'000;
-    const auto whole_s = static_cast<uint64_t>(ns / kNsPerSecond);
-    const auto rest_ns = static_cast<uint64_t>(ns % kNsPerSecond);
-    const auto rate = static_cast<uint64_t>(rate_hz);
-    return whole_s * rate + rest_ns * rate / kNsPerSecond;
-}
 
 // Index of the first frame in `frames` that is not silence, or `n` if all are.
 size_t FirstSound(const Frame* frames, size_t n) {
@@ -49,21 +41,62 @@ bool SilentSink::start(FrameFifo& source, int rate_hz) {
 
 void SilentSink::stop() {
     if (!thread_.joinable()) return;
-    running_.store(false, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(mutex_);
+        running_.store(false, std::memory_order_relaxed);
+        paused_ = false;
+    }
+    resumed_.notify_all();
     thread_.join();
     period_frames_.store(0);
 }
 
+bool SilentSink::pause() {
+    if (!thread_.joinable()) return false;
+    const std::lock_guard lock(mutex_);
+    paused_ = true;
+    return true;
+}
+
+void SilentSink::resume(size_t stale_frames) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!paused_) return;
+        mark_stale(stale_frames);
+        paused_ = false;
+    }
+    resumed_.notify_all();
+}
+
+bool SilentSink::wait_while_paused() {
+    std::unique_lock lock(mutex_);
+    if (!paused_) return false;
+    resumed_.wait(lock, [this] { return !paused_; });
+    return true;
+}
+
 void SilentSink::run(FrameFifo& source, int rate_hz) {
     std::array<Frame, kChunkFrames> scratch;
-    const Clock::time_point begin = Clock::now();
+    Clock::time_point begin = Clock::now();
     Clock::time_point wake = begin;
     uint64_t played = 0;
+    uint64_t played_before = 0;  // frames played before the last pause
     const auto quiet_needed = static_cast<uint64_t>(rate_hz) * kQuietBeforeSoundMs / 1000;
     uint64_t quiet = quiet_needed;  // frames of silence taken since the last sound
     while (running_.load(std::memory_order_relaxed)) {
         wake += kPeriod;
         std::this_thread::sleep_until(wake);
+        if (wait_while_paused()) {
+            // Paused time is not owed, and a sound after it begins a play. The first period
+            // is taken at once, as the device's first pull after a resume is.
+            take_stale(source);
+            played_before += played;
+            played = 0;
+            begin = Clock::now() - kPeriod;
+            wake = begin;
+            quiet = quiet_needed;
+            continue;
+        }
         const uint64_t due = FramesDue(Clock::now() - begin, rate_hz);
         uint64_t owed = due - played;
         bool short_period = false;
@@ -86,7 +119,7 @@ void SilentSink::run(FrameFifo& source, int rate_hz) {
         }
         if (short_period) underruns_.fetch_add(1, std::memory_order_relaxed);
         played = due;
-        frames_played_.store(played, std::memory_order_relaxed);
+        frames_played_.store(played_before + played, std::memory_order_relaxed);
         note_pull();
         // After a long stall (a suspended process) resume from now rather than sleeping in a
         // burst of zero-length periods.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "platform/audio/sink.h"
@@ -21,6 +23,9 @@ class SilentSink final : public Sink {
 
     bool start(FrameFifo& source, int rate_hz) override;
     void stop() override;
+    // The clock thread sleeps until resume(); time paused is not owed.
+    bool pause() override;
+    void resume(size_t stale_frames) override;
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
     size_t period_frames() const override { return period_frames_.load(); }
     const char* name() const override { return "silent"; }
@@ -35,6 +40,8 @@ class SilentSink final : public Sink {
 
   private:
     void run(FrameFifo& source, int rate_hz);
+    // Blocks while paused; true if it did (the caller's timing starts again).
+    bool wait_while_paused();
 
     std::thread thread_;
     std::atomic<bool> running_{false};
@@ -42,6 +49,9 @@ class SilentSink final : public Sink {
     std::atomic<uint64_t> frames_played_{0};
     std::atomic<size_t> period_frames_{0};
     std::atomic<uint32_t> sound_starts_{0};
+    std::mutex mutex_;
+    std::condition_variable resumed_;
+    bool paused_ = false;  // guarded by mutex_
 };
 
 }  // namespace audio

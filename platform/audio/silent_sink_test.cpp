@@ -54,6 +54,41 @@ TEST(SilentSinkTest, NeverRunsAheadOfTheClock) {
     EXPECT_LE(static_cast<double>(taken), elapsed_s * kRateHz + 1.0);
 }
 
+// A paused sink takes nothing and counts no underruns; resume() drops the frames queued before
+// it and plays on from there, the paused time not owed.
+TEST(SilentSinkTest, PausedTakesNothingAndResumesWithoutOwingThePause) {
+    FrameFifo fifo(65536);
+    SilentSink sink;
+    ASSERT_TRUE(sink.start(fifo, kRateHz));
+    ASSERT_TRUE(sink.pause());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t played = sink.frames_played();
+    const uint64_t underruns = sink.underruns();
+    const uint32_t pulls = sink.pulls();
+    Fill(fifo, 4410);  // 100 ms queued ahead before the pause
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(fifo.size(), 4410u);
+    EXPECT_EQ(sink.frames_played(), played);
+    EXPECT_EQ(sink.underruns(), underruns);
+    EXPECT_EQ(sink.pulls(), pulls);
+
+    Fill(fifo, 8820);  // 200 ms after them
+    const Clock::time_point resumed = Clock::now();
+    sink.resume(4410);
+    EXPECT_TRUE(WaitFor([&] { return sink.pulls() != pulls; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t left = fifo.size();
+    const uint64_t played_after = sink.frames_played() - played;
+    const double elapsed_s = std::chrono::duration<double>(Clock::now() - resumed).count();
+    sink.stop();
+    // The 100 ms before are gone; of the rest one 5 ms period at once, then the clock's pace:
+    // never the 80 ms paused.
+    EXPECT_LT(left, 8820u);
+    EXPECT_EQ(played_after, 8820u - left);
+    EXPECT_LE(static_cast<double>(played_after), (elapsed_s + 0.005) * kRateHz + 1.0);
+    EXPECT_EQ(sink.underruns(), underruns);
+}
+
 TEST(SilentSinkTest, EmptyFifoCountsUnderruns) {
     FrameFifo fifo(1024);
     SilentSink sink;

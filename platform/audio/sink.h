@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,14 @@ class Sink {
     // True once for each loss of the device since the last call; for the event loop, which
     // tells the user.
     virtual bool take_lost_report() { return false; }
+    // While nothing sounds the producer may pause a running sink: it then takes no frames,
+    // counts no underruns and keeps the device's stream for resume(). pause() returns false for
+    // a sink that cannot pause (and goes on pulling). The first `stale_frames` frames the FIFO
+    // holds at resume() are the silence the producer had queued ahead before the pause: the
+    // sink drops them and plays what follows at once. Both are called from the producer's
+    // thread.
+    virtual bool pause() { return false; }
+    virtual void resume(size_t /*stale_frames*/) {}
 
     // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
     uint32_t pulls() const { return pulls_.load(); }
@@ -51,6 +60,20 @@ class Sink {
     void count_pulls_for(Sink& outer) { pull_target_ = &outer; }
 
   protected:
+    // For resume(): `frames` frames are dropped at the next take_stale().
+    void mark_stale(size_t frames) { stale_frames_.store(frames); }
+    // The consumer, before its pull: drops the frames marked stale.
+    void take_stale(FrameFifo& source) {
+        if (stale_frames_.load(std::memory_order_relaxed) == 0) return;
+        for (size_t left = stale_frames_.exchange(0); left > 0;) {
+            size_t available = 0;
+            source.peek(available);
+            const size_t n = std::min(available, left);
+            if (n == 0) break;
+            source.consume(n);
+            left -= n;
+        }
+    }
     // Called after each pull from the FIFO. Takes no lock.
     void note_pull() {
         pull_target_->pulls_.fetch_add(1);
@@ -59,6 +82,7 @@ class Sink {
 
   private:
     std::atomic<uint32_t> pulls_{0};
+    std::atomic<size_t> stale_frames_{0};
     Sink* pull_target_ = this;
 };
 

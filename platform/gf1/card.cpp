@@ -40,6 +40,7 @@ Card::~Card() {
 }
 
 uint8_t Card::in8(pc::Port port) {
+    follow_from_outside();
     std::lock_guard lock(mutex_);
     const auto offset = static_cast<uint16_t>(port - setting_.base_port);
     // A ramp wait's poll: the control byte travels in the data high byte.
@@ -52,16 +53,21 @@ uint8_t Card::in8(pc::Port port) {
 }
 
 void Card::out8(pc::Port port, uint8_t value) {
+    follow_from_outside();
     std::lock_guard lock(mutex_);
     const auto offset = static_cast<uint16_t>(port - setting_.base_port);
     // Selecting a voice or a register changes nothing that sounds.
-    if (offset != port::kVoiceSelect && offset != port::kRegisterSelect) catch_up_locked();
+    if (offset != port::kVoiceSelect && offset != port::kRegisterSelect) {
+        access_locked(true);
+        catch_up_locked();
+    }
     write_port_locked(offset, value);
 }
 
 uint16_t Card::in16(pc::Port port) {
     const auto offset = static_cast<uint16_t>(port - setting_.base_port);
     if (offset != port::kDataLow) return PortDevice::in16(port);
+    follow_from_outside();
     std::lock_guard lock(mutex_);
     if (!is_poll_locked(offset)) catch_up_locked();
     return read_register_locked();
@@ -73,7 +79,9 @@ void Card::out16(pc::Port port, uint16_t value) {
         PortDevice::out16(port, value);
         return;
     }
+    follow_from_outside();
     std::lock_guard lock(mutex_);
+    access_locked(true);
     catch_up_locked();
     write_register_locked(value);
 }

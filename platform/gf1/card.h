@@ -4,17 +4,22 @@
 // its timers in card time and raises its IRQ line (chosen by the IRQ latch) on the 8259 when an
 // enabled interrupt source becomes pending.
 //
-// Card time advances only by render() (the clock) and by reads of a voice's volume control
-// register while its ramp runs, each of which lets one frame pass first. The frames such a ramp
-// wait lets pass are owed and rendered as one block at the next access that could see or change
-// them (any port access but the poll itself and the two select ports, render() and the
-// inspection calls); meanwhile the polled voice's ramp runs on a copy, so every poll answers as
-// if its frame had been rendered. All state is guarded
-// by the card's lock; the card never waits for the interrupt flag, so the lock order is
-// interrupt flag -> card -> 8259.
+// Card time advances only by render() (the clock), in lazy time (below) and by reads of a
+// voice's volume control register while its ramp runs, each of which lets one frame pass first. The
+// frames such a ramp wait lets pass are owed and rendered as one block at the next access that
+// could see or change them (any port access but the poll itself and the two select ports, render()
+// and the inspection calls); meanwhile the polled voice's ramp runs on a copy, so every poll
+// answers as if its frame had been rendered. All state is guarded by the card's lock; the card
+// never waits for the interrupt flag while it holds it, so the lock order is interrupt flag -> card
+// -> 8259 (and card -> the wake-up lock of lazy time).
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/frame_fifo.h"
@@ -112,6 +117,35 @@ class Card final : public pc::PortDevice {
     const CardSetting& setting() const { return setting_; }
     audio::FrameFifo& output() { return output_; }
 
+    // Lazy time, for the real-time clock while nothing sounds. From begin_lazy() on, card time
+    // follows the steady clock at the output rate instead of running ahead of a sink, and the
+    // frames rendered are discarded (they are silent). The clock's thread calls follow() from
+    // time to time, which renders the frames due up to a frame that raises the IRQ line, and
+    // delivers each interrupt before it goes on. A port access from any other thread first
+    // renders the frames due by then and delivers the interrupts that fell due in them, on its
+    // own thread (also with interrupts disabled: they came before), while the handler has nothing
+    // to do. So every access and every tick sees the card time it would have seen. Lazy time ends
+    // by end_lazy(), after a write (other than a select) from another thread, or before a block
+    // that would be heard; the last two wake the clock's thread.
+    using SteadyClock = std::chrono::steady_clock;
+    // The calling thread becomes the clock's thread; `handler_idle` tells when the interrupt
+    // handler has nothing to do. False (and nothing changes) while a voice can be heard.
+    bool begin_lazy(SteadyClock::time_point now, std::function<bool()> handler_idle);
+    void end_lazy();
+    bool lazy() const { return lazy_.load(std::memory_order_acquire); }
+    // The clock's thread, while lazy: renders the frames due by `now`, stopping after a frame
+    // that raised the IRQ line.
+    void follow(SteadyClock::time_point now);
+    // True while nothing can be heard: the output is off or every active voice is inaudible.
+    bool silent();
+    // Frames rendered in lazy time and not queued.
+    uint64_t frames_discarded() const { return frames_discarded_.load(std::memory_order_relaxed); }
+    // Wake-ups for the clock's thread: counted by wake() and by the end of lazy time.
+    uint32_t wakes() const;
+    void wake();
+    // Returns once wakes() differs from `seen` or at `deadline`.
+    void wait_for_wake(uint32_t seen, SteadyClock::time_point deadline);
+
     // Inspection for tests and diagnostics.
     VoiceSnapshot voice(int number);
     GlobalSnapshot globals();
@@ -145,6 +179,23 @@ class Card final : public pc::PortDevice {
     uint16_t read_global_locked(uint8_t number);
     uint8_t read_irq_source_locked();
     void write_timer_data_locked(uint8_t value);
+
+    // Lazy time (card_lazy.cpp). A port access from outside the clock's thread while lazy:
+    // card time catches up first (no lock held), and a write ends lazy time.
+    void follow_from_outside() {
+        if (lazy_.load(std::memory_order_relaxed)) follow_from_outside_lazy();
+    }
+    void follow_from_outside_lazy();
+    void access_locked(bool write) {
+        if (write && lazy_.load(std::memory_order_relaxed)) end_lazy_from_outside_locked();
+    }
+    void end_lazy_from_outside_locked();
+    // Renders the frames due by `now` while lazy, not past an interrupt that awaits delivery.
+    void follow_locked(SteadyClock::time_point now);
+    void end_lazy_locked();
+    bool silent_locked() const;
+    // The thread that runs the clock, or one that delivers an interrupt in lazy time.
+    bool on_clock_side() const;
 
     // Time, rendering and interrupts (card_render.cpp).
     // Renders up to max_frames frames whose time has already been counted in frames_elapsed_;
@@ -205,6 +256,18 @@ class Card final : public pc::PortDevice {
     // Scratch for one block of mixing; the accumulators are all zero between blocks.
     std::array<int32_t, 2 * kBlockFrames> mix_{};
     std::array<audio::Frame, kBlockFrames> frames_{};
+
+    // Lazy time; the origin maps the steady clock onto card frames at the rate.
+    std::atomic<bool> lazy_{false};
+    std::atomic<std::thread::id> clock_thread_{};
+    std::function<bool()> handler_idle_;
+    SteadyClock::time_point lazy_origin_;
+    uint64_t lazy_origin_frames_ = 0;
+    int lazy_rate_hz_ = 0;
+    std::atomic<uint64_t> frames_discarded_{0};
+    mutable std::mutex wake_mutex_;
+    std::condition_variable woken_;
+    uint32_t wakes_ = 0;  // guarded by wake_mutex_
 
     bool log_writes_ = false;
     std::vector<RegisterWrite> write_log_;

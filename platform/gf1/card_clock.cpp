@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace gf1 {
 
@@ -45,6 +46,7 @@ bool CardClock::start(audio::Sink& sink) {
     if (started) {
         sink_ = &sink;
         stop_requested_.store(false);
+        quiet_ = false;
         thread_ = std::thread([this] { run(); });
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -55,6 +57,7 @@ void CardClock::stop() {
     if (!thread_.joinable()) return;
     stop_requested_.store(true);
     sink_->wake_producer();
+    card_.wake();
     thread_.join();
     sink_->stop();
     sink_ = nullptr;
@@ -70,12 +73,57 @@ void CardClock::run() {
             machine_.service_interrupts();
         } else {
             machine_.service_interrupts();
+            if (ready_for_lazy()) {
+                run_lazy();
+                continue;
+            }
             // The FIFO holds the lead: nothing to do until the sink takes frames. A pull
             // between the two loads ends the wait at once.
             const uint32_t seen = sink_->pulls();
             if (!stop_requested_.load() && fifo.size() >= lead) sink_->wait_for_pull(seen);
         }
     }
+}
+
+bool CardClock::ready_for_lazy() {
+    if (!handler_idle_ || !handler_idle_() || !card_.silent()) {
+        quiet_ = false;
+        return false;
+    }
+    const uint64_t now = card_.frames_elapsed();
+    if (!quiet_) {
+        quiet_ = true;
+        quiet_since_ = now;
+    }
+    return now - quiet_since_ >=
+           static_cast<uint64_t>(card_.output_rate_hz()) * kQuietBeforeLazyMs / kMsPerSecond;
+}
+
+void CardClock::run_lazy() {
+    quiet_ = false;
+    if (!sink_->pause()) return;
+    if (card_.begin_lazy(Card::SteadyClock::now(), handler_idle_)) {
+        while (!stop_requested_.load(std::memory_order_relaxed) && card_.lazy()) {
+            const uint32_t seen = card_.wakes();
+            card_.follow(Card::SteadyClock::now());
+            // A delivered interrupt is followed at once: the card goes on from its frame.
+            const bool delivered = machine_.service_interrupts() > 0;
+            if (!handler_idle_()) break;
+            if (!delivered)
+                card_.wait_for_wake(
+                    seen, Card::SteadyClock::now() + std::chrono::milliseconds(kLazyWakeMs));
+        }
+        card_.end_lazy();
+    }
+    // The sink drops the silence it had not taken and finds the lead after it.
+    audio::FrameFifo& fifo = card_.output();
+    const size_t stale = fifo.size();
+    while (!stop_requested_.load(std::memory_order_relaxed) &&
+           fifo.size() < stale + lead_frames()) {
+        card_.render(std::min(stale + lead_frames() - fifo.size(), kSliceFrames));
+        machine_.service_interrupts();
+    }
+    sink_->resume(stale);
 }
 
 }  // namespace gf1

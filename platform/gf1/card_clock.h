@@ -4,9 +4,13 @@
 // a few ms ahead of the audio sink and delivers the interrupts, taking the interrupt flag for each
 // handler;
 // once the FIFO holds the lead it waits for the sink's next pull.
+// While nothing sounds and the interrupt handler has nothing to do, the real-time clock pauses
+// the sink and lets card time pass lazily (Card::begin_lazy): the thread then wakes a few times a
+// second to deliver the ticks that fell due, and at the program's first port write.
 // The card's lock is never held while the interrupt flag is awaited.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "platform/audio/sink.h"
@@ -18,8 +22,12 @@ namespace gf1 {
 class CardClock {
   public:
     // Frames kept queued beyond one period of the sink: room for a late card thread.
-    static constexpr int kLeadMarginMs = 5;
+    static constexpr int kLeadMarginMs = 2;
     static constexpr size_t kSliceFrames = 64;
+    // Silence that passes before the clock pauses the sink and goes lazy.
+    static constexpr int kQuietBeforeLazyMs = 200;
+    // How often the lazy clock delivers the ticks that fell due meanwhile.
+    static constexpr int kLazyWakeMs = 250;
 
     CardClock(pc::Machine& machine, Card& card);
     ~CardClock();
@@ -31,6 +39,13 @@ class CardClock {
     // Frames that do not fit into the FIFO are dropped (and counted by it): the caller drains
     // it between steps, so a step should stay well below the FIFO's capacity.
     void step(uint64_t frames);
+
+    // Tells the real-time clock when the interrupt handler has nothing to do (it only
+    // acknowledges the tick), which lazy time needs; without it the clock never goes lazy.
+    // Called from the card thread; set before start().
+    void set_handler_idle(std::function<bool()> handler_idle) {
+        handler_idle_ = std::move(handler_idle);
+    }
 
     // Starts `sink` on the card's FIFO and the card thread. False if already running or the
     // sink does not start.
@@ -46,6 +61,14 @@ class CardClock {
 
   private:
     void run();
+    // True once nothing has sounded for kQuietBeforeLazyMs and the handler is idle.
+    bool ready_for_lazy();
+    // Pauses the sink and follows lazy time until it ends; then resumes the sink.
+    void run_lazy();
+
+    std::function<bool()> handler_idle_;
+    uint64_t quiet_since_ = 0;  // card frame since which nothing sounded
+    bool quiet_ = false;
 
     pc::Machine& machine_;
     Card& card_;

@@ -121,8 +121,8 @@ TEST(CardClock, RefillsTheFifoAfterEachPullOfTheSink) {
     ManualSink sink;
     ASSERT_TRUE(f.clock.start(sink));
     const uint64_t lead = f.clock.lead_frames();
-    // One period of 512 frames and 5 ms at 44100 frames per second.
-    EXPECT_EQ(lead, 732u);
+    // One period of 512 frames and 2 ms at 44100 frames per second.
+    EXPECT_EQ(lead, 600u);
     ASSERT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(f.card.frames_elapsed(), lead);
@@ -133,6 +133,111 @@ TEST(CardClock, RefillsTheFifoAfterEachPullOfTheSink) {
     f.clock.stop();
     EXPECT_EQ(f.card.frames_elapsed(), lead + 301);
     EXPECT_FALSE(f.clock.running());
+}
+
+// A running chip with timer 2 ticking into the fixture's handler, nothing sounding.
+void StartQuietTicks(CardFixture& f) {
+    f.run_chip();
+    f.install_timer_handler();
+    f.start_timer2();
+}
+
+// The frames at which the offline clock delivers the same card's ticks over `frames`.
+std::vector<uint64_t> SteppedTickFrames(uint64_t frames) {
+    CardFixture stepped(CardSetting{0x220, 256});
+    StartQuietTicks(stepped);
+    stepped.clock.step(frames);
+    return stepped.interrupt_frames;
+}
+
+// Once nothing has sounded for a while with the handler idle, the clock pauses the sink and
+// card time follows the steady clock: reads from another thread (with interrupts disabled)
+// see the card time due by then and the ticks due before them have run first, and every tick
+// comes at the card frame the offline clock gives it. A write from another thread ends lazy
+// time (a select does not) and the sink plays again.
+TEST(CardClock, LazyTimeWhileQuietKeepsEveryTickAndAccessOnItsFrame) {
+    CardFixture f(CardSetting{0x220, 256});
+    StartQuietTicks(f);
+    f.clock.set_handler_idle([] { return true; });
+    audio::SilentSink sink;
+    ASSERT_TRUE(f.clock.start(sink));
+    ASSERT_TRUE(Eventually([&] { return f.card.frames_discarded() > 0; }));
+    EXPECT_TRUE(f.card.lazy());
+    const uint64_t played = sink.frames_played();
+
+    using Clock = std::chrono::steady_clock;
+    const auto due = [](Clock::duration d) {
+        return std::chrono::duration<double>(d).count() * 44100;
+    };
+    uint64_t ticks_before = 0;
+    uint64_t ticks_after = 0;
+    double least = 0;
+    double most = 0;
+    uint64_t passed = 0;
+    {
+        pc::InterruptsOff off;
+        const Clock::time_point t0 = Clock::now();
+        f.read8(reg::kReadForm | reg::kTimerControl);
+        const Clock::time_point t1 = Clock::now();
+        const uint64_t first = f.card.frames_elapsed();
+        ticks_before = f.interrupt_frames.size();
+        // Well below the clock's own wake-up period: only the reads move card time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Clock::time_point t2 = Clock::now();
+        f.read8(reg::kReadForm | reg::kTimerControl);
+        const Clock::time_point t3 = Clock::now();
+        passed = f.card.frames_elapsed() - first;
+        ticks_after = f.interrupt_frames.size();
+        least = due(t2 - t1) - 1;
+        most = due(t3 - t0) + 1;
+    }
+    EXPECT_GE(static_cast<double>(passed), least);
+    EXPECT_LE(static_cast<double>(passed), most);
+    // 100 ms hold nine or ten ticks of 10.56 ms.
+    EXPECT_GE(ticks_after - ticks_before, 9u);
+    EXPECT_TRUE(f.card.lazy());
+    EXPECT_EQ(sink.frames_played(), played) << "the sink is paused";
+
+    f.select_voice(0);
+    EXPECT_TRUE(f.card.lazy()) << "a select changes nothing that sounds";
+    f.write8(reg::kPan, 3);
+    EXPECT_FALSE(f.card.lazy());
+    EXPECT_TRUE(Eventually([&] { return sink.frames_played() > played; }));
+    f.clock.stop();
+    const std::vector<uint64_t> expected = SteppedTickFrames(f.card.frames_elapsed());
+    ASSERT_GE(f.interrupt_frames.size(), 20u);
+    ASSERT_LE(f.interrupt_frames.size(), expected.size());
+    for (size_t i = 0; i < f.interrupt_frames.size(); ++i)
+        ASSERT_EQ(f.interrupt_frames[i], expected[i]) << i;
+}
+
+// Lazy time ends before the first frame that would be heard, also when card time is moved by
+// the clock's own thread (a handler that starts a voice), so that nothing audible is discarded.
+TEST(CardClock, LazyTimeEndsBeforeAFrameThatWouldBeHeard) {
+    CardFixture f(CardSetting{0x220, 256});
+    f.run_chip();
+    f.poke(0, 0x40);
+    f.poke(1, 0x40);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now();
+    ASSERT_TRUE(f.card.begin_lazy(t0, [] { return true; }));
+    f.card.follow(t0 + std::chrono::milliseconds(10));
+    EXPECT_EQ(f.card.frames_discarded(), 441u);
+    // This thread is the clock's: its writes leave lazy time on.
+    f.select_voice(0);
+    f.write8(reg::kPan, 3);
+    f.write16(reg::kVolume, 0xF000);
+    EXPECT_TRUE(f.card.lazy());
+    f.card.follow(t0 + std::chrono::milliseconds(20));
+    EXPECT_FALSE(f.card.lazy());
+    EXPECT_EQ(f.card.frames_discarded(), 441u);
+    EXPECT_EQ(f.card.frames_elapsed(), 441u);
+    EXPECT_EQ(f.fifo.size(), 0u);
+    EXPECT_FALSE(f.card.begin_lazy(Clock::now(), [] { return true; }));
+    f.clock.step(10);
+    const std::vector<audio::Frame> frames = f.drain();
+    ASSERT_EQ(frames.size(), 10u);
+    EXPECT_NE(frames[0].left, 0);
 }
 
 }  // namespace

@@ -107,9 +107,13 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
         int32_t still_right = 0;
         std::array<Voice*, kVoiceCount> moving;
         int moving_count = 0;
+        // Lazy time discards its frames: it ends before a block that could be heard.
+        const bool discard = lazy_.load(std::memory_order_relaxed);
+        bool heard = false;
         if (running) {
             for (int v = 0; v < active; ++v) {
                 Voice& voice = chip_.voices[v];
+                heard = heard || (audible && !voice.inaudible(tables));
                 if (voice.still()) {
                     if (audible) voice.add_constant(cells, tables, still_left, still_right);
                     continue;
@@ -118,6 +122,10 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
                 if (voice_irqs && block > 1) block = std::min(block, voice.frames_to_irq());
             }
         }
+        if (discard && heard) {
+            end_lazy_locked();
+            break;
+        }
         const bool mixed = audible && moving_count > 0;
         uint8_t events = 0;
         for (int m = 0; m < moving_count; ++m)
@@ -125,8 +133,8 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
         // Straight into the FIFO where the block fits its free run; through the scratch
         // block (and push, which counts what does not fit) otherwise.
         size_t granted = 0;
-        audio::Frame* const reserved = output_.reserve(block, granted);
-        const bool direct = granted == block;
+        audio::Frame* const reserved = discard ? nullptr : output_.reserve(block, granted);
+        const bool direct = !discard && granted == block;
         audio::Frame* const out = direct ? reserved : frames_.data();
         if (mixed) {
             ClipToFramesAndClear(mix_.data(), out, block, still_left, still_right);
@@ -135,7 +143,7 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
         }
         if (direct) {
             output_.commit(block);
-        } else {
+        } else if (!discard) {
             output_.push(frames_.data(), block);
         }
 

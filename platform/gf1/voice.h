@@ -44,6 +44,11 @@ struct Voice {
     // Neither the wave nor the volume moves: the voice adds the same output to every frame
     // and rendering it changes nothing.
     bool still() const { return !wave.moving() && !ramp.moving(); }
+    // Nothing of the voice is heard until a register write changes it: its volume is below
+    // what reaches the output and does not ramp.
+    bool inaudible(const MixTables& tables) const {
+        return !ramp.moving() && ramp.position < tables.silent_below();
+    }
     // The left and right output of a still voice.
     void add_constant(const int8_t* cells, const MixTables& tables, int32_t& left,
                       int32_t& right) const {

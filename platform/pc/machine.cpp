@@ -21,6 +21,10 @@ Machine::~Machine() {
 
 int Machine::service_interrupts() {
     if (flag_.disabled_here()) return 0;
+    return deliver_interrupts();
+}
+
+int Machine::deliver_interrupts() {
     int delivered = 0;
     while (pic_.has_deliverable()) {
         flag_.cli();

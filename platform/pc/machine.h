@@ -30,6 +30,9 @@ class Machine {
     // clock. Does nothing while the calling thread itself has interrupts disabled. Returns the
     // number of handlers run.
     int service_interrupts();
+    // The same, also on a thread that has interrupts disabled (the flag nests): for a device
+    // that lets interrupts which fell due before that thread disabled them run first.
+    int deliver_interrupts();
 
   private:
     DosServices& dos_;

@@ -2,7 +2,7 @@
 # Play through a PulseAudio server of this test's own (a null sink, its own runtime folder and
 # socket, no system configuration), recording the sink's monitor with parec: a 20 s play equals
 # the offline render after aligning the start and has no silent gap; the start delay of five
-# F8/F5 cycles stays within 10 ms (the FIFO's fill at the key, up to a device period, and the
+# F8/F5 cycles stays within 10 ms (the FIFO's fill at the key, up to a server request, and the
 # timing of the keys take part of it); after the server is killed the composer says so once and
 # plays on silently, and sound returns once the server is back. Run as root, the server runs as
 # nobody. Exit 77 (skipped) without tmux, pulseaudio or parec.
@@ -12,6 +12,8 @@ render=$2
 make_module=$3
 match=$4
 name=sound
+# F8/F5 cycles after the long play (SOUND_CYCLES, for a longer run by hand).
+cycles=${SOUND_CYCLES:-5}
 for tool in pulseaudio parec pactl; do
     command -v $tool >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
 done
@@ -58,10 +60,13 @@ start_server() {
         sleep 0.1
     done
 }
-# Records the monitor into $1 from now on.
+# Records the monitor into $1 from now on. The null sink sleeps for as long as the latency its
+# streams ask for (some seconds while none asks) and serves a new stream only when it wakes: a
+# recorder that asks for a short latency keeps it awake, so that the composer's stream, opened
+# again after the server's restart, plays at once.
 start_recording() {
     parec --server="$server" -d out.monitor --raw --format=s16le --rate=44100 --channels=2 \
-        >"$1" &
+        --latency-msec=5 >"$1" &
     parec_pid=$!
     recording_start=$(date +%s%N)
 }
@@ -72,7 +77,7 @@ now_ms() { echo $((($(date +%s%N) - recording_start) / 1000000)); }
 start_server
 start_recording "$work/rec.raw"
 
-composer_env="ORVO_AUDIO=sdl SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=$server"
+composer_env="ORVO_AUDIO=pulse PULSE_SERVER=$server"
 start_composer
 close_notice
 keys F3
@@ -81,7 +86,7 @@ keys -l "tone.669"
 keys Enter
 wait_for " tone.669 "
 
-# 20 s of play, then five short plays; the keys' times are taken on the recording's clock.
+# 20 s of play, then five short plays (SOUND_CYCLES); the keys' times are taken on the recording's clock.
 # The null sink serves a new stream (the composer's, parec's) only after some 2 s, when it ends
 # the long sleep it began while nothing played to it: the 20 s play starts after that.
 sleep 3
@@ -90,7 +95,7 @@ keys F5
 sleep 20
 keys F8
 sleep 1
-for cycle in 1 2 3 4 5; do
+for cycle in $(seq "$cycles"); do
     # The key's time: halfway through the tmux call that sends it.
     before=$(now_ms)
     keys F5
@@ -104,14 +109,15 @@ wait "$parec_pid" 2>/dev/null
 parec_pid=""
 
 onsets=$("$match" onsets "$work/rec.raw" 300)
-[ "$(echo "$onsets" | wc -l)" -eq 6 ] || fail "expected 6 starts of sound, found: $onsets"
+[ "$(echo "$onsets" | wc -l)" -eq $((cycles + 1)) ] ||
+    fail "expected $((cycles + 1)) starts of sound, found: $onsets"
 echo "$onsets" >"$work/onsets"
 delays=$(echo "$presses" | tr ' ' '\n' | paste -d' ' - "$work/onsets" |
     awk '{ printf "%.1f\n", $2 * 1000 / 44100 - $1 }')
 echo "start delays (ms, on an unknown common offset):" $delays
-spread=$(echo "$delays" | tail -5 | awk 'NR == 1 { lo = $1; hi = $1 }
+spread=$(echo "$delays" | tail -n +2 | awk 'NR == 1 { lo = $1; hi = $1 }
     { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { printf "%.1f", hi - lo }')
-echo "spread over the five cycles: $spread ms"
+echo "spread over the $cycles cycles: $spread ms"
 awk "BEGIN { exit !($spread <= 10) }" || fail "the start delay spread is $spread ms"
 
 result=$("$match" match "$work/rec.raw" "$work/render.wav" 19) ||

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/sink.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace audio {
+
+// The host's sound server (PulseAudio, or PipeWire's pulse layer) through libpulse's threaded
+// main loop: a playback stream of 16-bit stereo whose write callback hands the server the frames
+// the FIFO holds, up to what it asks for: the server's buffer is the cushion for a late
+// producer. Only when that runs dry (an underrun, as the server reports it) is silence written.
+// While paused the stream is corked: neither the server nor this process does anything for it
+// until resume().
+class PulseSink final : public Sink {
+  public:
+    // The server's buffer for the stream, its latency included: 18 ms.
+    static constexpr int kServerBufferMs = 18;
+    // The server asks for frames in steps of 256 frames (5.8 ms at 44100 Hz).
+    static constexpr uint32_t kRequestFrames = 256;
+
+    PulseSink() = default;
+    ~PulseSink() override;
+    PulseSink(const PulseSink&) = delete;
+    PulseSink& operator=(const PulseSink&) = delete;
+
+    // Connects to the server (never starting one). On failure returns false and error() says
+    // why in libpulse's words.
+    [[nodiscard]] bool open();
+    // Opens the stream on the default sink and starts it (connecting first if closed).
+    bool start(FrameFifo& source, int rate_hz) override;
+    // Closes the stream and the connection; the main loop's thread has ended when it returns.
+    void stop() override;
+    bool pause() override;
+    void resume(size_t stale_frames) override;
+    // The connection or the stream failed (the server went away).
+    bool lost() const override { return running_.load() && failed_.load(); }
+    uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+    size_t period_frames() const override { return period_frames_.load(); }
+    const char* name() const override { return "pulse"; }
+
+    const std::string& error() const { return error_; }
+
+  private:
+    static void on_context_state(pa_context* context, void* user_data);
+    static void on_stream_state(pa_stream* stream, void* user_data);
+    static void on_write(pa_stream* stream, size_t bytes, void* user_data);
+    static void on_underflow(pa_stream* stream, void* user_data);
+    // Main loop thread: hands the server up to `bytes` of what the FIFO holds, and silence for
+    // the rest when `fill_up`.
+    void write_from(pa_stream* stream, size_t bytes, bool fill_up);
+    // With the main loop locked: waits until `ready` or `failed` says so; false when failed.
+    template <typename Ready, typename Failed>
+    bool wait_locked(Ready ready, Failed failed);
+    bool connect_stream(FrameFifo& source, int rate_hz);
+    void fail(const char* what);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::atomic<FrameFifo*> source_{nullptr};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> failed_{false};
+    bool started_ = false;  // the first request has been met (main loop thread only)
+    std::atomic<size_t> period_frames_{0};
+    std::atomic<uint64_t> underruns_{0};
+    std::string error_;
+};
+
+}  // namespace audio
