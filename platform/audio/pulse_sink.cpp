@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/realtime_thread.h"
+
 namespace audio {
 
 namespace {
@@ -54,6 +56,7 @@ bool PulseSink::wait_locked(Ready ready, Failed failed) {
 bool PulseSink::open() {
     stop();
     error_.clear();
+    raised_ = false;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) {
         fail("no main loop");
@@ -205,6 +208,12 @@ void PulseSink::on_stream_state(pa_stream* stream, void* user_data) {
 
 void PulseSink::on_write(pa_stream* stream, size_t bytes, void* user_data) {
     auto* self = static_cast<PulseSink*>(user_data);
+    // The main loop's thread only copies frames and waits for the server: it runs at real-time
+    // priority when the process may, from its first request on.
+    if (!self->raised_) {
+        audio::RaiseToRealTime();
+        self->raised_ = true;
+    }
     // The first request fills the server's buffer: silence makes up what the FIFO cannot, or
     // the stream would wait for a start that never comes.
     self->write_from(stream, bytes, !self->started_);

@@ -68,6 +68,7 @@ class PulseSink final : public Sink {
     std::atomic<bool> running_{false};
     std::atomic<bool> failed_{false};
     bool started_ = false;  // the first request has been met (main loop thread only)
+    bool raised_ = false;   // the main loop's thread asked for real-time priority
     std::atomic<size_t> period_frames_{0};
     std::atomic<uint64_t> underruns_{0};
     std::string error_;

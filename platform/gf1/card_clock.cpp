@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/audio/realtime_thread.h"
+
 namespace gf1 {
 
 namespace {
@@ -64,6 +66,9 @@ void CardClock::stop() {
 }
 
 void CardClock::run() {
+    // Each step is bounded and the thread waits for the sink between them: safe at real-time
+    // priority, which keeps a busy machine from delaying it past the sink's buffer.
+    audio::RaiseToRealTime();
     audio::FrameFifo& fifo = card_.output();
     while (!stop_requested_.load(std::memory_order_relaxed)) {
         const size_t lead = lead_frames();
