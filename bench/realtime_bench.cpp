@@ -6,7 +6,7 @@
 //     still sound and after the card has been quiet long enough for the sink to be paused;
 //   - the CPU the process uses with the module loaded and nothing playing (target < 0.2 %);
 //   - the CPU the process uses while the generated 8-channel module plays, and the sink's
-//     underruns over the play.
+//     underruns over the play, and the CPU of each of its threads.
 //
 //   bench_realtime [PLAY_SECONDS]   (default 300)
 #include <sys/resource.h>
@@ -17,8 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +56,36 @@ double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return CpuSeconds(usage);
+}
+
+// CPU seconds of each of the process's threads by thread id, with the thread's name.
+struct ThreadCpu {
+    std::string name;
+    double seconds = 0;
+};
+std::map<int, ThreadCpu> ThreadCpuSeconds() {
+    std::map<int, ThreadCpu> threads;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", error)) {
+        std::ifstream in(task.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        const size_t open = line.find('(');
+        const size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        // After the name: state, then fields 4 to 13; utime and stime are fields 14 and 15.
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        for (int i = 3; i < 14 && rest >> field; ++i) {
+        }
+        unsigned long long utime = 0;
+        unsigned long long stime = 0;
+        if (!(rest >> utime >> stime)) continue;
+        threads[std::atoi(task.path().filename().c_str())] = {
+            line.substr(open + 1, close - open - 1), static_cast<double>(utime + stime) / ticks};
+    }
+    return threads;
 }
 
 double Ms(Clock::duration d) {
@@ -170,6 +203,7 @@ class BenchSession : public CardClockControl {
         const uint64_t underruns_before = sink_->underruns();
         const uint64_t dropped_before = card_.output().dropped();
         const double cpu_before = ProcessCpuSeconds();
+        const std::map<int, ThreadCpu> threads_before = ThreadCpuSeconds();
         const Clock::time_point t0 = Clock::now();
         if (!PlaySequence(true, 0)) {
             std::fprintf(stderr, "the module did not play\n");
@@ -181,6 +215,7 @@ class BenchSession : public CardClockControl {
         }
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         const double cpu = ProcessCpuSeconds() - cpu_before;
+        const std::map<int, ThreadCpu> threads_after = ThreadCpuSeconds();
         StopPlay();
         const double percent = 100 * cpu / wall;
         std::printf(
@@ -189,6 +224,14 @@ class BenchSession : public CardClockControl {
             wall, percent, kTargetCpuPercent,
             static_cast<unsigned long long>(sink_->underruns() - underruns_before),
             static_cast<unsigned long long>(card_.output().dropped() - dropped_before));
+        // Threads that started during the play count from zero.
+        for (const auto& [id, thread] : threads_after) {
+            const auto before = threads_before.find(id);
+            const double used =
+                thread.seconds - (before != threads_before.end() ? before->second.seconds : 0);
+            std::printf("  thread %d (%s): cpu %.2f %% of one core\n", id, thread.name.c_str(),
+                        100 * used / wall);
+        }
     }
 
     gf1::Card& card_;

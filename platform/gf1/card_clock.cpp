@@ -69,6 +69,7 @@ void CardClock::run() {
     // Each step is bounded and the thread waits for the sink between them: safe at real-time
     // priority, which keeps a busy machine from delaying it past the sink's buffer.
     audio::RaiseToRealTime();
+    pthread_setname_np(pthread_self(), "card clock");
     audio::FrameFifo& fifo = card_.output();
     while (!stop_requested_.load(std::memory_order_relaxed)) {
         const size_t lead = lead_frames();
