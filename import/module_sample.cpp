@@ -22,11 +22,6 @@ float FrameValue(const SourceSample& source, int frame) {
     return static_cast<float>(static_cast<int8_t>(source.data[frame])) / 128.0F;
 }
 
-uint8_t ToUnsigned8(float value) {
-    const long scaled = std::lrint(static_cast<double>(value) * 128.0) + 128;
-    return static_cast<uint8_t>(std::clamp(scaled, 0L, 255L));
-}
-
 }  // namespace
 
 StoredSample ConvertSample(const SourceSample& source) {
@@ -59,7 +54,7 @@ StoredSample ConvertSample(const SourceSample& source) {
     stored.loop_start = loops ? static_cast<int32_t>(std::lround(source.loop_start * ratio)) : 0;
     stored.loop_start = std::min(stored.loop_start, static_cast<int32_t>(resampled.size()));
     stored.bytes.assign(kSampleMarginBytes, kSilence);
-    for (float value : resampled) stored.bytes.push_back(ToUnsigned8(value));
+    for (float value : resampled) stored.bytes.push_back(audio::ToUnsigned8(value));
     // After a loop's end the card finds the loop's start again; after a single play, silence.
     for (int i = 0; i < kSampleMarginBytes; ++i) {
         const size_t from =

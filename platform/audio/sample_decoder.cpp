@@ -15,6 +15,11 @@
 
 namespace audio {
 
+uint8_t ToUnsigned8(float value) {
+    const long scaled = std::lrint(static_cast<double>(value) * 128.0) + 128;
+    return static_cast<uint8_t>(std::clamp(scaled, 0L, 255L));
+}
+
 namespace {
 
 constexpr int kBlockFrames = 4096;
@@ -93,11 +98,6 @@ sf_count_t ReaderWrite(const void*, sf_count_t, void*) {
 
 sf_count_t ReaderTell(void* user) {
     return static_cast<DescriptorReader*>(user)->position;
-}
-
-uint8_t ToUnsigned8(float value) {
-    const long scaled = std::lrint(static_cast<double>(value) * 128.0) + 128;
-    return static_cast<uint8_t>(std::clamp(scaled, 0L, 255L));
 }
 
 // Resamples mono blocks and appends them as unsigned bytes; false when the result passes

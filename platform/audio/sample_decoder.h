@@ -31,4 +31,7 @@ struct DecodedSample {
 // recognised by its contents alone: a name's extension plays no part.
 DecodedSample DecodeSampleFile(int fd, int64_t max_bytes);
 
+// A sample value in -1..1 as the card stores it: unsigned 8-bit, 128 for silence, clipped.
+uint8_t ToUnsigned8(float value);
+
 }  // namespace audio
