@@ -15,13 +15,13 @@
 #include "app/child_process.h"
 #include "app/export_progress_box.h"
 #include "app/private_folder.h"
+#include "app/program_folder.h"
 #include "app/song_file_dialog.h"
 #include "base/notices.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
 #include "gus/gus_ports.h"
 #include "platform/audio/file_writer.h"
-#include "platform/pc/machine.h"
 #include "platform/tv/application.h"
 #include "platform/tv/message_box.h"
 #include "player/player_state.h"
@@ -59,9 +59,7 @@ bool IsAudioFileName(const std::string& file_name) {
 
 // The renderer beside the composer's own program; empty, after its box, when it is not there.
 std::string FindRenderer() {
-    const std::string program = pc::CurrentMachine().dos().program_path();
-    const size_t slash = program.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
+    const std::string folder = ProgramFolder().value_or(".");
     const std::string renderer = folder + "/" + kRendererName;
     if (access(renderer.c_str(), X_OK) != 0) {
         ErrorBox(std::string("Can`t export: ") + kRendererName + " is missing from " + folder +

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "platform/pc/machine.h"
+#include <optional>
+
+#include "app/program_folder.h"
 
 namespace {
 
@@ -15,12 +17,10 @@ bool IsFile(const std::string& name) {
 
 std::string FindHelpFile() {
     if (IsFile(kHelpFileName)) return kHelpFileName;
-    const std::string program = pc::CurrentMachine().dos().program_path();
-    const size_t slash = program.rfind('/');
-    if (slash == std::string::npos) return {};
-    const std::string folder = program.substr(0, slash);
+    const std::optional<std::string> folder = ProgramFolder();
+    if (!folder) return {};
     for (const std::string& name :
-         {folder + "/" + kHelpFileName, folder + "/../share/orvo669/" + kHelpFileName}) {
+         {*folder + "/" + kHelpFileName, *folder + "/../share/orvo669/" + kHelpFileName}) {
         if (IsFile(name)) return name;
     }
     return {};

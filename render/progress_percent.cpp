@@ -8,9 +8,8 @@ constexpr uint64_t kPercent = 100;
 }  // namespace
 
 int PercentDone(const RenderProgress& progress) {
-    if (progress.tail || progress.rows_total == 0) {
-        return progress.tail ? kLastBeforeComplete : 0;
-    }
+    if (progress.tail) return kLastBeforeComplete;
+    if (progress.rows_total == 0) return 0;
     const uint64_t percent = uint64_t{progress.rows_done} * kPercent / progress.rows_total;
     return static_cast<int>(std::min<uint64_t>(percent, kLastBeforeComplete));
 }
