@@ -58,7 +58,7 @@ void Card::out8(pc::Port port, uint8_t value) {
     const auto offset = static_cast<uint16_t>(port - setting_.base_port);
     // Selecting a voice or a register changes nothing that sounds.
     if (offset != port::kVoiceSelect && offset != port::kRegisterSelect) {
-        access_locked(true);
+        written_locked();
         catch_up_locked();
     }
     write_port_locked(offset, value);
@@ -81,7 +81,7 @@ void Card::out16(pc::Port port, uint16_t value) {
     }
     follow_from_outside();
     std::lock_guard lock(mutex_);
-    access_locked(true);
+    written_locked();
     catch_up_locked();
     write_register_locked(value);
 }

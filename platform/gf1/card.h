@@ -186,8 +186,8 @@ class Card final : public pc::PortDevice {
         if (lazy_.load(std::memory_order_relaxed)) follow_from_outside_lazy();
     }
     void follow_from_outside_lazy();
-    void access_locked(bool write) {
-        if (write && lazy_.load(std::memory_order_relaxed)) end_lazy_from_outside_locked();
+    void written_locked() {
+        if (lazy_.load(std::memory_order_relaxed)) end_lazy_from_outside_locked();
     }
     void end_lazy_from_outside_locked();
     // Renders the frames due by `now` while lazy, not past an interrupt that awaits delivery.

@@ -109,11 +109,13 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
         int moving_count = 0;
         // Lazy time discards its frames: it ends before a block that could be heard.
         const bool discard = lazy_.load(std::memory_order_relaxed);
-        bool heard = false;
+        if (discard && !silent_locked()) {
+            end_lazy_locked();
+            break;
+        }
         if (running) {
             for (int v = 0; v < active; ++v) {
                 Voice& voice = chip_.voices[v];
-                heard = heard || (audible && !voice.inaudible(tables));
                 if (voice.still()) {
                     if (audible) voice.add_constant(cells, tables, still_left, still_right);
                     continue;
@@ -121,10 +123,6 @@ size_t Card::advance_locked(size_t max_frames, bool stop_at_irq) {
                 moving[moving_count++] = &voice;
                 if (voice_irqs && block > 1) block = std::min(block, voice.frames_to_irq());
             }
-        }
-        if (discard && heard) {
-            end_lazy_locked();
-            break;
         }
         const bool mixed = audible && moving_count > 0;
         uint8_t events = 0;
