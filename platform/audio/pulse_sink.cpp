@@ -218,7 +218,6 @@ void PulseSink::on_write(pa_stream* stream, size_t bytes, void* user_data) {
     // the stream would wait for a start that never comes.
     self->write_from(stream, bytes, !self->started_);
     self->started_ = true;
-    self->note_pull();
 }
 
 void PulseSink::on_underflow(pa_stream* stream, void* user_data) {
@@ -233,6 +232,7 @@ void PulseSink::write_from(pa_stream* stream, size_t bytes, bool fill_up) {
     if (source == nullptr) return;
     take_stale(*source);
     const size_t wanted = bytes / sizeof(Frame);
+    produce(*source, wanted);
     size_t written = 0;
     while (written < wanted) {
         size_t available = 0;

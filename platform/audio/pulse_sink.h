@@ -13,9 +13,10 @@ struct pa_stream;
 namespace audio {
 
 // The host's sound server (PulseAudio, or PipeWire's pulse layer) through libpulse's threaded
-// main loop: a playback stream of 16-bit stereo whose write callback hands the server the frames
-// the FIFO holds, up to what it asks for: the server's buffer is the cushion for a late
-// producer. Only when that runs dry (an underrun, as the server reports it) is silence written.
+// main loop: a playback stream of 16-bit stereo whose write callback has the producer render
+// what the server asks for and hands it over (the sink feeds on demand): the server's buffer is
+// the only cushion. Only when that runs dry (an underrun, as the server reports it) is silence
+// written.
 // While paused the stream is corked: neither the server nor this process does anything for it
 // until resume().
 class PulseSink final : public Sink {
@@ -41,6 +42,7 @@ class PulseSink final : public Sink {
     void resume(size_t stale_frames) override;
     // The connection or the stream failed (the server went away).
     bool lost() const override { return running_.load() && failed_.load(); }
+    bool feeds_on_demand() const override { return true; }
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
     size_t period_frames() const override { return period_frames_.load(); }
     const char* name() const override { return "pulse"; }

@@ -45,6 +45,10 @@ size_t RecoveringSink::period_frames() const {
     return on_device_.load() ? device_->period_frames() : silent_.period_frames();
 }
 
+bool RecoveringSink::feeds_on_demand() const {
+    return on_device_.load() && device_->feeds_on_demand();
+}
+
 bool RecoveringSink::pause() {
     const std::lock_guard lock(mutex_);
     paused_ = playing().pause();

@@ -36,6 +36,7 @@ class RecoveringSink final : public Sink {
     void stop() override;
     uint64_t underruns() const override;
     size_t period_frames() const override;
+    bool feeds_on_demand() const override;
     const char* name() const override { return device_->name(); }
     bool take_lost_report() override { return lost_report_.exchange(false); }
     // Pauses whichever sink plays, and keeps a sink it moves play onto paused too.

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/audio/frame_fifo.h"
+#include "platform/audio/wake_counter.h"
 
 namespace audio {
 
@@ -45,18 +47,25 @@ class Sink {
     virtual bool pause() { return false; }
     virtual void resume(size_t /*stale_frames*/) {}
 
-    // Pulls so far (device callbacks or clock ticks), for a producer that waits for the next.
-    uint32_t pulls() const { return pulls_.load(); }
+    // A sink that feeds on demand has each pull's frames rendered as the pull comes, on the
+    // sink's own thread, through the function the producer gives (which fills the FIFO up to
+    // the frames asked for): nothing waits in the FIFO for a pull to come, and no other thread
+    // is woken for a pull. The producer keeps a period queued ahead of the other sinks.
+    virtual bool feeds_on_demand() const { return false; }
+    using Produce = std::function<void(size_t frames)>;
+    // Set before start() and cleared after stop(), by the producer.
+    void set_producer(Produce produce) { produce_ = std::move(produce); }
+
+    // Pulls so far (device callbacks or clock ticks; none for a sink that feeds on demand),
+    // for a producer that waits for the next.
+    uint32_t pulls() const { return pulls_.value(); }
     // Returns once pulls() differs from `seen`: at once if it already does, otherwise after
     // the sink's next pull or wake_producer.
     void wait_for_pull(uint32_t seen) const { pulls_.wait(seen); }
-    // Ends a producer's wait without a pull (to stop it).
-    void wake_producer() {
-        pulls_.fetch_add(1);
-        pulls_.notify_all();
-    }
-    // Counts this sink's pulls on `outer` instead: for a sink that runs this one on its behalf.
-    // Call before start().
+    // Ends a producer's wait without a pull (to stop it, or to hand it work).
+    void wake_producer() { pulls_.bump(); }
+    // Counts this sink's pulls on `outer` instead, and takes the producer `outer` was given:
+    // for a sink that runs this one on its behalf. Call before start().
     void count_pulls_for(Sink& outer) { pull_target_ = &outer; }
 
   protected:
@@ -75,13 +84,17 @@ class Sink {
         }
     }
     // Called after each pull from the FIFO. Takes no lock.
-    void note_pull() {
-        pull_target_->pulls_.fetch_add(1);
-        pull_target_->pulls_.notify_one();
+    void note_pull() { pull_target_->pulls_.bump(); }
+    // A sink that feeds on demand, before its pull: has the producer fill `source` up to
+    // `frames` when it holds fewer.
+    void produce(const FrameFifo& source, size_t frames) const {
+        const Produce& produce = pull_target_->produce_;
+        if (source.size() < frames && produce) produce(frames);
     }
 
   private:
-    std::atomic<uint32_t> pulls_{0};
+    WakeCounter pulls_;
+    Produce produce_;
     std::atomic<size_t> stale_frames_{0};
     Sink* pull_target_ = this;
 };

@@ -30,7 +30,8 @@ void CardClock::step(uint64_t frames) {
 }
 
 size_t CardClock::lead_frames() const {
-    const size_t period = sink_ != nullptr ? sink_->period_frames() : 0;
+    if (sink_ == nullptr || sink_->feeds_on_demand()) return 0;
+    const size_t period = sink_->period_frames();
     const size_t lead =
         period + static_cast<size_t>(card_.output_rate_hz()) * kLeadMarginMs / kMsPerSecond;
     return std::min(lead, card_.output().capacity() / 2);
@@ -44,12 +45,17 @@ bool CardClock::start(audio::Sink& sink) {
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
+    sink_ = &sink;
+    stop_requested_.store(false);
+    lazy_requested_ = false;
+    quiet_ = false;
+    sink.set_producer([this](size_t frames) { produce(frames); });
     const bool started = sink.start(card_.output(), card_.output_rate_hz());
     if (started) {
-        sink_ = &sink;
-        stop_requested_.store(false);
-        quiet_ = false;
         thread_ = std::thread([this] { run(); });
+    } else {
+        sink.set_producer(nullptr);
+        sink_ = nullptr;
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return started;
@@ -62,7 +68,24 @@ void CardClock::stop() {
     card_.wake();
     thread_.join();
     sink_->stop();
+    sink_->set_producer(nullptr);
     sink_ = nullptr;
+}
+
+void CardClock::produce(size_t frames) {
+    const std::lock_guard lock(mutex_);
+    if (stop_requested_.load() || lazy_requested_) return;
+    audio::FrameFifo& fifo = card_.output();
+    for (size_t queued = fifo.size(); queued < frames; queued = fifo.size()) {
+        card_.render(std::min(frames - queued, kSliceFrames));
+        machine_.service_interrupts();
+    }
+    // Lazy time pauses the sink, which its own thread must not wait for: the card thread
+    // takes it over.
+    if (ready_for_lazy()) {
+        lazy_requested_ = true;
+        sink_->wake_producer();
+    }
 }
 
 void CardClock::run() {
@@ -72,22 +95,26 @@ void CardClock::run() {
     pthread_setname_np(pthread_self(), "card clock");
     audio::FrameFifo& fifo = card_.output();
     while (!stop_requested_.load(std::memory_order_relaxed)) {
+        std::unique_lock lock(mutex_);
         const size_t lead = lead_frames();
         const size_t queued = fifo.size();
         if (queued < lead) {
             card_.render(std::min(lead - queued, kSliceFrames));
             machine_.service_interrupts();
-        } else {
-            machine_.service_interrupts();
-            if (ready_for_lazy()) {
-                run_lazy();
-                continue;
-            }
-            // The FIFO holds the lead: nothing to do until the sink takes frames. A pull
-            // between the two loads ends the wait at once.
-            const uint32_t seen = sink_->pulls();
-            if (!stop_requested_.load() && fifo.size() >= lead) sink_->wait_for_pull(seen);
+            continue;
         }
+        machine_.service_interrupts();
+        if (lazy_requested_ || (!sink_->feeds_on_demand() && ready_for_lazy())) {
+            lazy_requested_ = true;
+            lock.unlock();
+            run_lazy();
+            continue;
+        }
+        // Nothing to do until the sink takes frames, or hands over lazy time. A pull or a
+        // wake-up after the count was read ends the wait at once.
+        const uint32_t seen = sink_->pulls();
+        lock.unlock();
+        if (!stop_requested_.load() && fifo.size() >= lead_frames()) sink_->wait_for_pull(seen);
     }
 }
 
@@ -106,8 +133,17 @@ bool CardClock::ready_for_lazy() {
 }
 
 void CardClock::run_lazy() {
-    quiet_ = false;
-    if (!sink_->pause()) return;
+    // Neither the sink nor another thread takes the clock's lock while the sink pauses or
+    // resumes: the sink's thread may be waiting for the lock inside its pull.
+    const auto end_request = [this] {
+        const std::lock_guard lock(mutex_);
+        lazy_requested_ = false;
+        quiet_ = false;
+    };
+    if (!sink_->pause()) {
+        end_request();
+        return;
+    }
     if (card_.begin_lazy(Card::SteadyClock::now(), handler_idle_)) {
         while (!stop_requested_.load(std::memory_order_relaxed) && card_.lazy()) {
             const uint32_t seen = card_.wakes();
@@ -129,6 +165,7 @@ void CardClock::run_lazy() {
         card_.render(std::min(stale + lead_frames() - fifo.size(), kSliceFrames));
         machine_.service_interrupts();
     }
+    end_request();
     sink_->resume(stale);
 }
 

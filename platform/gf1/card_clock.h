@@ -2,8 +2,9 @@
 // What moves card time forward. Offline, step() renders on the caller's thread and delivers the
 // card's interrupts there; in real time, a card thread keeps the output FIFO one sink period and
 // a few ms ahead of the audio sink and delivers the interrupts, taking the interrupt flag for each
-// handler;
-// once the FIFO holds the lead it waits for the sink's next pull.
+// handler; once the FIFO holds the lead it waits for the sink's next pull. A sink that feeds on
+// demand has the clock render each pull's frames and deliver their interrupts on the sink's
+// own thread instead, when the pull comes: the card thread then only waits, for lazy time.
 // While nothing sounds and the interrupt handler has nothing to do, the real-time clock pauses
 // the sink and lets card time pass lazily (Card::begin_lazy): the thread then wakes a few times a
 // second to deliver the ticks that fell due, and at the program's first port write.
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/audio/sink.h"
@@ -56,19 +58,26 @@ class CardClock {
     bool running() const { return thread_.joinable(); }
 
     // Frames the real-time clock keeps queued ahead of the sink: one sink period and the
-    // margin, so that each pull finds a whole period.
+    // margin, so that each pull finds a whole period; none for a sink that feeds on demand.
     size_t lead_frames() const;
 
   private:
     void run();
+    // A sink's pull, on its thread: renders until the FIFO holds `frames`, unless lazy time
+    // or a stop is under way.
+    void produce(size_t frames);
     // True once nothing has sounded for kQuietBeforeLazyMs and the handler is idle.
     bool ready_for_lazy();
     // Pauses the sink and follows lazy time until it ends; then resumes the sink.
     void run_lazy();
 
     std::function<bool()> handler_idle_;
+    // Taken by whichever thread renders for the clock (the card thread or the sink's); it
+    // guards what follows.
+    std::mutex mutex_;
     uint64_t quiet_since_ = 0;  // card frame since which nothing sounded
     bool quiet_ = false;
+    bool lazy_requested_ = false;  // lazy time is due or under way: only the card thread renders
 
     pc::Machine& machine_;
     Card& card_;

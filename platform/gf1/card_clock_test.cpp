@@ -81,9 +81,11 @@ TEST(CardClock, RealTimeClockWithAnotherThreadUsingThePorts) {
               static_cast<double>(f.interrupt_frames.back()) / 465.696 + 1);
 }
 
-// A sink that pulls only when the test says so.
+// A sink that pulls only when the test says so, on the test's thread; one that feeds on
+// demand has the clock render each pull's frames first. It takes what the FIFO holds.
 class ManualSink final : public audio::Sink {
   public:
+    explicit ManualSink(bool on_demand = false) : on_demand_(on_demand) {}
     bool start(audio::FrameFifo& source, int) override {
         source_ = &source;
         return true;
@@ -92,14 +94,32 @@ class ManualSink final : public audio::Sink {
     uint64_t underruns() const override { return 0; }
     size_t period_frames() const override { return 512; }
     const char* name() const override { return "manual"; }
-    void pull(size_t frames) {
+    bool feeds_on_demand() const override { return on_demand_; }
+    bool pause() override {
+        paused_.store(true);
+        return true;
+    }
+    void resume(size_t) override { paused_.store(false); }
+    bool paused() const { return paused_.load(); }
+    // The frames taken.
+    size_t pull(size_t frames) {
+        if (on_demand_) produce(*source_, frames);
         std::vector<audio::Frame> scratch(frames);
-        source_->pop(scratch.data(), frames);
+        const size_t taken = source_->pop(scratch.data(), frames);
         note_pull();
+        return taken;
     }
 
   private:
+    const bool on_demand_;
+    std::atomic<bool> paused_{false};
     audio::FrameFifo* source_ = nullptr;
+};
+
+// Stops the clock before a sink declared earlier goes, also when an assertion ends the test.
+struct StopsClock {
+    CardClock& clock;
+    ~StopsClock() { clock.stop(); }
 };
 
 // True once `done` holds, false after 5 s.
@@ -132,6 +152,34 @@ TEST(CardClock, RefillsTheFifoAfterEachPullOfTheSink) {
     EXPECT_TRUE(Eventually([&] { return f.card.frames_elapsed() >= lead + 301; }));
     f.clock.stop();
     EXPECT_EQ(f.card.frames_elapsed(), lead + 301);
+    EXPECT_FALSE(f.clock.running());
+}
+
+// For a sink that feeds on demand the card thread renders nothing ahead: each pull has its
+// frames rendered on the pulling thread before it returns, and the ticks in them delivered
+// there, each on its frame.
+TEST(CardClock, ASinkThatFeedsOnDemandHasEachPullRenderedOnItsThread) {
+    CardFixture f(CardSetting{0x220, 256});
+    f.run_chip();
+    f.install_timer_handler();
+    f.start_timer2();
+    ManualSink sink(true);
+    const StopsClock stops{f.clock};
+    ASSERT_TRUE(f.clock.start(sink));
+    EXPECT_EQ(f.clock.lead_frames(), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(f.card.frames_elapsed(), 0u);
+    EXPECT_EQ(sink.pull(300), 300u);
+    EXPECT_EQ(f.card.frames_elapsed(), 300u);
+    EXPECT_TRUE(f.interrupt_frames.empty());
+    // The first tick falls due at frame 466 (10.56 ms at 44100 frames per second).
+    EXPECT_EQ(sink.pull(500), 500u);
+    EXPECT_EQ(f.card.frames_elapsed(), 800u);
+    ASSERT_EQ(f.interrupt_frames.size(), 1u);
+    EXPECT_EQ(f.interrupt_frames[0], 466u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(f.card.frames_elapsed(), 800u);
+    f.clock.stop();
     EXPECT_FALSE(f.clock.running());
 }
 
@@ -209,6 +257,29 @@ TEST(CardClock, LazyTimeWhileQuietKeepsEveryTickAndAccessOnItsFrame) {
     ASSERT_LE(f.interrupt_frames.size(), expected.size());
     for (size_t i = 0; i < f.interrupt_frames.size(); ++i)
         ASSERT_EQ(f.interrupt_frames[i], expected[i]) << i;
+}
+
+// With a sink that feeds on demand, quiet found at a pull hands lazy time to the card thread:
+// it pauses the sink, and pulls meanwhile render nothing. A write from another thread ends
+// lazy time and resumes the sink, whose pulls are rendered again.
+TEST(CardClock, ASinkThatFeedsOnDemandGoesLazyThroughTheCardThread) {
+    CardFixture f(CardSetting{0x220, 256});
+    StartQuietTicks(f);
+    f.clock.set_handler_idle([] { return true; });
+    ManualSink sink(true);
+    const StopsClock stops{f.clock};
+    ASSERT_TRUE(f.clock.start(sink));
+    // 200 ms of quiet, pulled in periods of 256 frames.
+    while (!sink.paused() && f.card.frames_elapsed() < 44100) sink.pull(256);
+    ASSERT_TRUE(Eventually([&] { return f.card.lazy(); }));
+    EXPECT_TRUE(sink.paused());
+    EXPECT_GE(f.card.frames_elapsed(), 8820u);
+    EXPECT_EQ(sink.pull(256), 0u);
+    f.write8(reg::kPan, 3);
+    ASSERT_TRUE(Eventually([&] { return !sink.paused(); }));
+    EXPECT_FALSE(f.card.lazy());
+    EXPECT_EQ(sink.pull(256), 256u);
+    f.clock.stop();
 }
 
 // Lazy time ends before the first frame that would be heard, also when card time is moved by
