@@ -1,8 +1,11 @@
 #include "platform/pc/interrupt_flag.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -71,6 +74,81 @@ TEST(InterruptFlag, AnotherThreadWaitsWhileInterruptsAreOff) {
     flag.sti();
     other.join();
     EXPECT_TRUE(entered.load());
+}
+
+using Clock = std::chrono::steady_clock;
+
+void PinTo(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+bool RunFifoAt(int priority) {
+    const sched_param param{priority};
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
+// A normal thread with interrupts off, on one core with a real-time thread that keeps the core
+// busy, is lent the priority of a higher real-time thread that waits to run a handler (the
+// card's clock behind the UI thread on a loaded machine), and runs on to its sti.
+TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int cores[2] = {-1, -1};
+    for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) cores[found++] = cpu;
+    }
+    if (cores[1] < 0) GTEST_SKIP() << "needs two cores";
+    bool may = false;
+    std::thread([&may] { may = RunFifoAt(1); }).join();
+    if (!may) GTEST_SKIP() << "real-time scheduling not allowed";
+
+    // This thread watches from the other core.
+    cpu_set_t own;
+    pthread_getaffinity_np(pthread_self(), sizeof own, &own);
+    PinTo(cores[1]);
+    InterruptFlag flag;
+    std::atomic<bool> held{false};
+    std::atomic<bool> busy{false};
+    std::atomic<bool> taken{false};
+    std::thread holder([&] {
+        PinTo(cores[0]);
+        flag.cli();
+        held.store(true);
+        for (const auto end = Clock::now() + std::chrono::milliseconds(20); Clock::now() < end;) {
+        }
+        flag.sti();
+    });
+    while (!held.load()) std::this_thread::yield();
+    // Bounded: it gives the core back after 300 ms whatever happens.
+    std::thread medium([&] {
+        RunFifoAt(2);
+        PinTo(cores[0]);
+        busy.store(true);
+        for (const auto end = Clock::now() + std::chrono::milliseconds(300); Clock::now() < end;) {
+        }
+    });
+    while (!busy.load()) std::this_thread::yield();
+    const Clock::time_point t0 = Clock::now();
+    std::thread waiter([&] {
+        RunFifoAt(4);
+        PinTo(cores[0]);
+        flag.cli();
+        taken.store(true);
+        flag.sti();
+    });
+    while (!taken.load() && Clock::now() - t0 < std::chrono::milliseconds(500)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const Clock::duration waited = Clock::now() - t0;
+    waiter.join();
+    medium.join();
+    holder.join();
+    pthread_setaffinity_np(pthread_self(), sizeof own, &own);
+    EXPECT_LT(waited, std::chrono::milliseconds(150));
 }
 
 }  // namespace
