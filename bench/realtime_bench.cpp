@@ -273,8 +273,10 @@ class BenchSession : public CardClockControl {
     // stream plays (a note sounds 20-60 ms, then the card is silenced, well short of lazy time)
     // and after idle (the clock lazy and the stream corked).
     void MeasureAtMonitor(const OnsetLog& heard, uint32_t fragment_frames) {
-        char note[96];
-        std::snprintf(note, sizeof note, " (to the chunk's arrival: up to one %.1f ms fragment)",
+        char note[128];
+        std::snprintf(note, sizeof note,
+                      " (to the arrival of the chunk holding the onset: up to one %.1f ms recorder "
+                      "fragment included)",
                       FramesMs(fragment_frames));
         std::mt19937 random(669);
         std::uniform_int_distribution<int> sound_us(20000, 60000);
