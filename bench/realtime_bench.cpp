@@ -4,6 +4,8 @@
 //   - note latency: from a note sounded (PreviewNote, as a note key in the pattern editor does)
 //     until the sink has taken the card frame where the note starts, both while earlier notes
 //     still sound and after the card has been quiet long enough for the sink to be paused;
+//   - through a sound server ("pulse"), the same note latency as heard: until a recorder on the
+//     server's monitor receives the note's first loud frame, after a step out of silence;
 //   - the CPU the process uses with the module loaded and nothing playing (target < 0.2 %);
 //   - the CPU the process uses while the generated 8-channel module plays, and the sink's
 //     underruns over the play, and the CPU of each of its threads.
@@ -16,10 +18,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -28,6 +32,7 @@
 
 #include "bench/bench_modules.h"
 #include "bench/cpu_seconds.h"
+#include "bench/monitor_recorder.h"
 #include "platform/audio/frame_fifo.h"
 #include "platform/audio/open_output.h"
 #include "platform/gf1/card.h"
@@ -51,6 +56,14 @@ constexpr double kTargetCpuPercent = 2;
 constexpr int kIdleSeconds = 10;
 constexpr int kSettleMs = 300;
 constexpr double kTargetIdleCpuPercent = 0.2;
+// The monitor recorder: fragments of 1 ms, loud above -42 dBFS, notes given up after 1 s; the
+// silence before a note has reached the monitor once 2 ms of it have arrived.
+constexpr int kMonitorFragmentMs = 1;
+constexpr int kLoudThreshold = 256;
+constexpr auto kMonitorTimeout = std::chrono::seconds(1);
+constexpr auto kMonitorStartTimeout = std::chrono::seconds(5);
+constexpr int kQuietMs = 2;
+constexpr int kMsPerSecond = 1000;
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -123,7 +136,13 @@ class BenchSession : public CardClockControl {
             return;
         }
         std::printf("sink: %s\n", sink_->name());
+        // The recorder runs from before the latency trials (its first data can come a second or
+        // two late) until after its own; the CPU figures are measured without it.
+        std::unique_ptr<MonitorRecorder> recorder =
+            std::strcmp(sink_->name(), "pulse") == 0 ? OpenRecorder() : nullptr;
         MeasureLatency();
+        if (recorder) MeasureAtMonitor(recorder->log(), recorder->fragment_frames());
+        recorder.reset();
         MeasureIdle();
         MeasurePlay();
         ok_ = true;
@@ -154,10 +173,14 @@ class BenchSession : public CardClockControl {
         return Ms(Clock::now() - t0);
     }
 
-    static void Report(const char* what, std::vector<double> ms) {
+    static void Report(const char* what, std::vector<double> ms, const std::string& note = "") {
+        if (ms.empty()) {
+            std::printf("note latency %s: no note was heard%s\n", what, note.c_str());
+            return;
+        }
         std::sort(ms.begin(), ms.end());
-        std::printf("note latency %s over %zu notes: median %.1f ms, min %.1f ms, max %.1f ms\n",
-                    what, ms.size(), ms[ms.size() / 2], ms.front(), ms.back());
+        std::printf("note latency %s over %zu notes: median %.1f ms, min %.1f ms, max %.1f ms%s\n",
+                    what, ms.size(), ms[ms.size() / 2], ms.front(), ms.back(), note.c_str());
     }
 
     // Notes that follow each other while earlier ones still sound, and notes after the card
@@ -182,6 +205,110 @@ class BenchSession : public CardClockControl {
         }
         Report("after idle", ms);
         card_.set_write_log(false);
+    }
+
+    // A recorder on the server's monitor once it delivers audio, after a line on it; otherwise
+    // nothing, after a line saying why the monitor lines are skipped.
+    std::unique_ptr<MonitorRecorder> OpenRecorder() {
+        auto recorder = std::make_unique<MonitorRecorder>(kLoudThreshold);
+        switch (recorder->Open(card_.output_rate_hz(), kMonitorFragmentMs)) {
+            case MonitorRecorder::Opened::kRecording:
+                break;
+            case MonitorRecorder::Opened::kNoMonitor:
+                std::printf("note latency at the monitor: skipped, the server has no monitor\n");
+                return nullptr;
+            case MonitorRecorder::Opened::kFailed:
+                std::printf("note latency at the monitor: skipped, %s\n",
+                            recorder->error().c_str());
+                return nullptr;
+        }
+        if (!recorder->log().WaitForAudio(kMonitorStartTimeout)) {
+            std::printf("note latency at the monitor: skipped, no audio from %s\n",
+                        recorder->source().c_str());
+            return nullptr;
+        }
+        double reported_ms = 0;
+        if (recorder->ReportedLatency(&reported_ms)) {
+            std::printf("monitor recorder on %s: fragment %.1f ms, reported latency %.1f ms\n",
+                        recorder->source().c_str(), FramesMs(recorder->fragment_frames()),
+                        reported_ms);
+        }
+        return recorder;
+    }
+
+    double FramesMs(uint64_t frames) const {
+        return static_cast<double>(frames) * kMsPerSecond / card_.output_rate_hz();
+    }
+
+    // Sounds a note and returns the milliseconds from just before it until the arrival at the
+    // monitor of the chunk holding its first loud frame; nothing when none arrives in time. The
+    // silence before it must have reached the monitor.
+    static std::optional<double> HearNote(const OnsetLog& heard, int i) {
+        const Clock::time_point t0 = Clock::now();
+        PreviewNote(0, 0, 15, static_cast<uint8_t>(24 + i % 24));
+        for (;;) {
+            const std::optional<OnsetLog::Onset> onset = heard.FirstLoudAfter(t0);
+            if (onset) return Ms(onset->arrival - t0);
+            if (Clock::now() - t0 > kMonitorTimeout) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+
+    // Silences the card (as F8 does) and waits until the silence has reached the monitor, after
+    // at least `wait`. False when it does not in time.
+    bool Silence(const OnsetLog& heard, Clock::duration wait) {
+        StopPlay();
+        const Clock::time_point stopped = Clock::now();
+        std::this_thread::sleep_for(wait);
+        const uint64_t quiet_frames =
+            static_cast<uint64_t>(card_.output_rate_hz()) * kQuietMs / kMsPerSecond;
+        while (!heard.QuietSince(stopped, quiet_frames)) {
+            if (Clock::now() - stopped > wait + kMonitorTimeout) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+
+    // Note latency as heard at the server's monitor, each note a step out of silence: while the
+    // stream plays (a note sounds 20-60 ms, then the card is silenced, well short of lazy time)
+    // and after idle (the clock lazy and the stream corked).
+    void MeasureAtMonitor(const OnsetLog& heard, uint32_t fragment_frames) {
+        char note[128];
+        std::snprintf(note, sizeof note,
+                      " (to the arrival of the chunk holding the onset: up to one %.1f ms recorder "
+                      "fragment included)",
+                      FramesMs(fragment_frames));
+        std::mt19937 random(669);
+        std::uniform_int_distribution<int> sound_us(20000, 60000);
+        std::vector<double> ms;
+        int unheard = 0;
+        const uint64_t discarded_before = card_.frames_discarded();
+        for (int i = 0; i < kLatencyTrials; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(sound_us(random)));
+            const std::optional<double> note_ms =
+                Silence(heard, Clock::duration::zero()) ? HearNote(heard, i) : std::nullopt;
+            if (note_ms) ms.push_back(*note_ms);
+            unheard += note_ms ? 0 : 1;
+        }
+        Report("at the monitor while playing", ms, note);
+        if (card_.frames_discarded() != discarded_before) {
+            std::printf("  (the clock went lazy during these notes)\n");
+        }
+        std::uniform_int_distribution<int> idle_ms(gf1::CardClock::kQuietBeforeLazyMs + 100,
+                                                   gf1::CardClock::kQuietBeforeLazyMs + 400);
+        ms.clear();
+        int eager = 0;
+        for (int i = 0; i < kIdleLatencyTrials; ++i) {
+            const bool silent = Silence(heard, std::chrono::milliseconds(idle_ms(random)));
+            eager += card_.lazy() ? 0 : 1;
+            const std::optional<double> note_ms = silent ? HearNote(heard, i) : std::nullopt;
+            if (note_ms) ms.push_back(*note_ms);
+            unheard += note_ms ? 0 : 1;
+        }
+        Report("at the monitor after idle", ms, note);
+        if (eager > 0)
+            std::printf("  (%d of these notes came before the clock went lazy)\n", eager);
+        if (unheard > 0) std::printf("  (%d notes not heard within 1 s)\n", unheard);
     }
 
     void MeasureIdle() {

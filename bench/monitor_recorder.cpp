@@ -1,0 +1,231 @@
+#include "bench/monitor_recorder.h"
+
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <signal.h>
+
+namespace {
+
+constexpr int kMsPerSecond = 1000;
+constexpr uint32_t kChannels = 2;
+constexpr uint32_t kFrameBytes = kChannels * sizeof(int16_t);
+
+bool ContextFailed(pa_context* context) {
+    const pa_context_state_t state = pa_context_get_state(context);
+    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
+}
+
+bool StreamFailed(pa_stream* stream) {
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
+// What a query's callback hands back to the waiting thread.
+struct Answer {
+    pa_threaded_mainloop* loop = nullptr;
+    std::string name;
+    bool found = false;
+};
+
+void OnServerInfo(pa_context* /*context*/, const pa_server_info* info, void* user_data) {
+    auto* answer = static_cast<Answer*>(user_data);
+    if (info != nullptr && info->default_sink_name != nullptr) {
+        answer->name = info->default_sink_name;
+        answer->found = !answer->name.empty();
+    }
+    pa_threaded_mainloop_signal(answer->loop, 0);
+}
+
+void OnSourceInfo(pa_context* /*context*/, const pa_source_info* info, int /*eol*/,
+                  void* user_data) {
+    auto* answer = static_cast<Answer*>(user_data);
+    if (info != nullptr) answer->found = true;
+    pa_threaded_mainloop_signal(answer->loop, 0);
+}
+
+void OnSuccess(pa_stream* /*stream*/, int /*success*/, void* user_data) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(user_data), 0);
+}
+
+}  // namespace
+
+MonitorRecorder::~MonitorRecorder() {
+    Close();
+}
+
+void MonitorRecorder::Fail(const char* what) {
+    error_ = what;
+    if (context_ != nullptr) {
+        error_ += ": ";
+        error_ += pa_strerror(pa_context_errno(context_));
+    }
+}
+
+bool MonitorRecorder::WaitFor(pa_operation* op) {
+    if (op == nullptr) return false;
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
+        pa_threaded_mainloop_wait(loop_);
+    }
+    const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+    pa_operation_unref(op);
+    return done;
+}
+
+MonitorRecorder::Opened MonitorRecorder::Open(int rate_hz, int fragment_ms) {
+    Close();
+    error_.clear();
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr) {
+        Fail("no main loop");
+        return Opened::kFailed;
+    }
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "ORVO 669 monitor recorder");
+    if (context_ == nullptr) {
+        Fail("no context");
+        Close();
+        return Opened::kFailed;
+    }
+    pa_context_set_state_callback(context_, &MonitorRecorder::OnContextState, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        Fail("cannot connect");
+        Close();
+        return Opened::kFailed;
+    }
+    // The main loop's thread takes no signals.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    const int started = pa_threaded_mainloop_start(loop_);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (started < 0) {
+        Fail("no main loop thread");
+        Close();
+        return Opened::kFailed;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    Opened opened = Opened::kFailed;
+    while (pa_context_get_state(context_) != PA_CONTEXT_READY && !ContextFailed(context_)) {
+        pa_threaded_mainloop_wait(loop_);
+    }
+    if (ContextFailed(context_)) {
+        Fail("cannot connect");
+    } else if (!FindMonitor()) {
+        opened = error_.empty() ? Opened::kNoMonitor : Opened::kFailed;
+    } else if (ConnectStream(rate_hz, fragment_ms)) {
+        opened = Opened::kRecording;
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    if (opened != Opened::kRecording) Close();
+    return opened;
+}
+
+bool MonitorRecorder::FindMonitor() {
+    Answer sink{loop_, {}, false};
+    if (!WaitFor(pa_context_get_server_info(context_, &OnServerInfo, &sink))) {
+        Fail("cannot ask for the server's default sink");
+        return false;
+    }
+    if (!sink.found) return false;
+    Answer monitor{loop_, {}, false};
+    const std::string name = sink.name + ".monitor";
+    if (!WaitFor(
+            pa_context_get_source_info_by_name(context_, name.c_str(), &OnSourceInfo, &monitor)) &&
+        ContextFailed(context_)) {
+        Fail("cannot ask for the monitor");
+        return false;
+    }
+    if (!monitor.found) return false;
+    source_ = name;
+    return true;
+}
+
+bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate_hz), kChannels};
+    stream_ = pa_stream_new(context_, "Monitor", &spec, nullptr);
+    if (stream_ == nullptr) {
+        Fail("cannot create the record stream");
+        return false;
+    }
+    pa_stream_set_state_callback(stream_, &MonitorRecorder::OnStreamState, this);
+    pa_stream_set_read_callback(stream_, &MonitorRecorder::OnRead, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = UINT32_MAX;
+    attr.tlength = UINT32_MAX;
+    attr.prebuf = UINT32_MAX;
+    attr.minreq = UINT32_MAX;
+    attr.fragsize =
+        static_cast<uint32_t>(static_cast<uint64_t>(rate_hz) * fragment_ms / kMsPerSecond) *
+        kFrameBytes;
+    // The server then runs the source (and the sink it monitors) with a latency of about one
+    // fragment.
+    if (pa_stream_connect_record(stream_, source_.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
+        Fail("cannot open the record stream");
+        return false;
+    }
+    while (pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        if (StreamFailed(stream_) || ContextFailed(context_)) {
+            Fail("cannot open the record stream");
+            return false;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+    fragment_frames_ = (granted != nullptr ? granted->fragsize : attr.fragsize) / kFrameBytes;
+    return true;
+}
+
+void MonitorRecorder::Close() {
+    if (loop_ == nullptr) return;
+    pa_threaded_mainloop_lock(loop_);
+    if (stream_ != nullptr) {
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_ != nullptr) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+}
+
+bool MonitorRecorder::ReportedLatency(double* ms) {
+    if (loop_ == nullptr || stream_ == nullptr) return false;
+    pa_threaded_mainloop_lock(loop_);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    const bool known = WaitFor(pa_stream_update_timing_info(stream_, &OnSuccess, loop_)) &&
+                       pa_stream_get_latency(stream_, &usec, &negative) == 0;
+    pa_threaded_mainloop_unlock(loop_);
+    if (known) *ms = (negative != 0 ? -1.0 : 1.0) * static_cast<double>(usec) / kMsPerSecond;
+    return known;
+}
+
+void MonitorRecorder::OnContextState(pa_context* /*context*/, void* user_data) {
+    pa_threaded_mainloop_signal(static_cast<MonitorRecorder*>(user_data)->loop_, 0);
+}
+
+void MonitorRecorder::OnStreamState(pa_stream* /*stream*/, void* user_data) {
+    pa_threaded_mainloop_signal(static_cast<MonitorRecorder*>(user_data)->loop_, 0);
+}
+
+void MonitorRecorder::OnRead(pa_stream* stream, size_t /*bytes*/, void* user_data) {
+    auto* self = static_cast<MonitorRecorder*>(user_data);
+    const OnsetLog::Clock::time_point arrival = OnsetLog::Clock::now();
+    const void* data = nullptr;
+    size_t bytes = 0;
+    while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0) {
+        if (bytes == 0) break;  // nothing buffered after all
+        self->log_.Add(static_cast<const int16_t*>(data),
+                       static_cast<uint32_t>(bytes / kFrameBytes), arrival);
+        pa_stream_drop(stream);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A record stream on the monitor of the sound server's default sink, for measuring when sound
+// comes out of the server: each chunk the server delivers goes into an OnsetLog, stamped with
+// the steady clock on arrival.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "bench/onset_log.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_operation;
+
+class MonitorRecorder {
+  public:
+    enum class Opened { kRecording, kNoMonitor, kFailed };
+
+    // Frames whose |sample| is above `threshold` (of 32767) count as loud.
+    explicit MonitorRecorder(int threshold) : log_(threshold) {}
+    ~MonitorRecorder();
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+    // Connects to the server (never starting one) and records 16-bit stereo at `rate_hz` from
+    // "DEFAULT_SINK.monitor" in fragments of about `fragment_ms`. kNoMonitor when the server has
+    // no default sink or it has no monitor; on kFailed error() says why.
+    Opened Open(int rate_hz, int fragment_ms);
+    // Ends the stream and the connection; the main loop's thread has ended when it returns.
+    void Close();
+
+    const std::string& error() const { return error_; }
+    const std::string& source() const { return source_; }
+    // The fragment size the server granted, in frames.
+    uint32_t fragment_frames() const { return fragment_frames_; }
+
+    // The recording so far.
+    const OnsetLog& log() const { return log_; }
+    // The stream's latency as the server reports it, fresh from the server; false when it
+    // cannot tell. A monitor's can be negative: the monitored sink's latency is counted off.
+    bool ReportedLatency(double* ms);
+
+  private:
+    static void OnContextState(pa_context* context, void* user_data);
+    static void OnStreamState(pa_stream* stream, void* user_data);
+    static void OnRead(pa_stream* stream, size_t bytes, void* user_data);
+    // With the main loop locked: runs `op` and waits for the answer it signals.
+    bool WaitFor(pa_operation* op);
+    bool FindMonitor();
+    bool ConnectStream(int rate_hz, int fragment_ms);
+    void Fail(const char* what);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::string error_;
+    std::string source_;
+    uint32_t fragment_frames_ = 0;
+    OnsetLog log_;  // added to on the main loop's thread
+};
