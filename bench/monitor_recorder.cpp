@@ -10,16 +10,6 @@ constexpr int kMsPerSecond = 1000;
 constexpr uint32_t kChannels = 2;
 constexpr uint32_t kFrameBytes = kChannels * sizeof(int16_t);
 
-bool ContextFailed(pa_context* context) {
-    const pa_context_state_t state = pa_context_get_state(context);
-    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
-}
-
-bool StreamFailed(pa_stream* stream) {
-    const pa_stream_state_t state = pa_stream_get_state(stream);
-    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-}
-
 // What a query's callback hands back to the waiting thread.
 struct Answer {
     pa_threaded_mainloop* loop = nullptr;
@@ -53,18 +43,10 @@ MonitorRecorder::~MonitorRecorder() {
     Close();
 }
 
-void MonitorRecorder::Fail(const char* what) {
-    error_ = what;
-    if (context_ != nullptr) {
-        error_ += ": ";
-        error_ += pa_strerror(pa_context_errno(context_));
-    }
-}
-
 bool MonitorRecorder::WaitFor(pa_operation* op) {
     if (op == nullptr) return false;
     while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) {
-        pa_threaded_mainloop_wait(loop_);
+        pa_threaded_mainloop_wait(connection_.loop());
     }
     const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
     pa_operation_unref(op);
@@ -73,66 +55,32 @@ bool MonitorRecorder::WaitFor(pa_operation* op) {
 
 MonitorRecorder::Opened MonitorRecorder::Open(int rate_hz, int fragment_ms) {
     Close();
-    error_.clear();
-    loop_ = pa_threaded_mainloop_new();
-    if (loop_ == nullptr) {
-        Fail("no main loop");
-        return Opened::kFailed;
-    }
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "ORVO 669 monitor recorder");
-    if (context_ == nullptr) {
-        Fail("no context");
-        Close();
-        return Opened::kFailed;
-    }
-    pa_context_set_state_callback(context_, &MonitorRecorder::OnContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        Fail("cannot connect");
-        Close();
-        return Opened::kFailed;
-    }
-    // The main loop's thread takes no signals.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    const int started = pa_threaded_mainloop_start(loop_);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (started < 0) {
-        Fail("no main loop thread");
-        Close();
-        return Opened::kFailed;
-    }
-    pa_threaded_mainloop_lock(loop_);
+    if (!connection_.open("ORVO 669 monitor recorder")) return Opened::kFailed;
+    pa_threaded_mainloop_lock(connection_.loop());
     Opened opened = Opened::kFailed;
-    while (pa_context_get_state(context_) != PA_CONTEXT_READY && !ContextFailed(context_)) {
-        pa_threaded_mainloop_wait(loop_);
-    }
-    if (ContextFailed(context_)) {
-        Fail("cannot connect");
-    } else if (!FindMonitor()) {
-        opened = error_.empty() ? Opened::kNoMonitor : Opened::kFailed;
+    if (!FindMonitor()) {
+        opened = connection_.error().empty() ? Opened::kNoMonitor : Opened::kFailed;
     } else if (ConnectStream(rate_hz, fragment_ms)) {
         opened = Opened::kRecording;
     }
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(connection_.loop());
     if (opened != Opened::kRecording) Close();
     return opened;
 }
 
 bool MonitorRecorder::FindMonitor() {
-    Answer sink{loop_, {}, false};
-    if (!WaitFor(pa_context_get_server_info(context_, &OnServerInfo, &sink))) {
-        Fail("cannot ask for the server's default sink");
+    Answer sink{connection_.loop(), {}, false};
+    if (!WaitFor(pa_context_get_server_info(connection_.context(), &OnServerInfo, &sink))) {
+        connection_.fail("cannot ask for the server's default sink");
         return false;
     }
     if (!sink.found) return false;
-    Answer monitor{loop_, {}, false};
+    Answer monitor{connection_.loop(), {}, false};
     const std::string name = sink.name + ".monitor";
-    if (!WaitFor(
-            pa_context_get_source_info_by_name(context_, name.c_str(), &OnSourceInfo, &monitor)) &&
-        ContextFailed(context_)) {
-        Fail("cannot ask for the monitor");
+    if (!WaitFor(pa_context_get_source_info_by_name(connection_.context(), name.c_str(),
+                                                    &OnSourceInfo, &monitor)) &&
+        connection_.failed()) {
+        connection_.fail("cannot ask for the monitor");
         return false;
     }
     if (!monitor.found) return false;
@@ -142,12 +90,12 @@ bool MonitorRecorder::FindMonitor() {
 
 bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
     const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate_hz), kChannels};
-    stream_ = pa_stream_new(context_, "Monitor", &spec, nullptr);
+    stream_ = pa_stream_new(connection_.context(), "Monitor", &spec, nullptr);
     if (stream_ == nullptr) {
-        Fail("cannot create the record stream");
+        connection_.fail("cannot create the record stream");
         return false;
     }
-    pa_stream_set_state_callback(stream_, &MonitorRecorder::OnStreamState, this);
+    pa_stream_set_state_callback(stream_, &audio::PulseConnection::SignalStreamState, &connection_);
     pa_stream_set_read_callback(stream_, &MonitorRecorder::OnRead, this);
     pa_buffer_attr attr{};
     attr.maxlength = UINT32_MAX;
@@ -160,15 +108,16 @@ bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
     // The server then runs the source (and the sink it monitors) with a latency of about one
     // fragment.
     if (pa_stream_connect_record(stream_, source_.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
-        Fail("cannot open the record stream");
+        connection_.fail("cannot open the record stream");
         return false;
     }
-    while (pa_stream_get_state(stream_) != PA_STREAM_READY) {
-        if (StreamFailed(stream_) || ContextFailed(context_)) {
-            Fail("cannot open the record stream");
-            return false;
-        }
-        pa_threaded_mainloop_wait(loop_);
+    if (!connection_.wait_locked([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
+                                 [this] {
+                                     return audio::PulseConnection::StreamFailed(stream_) ||
+                                            connection_.failed();
+                                 })) {
+        connection_.fail("cannot open the record stream");
+        return false;
     }
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
     fragment_frames_ = (granted != nullptr ? granted->fragsize : attr.fragsize) / kFrameBytes;
@@ -176,45 +125,20 @@ bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
 }
 
 void MonitorRecorder::Close() {
-    if (loop_ == nullptr) return;
-    pa_threaded_mainloop_lock(loop_);
-    if (stream_ != nullptr) {
-        pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-    }
-    if (context_ != nullptr) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
-    }
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
-    loop_ = nullptr;
+    connection_.close(stream_);
 }
 
 bool MonitorRecorder::ReportedLatency(double* ms) {
-    if (loop_ == nullptr || stream_ == nullptr) return false;
-    pa_threaded_mainloop_lock(loop_);
+    if (connection_.loop() == nullptr || stream_ == nullptr) return false;
+    pa_threaded_mainloop_lock(connection_.loop());
     pa_usec_t usec = 0;
     int negative = 0;
-    const bool known = WaitFor(pa_stream_update_timing_info(stream_, &OnSuccess, loop_)) &&
-                       pa_stream_get_latency(stream_, &usec, &negative) == 0;
-    pa_threaded_mainloop_unlock(loop_);
+    const bool known =
+        WaitFor(pa_stream_update_timing_info(stream_, &OnSuccess, connection_.loop())) &&
+        pa_stream_get_latency(stream_, &usec, &negative) == 0;
+    pa_threaded_mainloop_unlock(connection_.loop());
     if (known) *ms = (negative != 0 ? -1.0 : 1.0) * static_cast<double>(usec) / kMsPerSecond;
     return known;
-}
-
-void MonitorRecorder::OnContextState(pa_context* /*context*/, void* user_data) {
-    pa_threaded_mainloop_signal(static_cast<MonitorRecorder*>(user_data)->loop_, 0);
-}
-
-void MonitorRecorder::OnStreamState(pa_stream* /*stream*/, void* user_data) {
-    pa_threaded_mainloop_signal(static_cast<MonitorRecorder*>(user_data)->loop_, 0);
 }
 
 void MonitorRecorder::OnRead(pa_stream* stream, size_t /*bytes*/, void* user_data) {

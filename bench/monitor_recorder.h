@@ -7,9 +7,8 @@
 #include <string>
 
 #include "bench/onset_log.h"
+#include "platform/audio/pulse_connection.h"
 
-struct pa_threaded_mainloop;
-struct pa_context;
 struct pa_stream;
 struct pa_operation;
 
@@ -30,7 +29,7 @@ class MonitorRecorder {
     // Ends the stream and the connection; the main loop's thread has ended when it returns.
     void Close();
 
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return connection_.error(); }
     const std::string& source() const { return source_; }
     // The fragment size the server granted, in frames.
     uint32_t fragment_frames() const { return fragment_frames_; }
@@ -42,19 +41,14 @@ class MonitorRecorder {
     bool ReportedLatency(double* ms);
 
   private:
-    static void OnContextState(pa_context* context, void* user_data);
-    static void OnStreamState(pa_stream* stream, void* user_data);
     static void OnRead(pa_stream* stream, size_t bytes, void* user_data);
     // With the main loop locked: runs `op` and waits for the answer it signals.
     bool WaitFor(pa_operation* op);
     bool FindMonitor();
     bool ConnectStream(int rate_hz, int fragment_ms);
-    void Fail(const char* what);
 
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
+    audio::PulseConnection connection_;
     pa_stream* stream_ = nullptr;
-    std::string error_;
     std::string source_;
     uint32_t fragment_frames_ = 0;
     OnsetLog log_;  // added to on the main loop's thread

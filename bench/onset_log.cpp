@@ -17,7 +17,7 @@ void OnsetLog::Add(const int16_t* data, uint32_t frames, Clock::time_point arriv
     }
     {
         std::lock_guard lock(mutex_);
-        chunks_.push_back({frames_, first_loud, arrival});
+        chunks_.push_back({frames_, first_loud, last_loud, arrival});
         if (last_loud >= 0) loud_end_ = frames_ + static_cast<uint64_t>(last_loud) + 1;
         frames_ += frames;
         audio_ = audio_ || (data != nullptr && frames > 0);
@@ -51,4 +51,18 @@ bool OnsetLog::QuietSince(Clock::time_point after, uint64_t frames) const {
     const auto first = FirstAfter(after);
     if (first == chunks_.end()) return false;
     return frames_ - std::max(first->first_frame, loud_end_) >= frames;
+}
+
+std::vector<OnsetLog::Onset> OnsetLog::Onsets(uint64_t quiet_frames) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Onset> onsets;
+    std::optional<uint64_t> loud_end;  // one past the last loud frame so far
+    for (const Chunk& chunk : chunks_) {
+        if (chunk.first_loud < 0) continue;
+        const uint64_t first = chunk.first_frame + static_cast<uint64_t>(chunk.first_loud);
+        if (!loud_end || first - *loud_end >= quiet_frames)
+            onsets.push_back({first, chunk.arrival});
+        loud_end = chunk.first_frame + static_cast<uint64_t>(chunk.last_loud) + 1;
+    }
+    return onsets;
 }

@@ -32,11 +32,14 @@ class OnsetLog {
     std::optional<Onset> FirstLoudAfter(Clock::time_point after) const;
     // True when the frames that arrived after `after` end in at least `frames` quiet ones.
     bool QuietSince(Clock::time_point after, uint64_t frames) const;
+    // Every loud frame that follows at least `quiet_frames` quiet ones (or starts the sound).
+    std::vector<Onset> Onsets(uint64_t quiet_frames) const;
 
   private:
     struct Chunk {
         uint64_t first_frame = 0;
         int64_t first_loud = -1;  // index within the chunk, -1 when none
+        int64_t last_loud = -1;
         Clock::time_point arrival;
     };
     // The first chunk that arrived after `after`; with mutex_ held.

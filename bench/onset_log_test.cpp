@@ -74,4 +74,29 @@ TEST(OnsetLogTest, OnlyAChunkWithAudioEndsTheWaitForAudio) {
     EXPECT_TRUE(log.WaitForAudio(milliseconds(0)));
 }
 
+// An onset is a loud frame after at least the given quiet run (a hole counts as quiet), or
+// the first loud frame of all; each comes with its chunk's arrival.
+TEST(OnsetLogTest, OnsetsFollowAQuietRunOfTheGivenLength) {
+    OnsetLog log(100);
+    Add(log, Frames({{0, 0}, {200, 0}, {0, 0}}), 1);     // frames 0-2, loud at 1
+    Add(log, Frames({{0, 0}, {0, 0}, {0, 300}}), 2);     // 3-5, loud at 5: 3 quiet before
+    log.Add(nullptr, 2, kStart + milliseconds(3));       // a hole: 6-7
+    Add(log, Frames({{0, 0}, {-400, 0}, {500, 0}}), 4);  // 8-10, loud at 9: 3 quiet before
+    Add(log, Frames({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {600, 0}}), 5);  // 11-15, loud at 15: 4 quiet
+    struct Case {
+        uint64_t quiet;
+        std::vector<uint64_t> frames;
+        std::vector<int> arrivals_ms;
+    };
+    for (const Case& c :
+         {Case{3, {1, 5, 9, 15}, {1, 2, 4, 5}}, Case{4, {1, 15}, {1, 5}}, Case{5, {1}, {1}}}) {
+        const std::vector<OnsetLog::Onset> onsets = log.Onsets(c.quiet);
+        ASSERT_EQ(onsets.size(), c.frames.size()) << c.quiet;
+        for (size_t i = 0; i < onsets.size(); ++i) {
+            EXPECT_EQ(onsets[i].frame, c.frames[i]) << c.quiet;
+            EXPECT_EQ(onsets[i].arrival, kStart + milliseconds(c.arrivals_ms[i])) << c.quiet;
+        }
+    }
+}
+
 }  // namespace

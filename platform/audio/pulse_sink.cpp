@@ -1,8 +1,6 @@
 #include "platform/audio/pulse_sink.h"
 
-#include <pthread.h>
 #include <pulse/pulseaudio.h>
-#include <signal.h>
 
 #include <algorithm>
 
@@ -20,87 +18,23 @@ constexpr int kMsPerSecond = 1000;
 constexpr const char* kClientName = "ORVO 669 Composer";
 constexpr const char* kStreamName = "Playback";
 
-bool ContextFailed(pa_context* context) {
-    const pa_context_state_t state = pa_context_get_state(context);
-    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
-}
-
-bool StreamFailed(pa_stream* stream) {
-    const pa_stream_state_t state = pa_stream_get_state(stream);
-    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-}
-
 }  // namespace
 
 PulseSink::~PulseSink() {
     stop();
 }
 
-void PulseSink::fail(const char* what) {
-    error_ = what;
-    if (context_ != nullptr) {
-        error_ += ": ";
-        error_ += pa_strerror(pa_context_errno(context_));
-    }
-}
-
-template <typename Ready, typename Failed>
-bool PulseSink::wait_locked(Ready ready, Failed failed) {
-    while (!ready()) {
-        if (failed()) return false;
-        pa_threaded_mainloop_wait(loop_);
-    }
-    return true;
-}
-
 bool PulseSink::open() {
     stop();
-    error_.clear();
     raised_ = false;
-    loop_ = pa_threaded_mainloop_new();
-    if (loop_ == nullptr) {
-        fail("no main loop");
-        return false;
-    }
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
-    if (context_ == nullptr) {
-        fail("no context");
-        stop();
-        return false;
-    }
-    pa_context_set_state_callback(context_, &PulseSink::on_context_state, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        fail("cannot connect");
-        stop();
-        return false;
-    }
-    // The main loop's thread takes no signals: they reach the program's own thread.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    const int started = pa_threaded_mainloop_start(loop_);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (started < 0) {
-        fail("no main loop thread");
-        stop();
-        return false;
-    }
-    pa_threaded_mainloop_lock(loop_);
-    const bool ready =
-        wait_locked([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; },
-                    [this] { return ContextFailed(context_); });
-    if (!ready) fail("cannot connect");
-    pa_threaded_mainloop_unlock(loop_);
-    if (!ready) stop();
-    return ready;
+    return connection_.open(kClientName);
 }
 
 bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
     const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(rate_hz), 2};
-    stream_ = pa_stream_new(context_, kStreamName, &spec, nullptr);
+    stream_ = pa_stream_new(connection_.context(), kStreamName, &spec, nullptr);
     if (stream_ == nullptr) {
-        fail("cannot create the stream");
+        connection_.fail("cannot create the stream");
         return false;
     }
     source_.store(&source, std::memory_order_release);
@@ -114,22 +48,22 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
     attr.maxlength = UINT32_MAX;
     attr.tlength = bytes(static_cast<uint64_t>(rate_hz) * kServerBufferMs / kMsPerSecond);
     attr.prebuf = UINT32_MAX;
-    // Requests of 5.8 ms in an 18 ms buffer: with a 12 ms buffer, 5.8 ms requests made each play
-    // after a pause start about 3 ms later than the one before, and the server's own request
-    // size (3 ms) doubles the wake-ups.
+    // Each request wakes this process once: 8.7 ms requests keep a playing stream under 2 % of
+    // a core where 5.8 ms ones take about 2.1 %, and the server grants an 18 ms buffer for them
+    // (a shorter one asked for is raised to that).
     attr.minreq = bytes(kRequestFrames);
     attr.fragsize = UINT32_MAX;
     // The buffer is the whole latency: the server runs its sink with a short latency too.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        fail("cannot open the stream");
+        connection_.fail("cannot open the stream");
         return false;
     }
-    const bool ready =
-        wait_locked([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
-                    [this] { return StreamFailed(stream_) || ContextFailed(context_); });
+    const bool ready = connection_.wait_locked(
+        [this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
+        [this] { return PulseConnection::StreamFailed(stream_) || connection_.failed(); });
     if (!ready) {
-        fail("cannot open the stream");
+        connection_.fail("cannot open the stream");
         return false;
     }
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
@@ -139,12 +73,12 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
 
 bool PulseSink::start(FrameFifo& source, int rate_hz) {
     if (running_.load() || rate_hz <= 0) return false;
-    if (loop_ == nullptr && !open()) return false;
-    pa_threaded_mainloop_lock(loop_);
-    failed_.store(false);
+    if (!connection_.is_open() && !open()) return false;
+    pa_threaded_mainloop_lock(connection_.loop());
+    stream_failed_.store(false);
     started_ = false;
-    const bool connected = !ContextFailed(context_) && connect_stream(source, rate_hz);
-    pa_threaded_mainloop_unlock(loop_);
+    const bool connected = !connection_.failed() && connect_stream(source, rate_hz);
+    pa_threaded_mainloop_unlock(connection_.loop());
     if (!connected) {
         stop();
         return false;
@@ -155,59 +89,45 @@ bool PulseSink::start(FrameFifo& source, int rate_hz) {
 
 void PulseSink::stop() {
     running_.store(false);
-    if (loop_ == nullptr) return;
-    pa_threaded_mainloop_lock(loop_);
-    if (stream_ != nullptr) {
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-    }
-    if (context_ != nullptr) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
-    }
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
-    loop_ = nullptr;
+    connection_.close(stream_);
     source_.store(nullptr, std::memory_order_relaxed);
     period_frames_.store(0);
 }
 
 bool PulseSink::pause() {
     if (!running_.load()) return false;
-    pa_threaded_mainloop_lock(loop_);
+    pa_threaded_mainloop_lock(connection_.loop());
+    // The silence the server still holds is dropped: the next sound starts the buffer afresh,
+    // the same time after its resume() on every play. Left there, it grew from one pause to the
+    // next by the server's reckoning, and every play started later than the one before.
+    paused_ = true;
     Send(pa_stream_cork(stream_, 1, nullptr, nullptr));
-    pa_threaded_mainloop_unlock(loop_);
+    Send(pa_stream_flush(stream_, nullptr, nullptr));
+    pa_threaded_mainloop_unlock(connection_.loop());
     return true;
 }
 
 void PulseSink::resume(size_t stale_frames) {
     if (!running_.load()) return;
-    pa_threaded_mainloop_lock(loop_);
+    pa_threaded_mainloop_lock(connection_.loop());
     mark_stale(stale_frames);
+    paused_ = false;
     Send(pa_stream_cork(stream_, 0, nullptr, nullptr));
-    pa_threaded_mainloop_unlock(loop_);
-}
-
-void PulseSink::on_context_state(pa_context* context, void* user_data) {
-    auto* self = static_cast<PulseSink*>(user_data);
-    if (ContextFailed(context)) self->failed_.store(true);
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    // The server asked for the emptied buffer while paused: that request is met now, and the
+    // stream starts playing as soon as it holds it.
+    write_from(stream_, pa_stream_writable_size(stream_), false);
+    pa_threaded_mainloop_unlock(connection_.loop());
 }
 
 void PulseSink::on_stream_state(pa_stream* stream, void* user_data) {
     auto* self = static_cast<PulseSink*>(user_data);
-    if (StreamFailed(stream)) self->failed_.store(true);
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    if (PulseConnection::StreamFailed(stream)) self->stream_failed_.store(true);
+    pa_threaded_mainloop_signal(self->connection_.loop(), 0);
 }
 
 void PulseSink::on_write(pa_stream* stream, size_t bytes, void* user_data) {
     auto* self = static_cast<PulseSink*>(user_data);
+    if (self->paused_) return;
     // The main loop's thread only copies frames and waits for the server: it runs at real-time
     // priority when the process may, from its first request on.
     if (!self->raised_) {
@@ -222,6 +142,7 @@ void PulseSink::on_write(pa_stream* stream, size_t bytes, void* user_data) {
 
 void PulseSink::on_underflow(pa_stream* stream, void* user_data) {
     auto* self = static_cast<PulseSink*>(user_data);
+    if (self->paused_) return;  // the emptied buffer
     self->underruns_.fetch_add(1, std::memory_order_relaxed);
     // The stream waits for a full buffer again, and no request comes meanwhile.
     self->write_from(stream, pa_stream_writable_size(stream), true);

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio/pulse_connection.h"
 #include "platform/audio/sink.h"
 
-struct pa_threaded_mainloop;
-struct pa_context;
 struct pa_stream;
 
 namespace audio {
@@ -17,14 +16,14 @@ namespace audio {
 // what the server asks for and hands it over (the sink feeds on demand): the server's buffer is
 // the only cushion. Only when that runs dry (an underrun, as the server reports it) is silence
 // written.
-// While paused the stream is corked: neither the server nor this process does anything for it
-// until resume().
+// While paused the stream is corked and emptied: neither the server nor this process does
+// anything for it until resume(), which fills the buffer afresh.
 class PulseSink final : public Sink {
   public:
     // The server's buffer for the stream, its latency included: 18 ms.
     static constexpr int kServerBufferMs = 18;
-    // The server asks for frames in steps of 256 frames (5.8 ms at 44100 Hz).
-    static constexpr uint32_t kRequestFrames = 256;
+    // The server asks for frames in steps of 384 frames (8.7 ms at 44100 Hz).
+    static constexpr uint32_t kRequestFrames = 384;
 
     PulseSink() = default;
     ~PulseSink() override;
@@ -41,39 +40,35 @@ class PulseSink final : public Sink {
     bool pause() override;
     void resume(size_t stale_frames) override;
     // The connection or the stream failed (the server went away).
-    bool lost() const override { return running_.load() && failed_.load(); }
+    bool lost() const override {
+        return running_.load() && (connection_.failed() || stream_failed_.load());
+    }
     bool feeds_on_demand() const override { return true; }
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
     size_t period_frames() const override { return period_frames_.load(); }
     const char* name() const override { return "pulse"; }
 
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return connection_.error(); }
 
   private:
-    static void on_context_state(pa_context* context, void* user_data);
     static void on_stream_state(pa_stream* stream, void* user_data);
     static void on_write(pa_stream* stream, size_t bytes, void* user_data);
     static void on_underflow(pa_stream* stream, void* user_data);
     // Main loop thread: hands the server up to `bytes` of what the FIFO holds, and silence for
     // the rest when `fill_up`.
     void write_from(pa_stream* stream, size_t bytes, bool fill_up);
-    // With the main loop locked: waits until `ready` or `failed` says so; false when failed.
-    template <typename Ready, typename Failed>
-    bool wait_locked(Ready ready, Failed failed);
     bool connect_stream(FrameFifo& source, int rate_hz);
-    void fail(const char* what);
 
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
+    PulseConnection connection_;
     pa_stream* stream_ = nullptr;
     std::atomic<FrameFifo*> source_{nullptr};
     std::atomic<bool> running_{false};
-    std::atomic<bool> failed_{false};
+    std::atomic<bool> stream_failed_{false};
     bool started_ = false;  // the first request has been met (main loop thread only)
+    bool paused_ = false;   // corked: requests wait for resume() (main loop locked)
     bool raised_ = false;   // the main loop's thread asked for real-time priority
     std::atomic<size_t> period_frames_{0};
     std::atomic<uint64_t> underruns_{0};
-    std::string error_;
 };
 
 }  // namespace audio

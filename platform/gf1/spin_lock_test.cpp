@@ -9,49 +9,33 @@
 #include <thread>
 
 #include "platform/audio/realtime_thread.h"
+#include "platform/pc/core_test_support.h"
 
 namespace gf1 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool MayRunRealTime() {
-    bool raised = false;
-    std::thread([&raised] { raised = audio::RaiseToRealTime(); }).join();
-    return raised;
-}
-
-void PinTo(pthread_t thread, int cpu) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    pthread_setaffinity_np(thread, sizeof set, &set);
-}
+using pc::testing::PinTo;
 
 // A real-time waiter (the card thread) on the core of a normal thread that holds the lock
 // (the UI thread, preempted) must let it run on to its unlock.
 TEST(SpinLock, RealTimeWaiterLetsANormalHolderOnItsCoreRelease) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    int cores[2] = {-1, -1};
-    for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) cores[found++] = cpu;
-    }
-    if (cores[1] < 0) GTEST_SKIP() << "needs two cores";
-    if (!MayRunRealTime()) GTEST_SKIP() << "real-time scheduling not allowed";
+    const std::optional<std::array<int, 2>> cores = pc::testing::TwoCores();
+    if (!cores) GTEST_SKIP() << "needs two cores";
+    if (!pc::testing::MayRunRealTime()) GTEST_SKIP() << "real-time scheduling not allowed";
 
     // This thread watches from the other core, and rescues a starved holder by taking the
     // waiter back to normal scheduling.
     cpu_set_t own;
     pthread_getaffinity_np(pthread_self(), sizeof own, &own);
-    PinTo(pthread_self(), cores[1]);
+    PinTo((*cores)[1]);
 
     SpinLock lock;
     std::atomic<bool> held{false};
     std::atomic<bool> taken{false};
     std::thread holder([&] {
-        PinTo(pthread_self(), cores[0]);
+        PinTo((*cores)[0]);
         lock.lock();
         held.store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -59,7 +43,7 @@ TEST(SpinLock, RealTimeWaiterLetsANormalHolderOnItsCoreRelease) {
     });
     while (!held.load()) std::this_thread::yield();
     std::thread waiter([&] {
-        PinTo(pthread_self(), cores[0]);
+        PinTo((*cores)[0]);
         audio::RaiseToRealTime();
         lock.lock();
         taken.store(true);

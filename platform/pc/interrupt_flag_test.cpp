@@ -1,14 +1,14 @@
 #include "platform/pc/interrupt_flag.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
 #include <thread>
+
+#include "platform/pc/core_test_support.h"
 
 namespace {
 // Allocations through operator new in this test program, counted for the test below.
@@ -77,45 +77,27 @@ TEST(InterruptFlag, AnotherThreadWaitsWhileInterruptsAreOff) {
 }
 
 using Clock = std::chrono::steady_clock;
-
-void PinTo(int cpu) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-}
-
-bool RunFifoAt(int priority) {
-    const sched_param param{priority};
-    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-}
+using testing::PinTo;
+using testing::RunFifoAt;
 
 // A normal thread with interrupts off, on one core with a real-time thread that keeps the core
 // busy, is lent the priority of a higher real-time thread that waits to run a handler (the
 // card's clock behind the UI thread on a loaded machine), and runs on to its sti.
 TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    int cores[2] = {-1, -1};
-    for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed)) cores[found++] = cpu;
-    }
-    if (cores[1] < 0) GTEST_SKIP() << "needs two cores";
-    bool may = false;
-    std::thread([&may] { may = RunFifoAt(1); }).join();
-    if (!may) GTEST_SKIP() << "real-time scheduling not allowed";
+    const std::optional<std::array<int, 2>> cores = testing::TwoCores();
+    if (!cores) GTEST_SKIP() << "needs two cores";
+    if (!testing::MayRunRealTime()) GTEST_SKIP() << "real-time scheduling not allowed";
 
     // This thread watches from the other core.
     cpu_set_t own;
     pthread_getaffinity_np(pthread_self(), sizeof own, &own);
-    PinTo(cores[1]);
+    PinTo((*cores)[1]);
     InterruptFlag flag;
     std::atomic<bool> held{false};
     std::atomic<bool> busy{false};
     std::atomic<bool> taken{false};
     std::thread holder([&] {
-        PinTo(cores[0]);
+        PinTo((*cores)[0]);
         flag.cli();
         held.store(true);
         for (const auto end = Clock::now() + std::chrono::milliseconds(20); Clock::now() < end;) {
@@ -126,7 +108,7 @@ TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
     // Bounded: it gives the core back after 300 ms whatever happens.
     std::thread medium([&] {
         RunFifoAt(2);
-        PinTo(cores[0]);
+        PinTo((*cores)[0]);
         busy.store(true);
         for (const auto end = Clock::now() + std::chrono::milliseconds(300); Clock::now() < end;) {
         }
@@ -135,7 +117,7 @@ TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
     const Clock::time_point t0 = Clock::now();
     std::thread waiter([&] {
         RunFifoAt(4);
-        PinTo(cores[0]);
+        PinTo((*cores)[0]);
         flag.cli();
         taken.store(true);
         flag.sti();

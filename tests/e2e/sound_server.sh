@@ -2,15 +2,16 @@
 # Play through a PulseAudio server of this test's own (a null sink, its own runtime folder and
 # socket, no system configuration), recording the sink's monitor with parec: a 20 s play equals
 # the offline render after aligning the start and has no silent gap; the start delay of five
-# F8/F5 cycles stays within 10 ms (the FIFO's fill at the key, up to a server request, and the
-# timing of the keys take part of it); after the server is killed the composer says so once and
-# plays on silently, and sound returns once the server is back. Run as root, the server runs as
-# nobody. Exit 77 (skipped) without tmux, pulseaudio or parec.
+# F8/F5 cycles, from the key to the sound's arrival at the monitor on the wall clock, stays
+# within 5 ms; after the server is killed the composer says so once and plays on silently, and
+# sound returns once the server is back. Run as root, the server runs as nobody. Exit 77
+# (skipped) without tmux, pulseaudio or parec.
 set -u
 bin=$1
 render=$2
 make_module=$3
 match=$4
+monitor_onsets=$5
 name=sound
 # F8/F5 cycles after the long play (SOUND_CYCLES, for a longer run by hand).
 cycles=${SOUND_CYCLES:-5}
@@ -68,9 +69,7 @@ start_recording() {
     parec --server="$server" -d out.monitor --raw --format=s16le --rate=44100 --channels=2 \
         --latency-msec=5 >"$1" &
     parec_pid=$!
-    recording_start=$(date +%s%N)
 }
-now_ms() { echo $((($(date +%s%N) - recording_start) / 1000000)); }
 
 "$make_module" "$work/tone.669" || fail "the module was not written"
 "$render" "$work/tone.669" "$work/render.wav" >/dev/null 2>&1 || fail "the render failed"
@@ -86,39 +85,47 @@ keys -l "tone.669"
 keys Enter
 wait_for " tone.669 "
 
-# 20 s of play, then five short plays (SOUND_CYCLES); the keys' times are taken on the recording's clock.
+# 20 s of play, then five short plays (SOUND_CYCLES).
 # The null sink serves a new stream (the composer's, parec's) only after some 2 s, when it ends
 # the long sleep it began while nothing played to it: the 20 s play starts after that.
 sleep 3
-presses=$(now_ms)
 keys F5
 sleep 20
 keys F8
 sleep 1
+# The short plays' start delays, from the key (halfway through the tmux call that sends it) to
+# the sound's arrival at the monitor, both on the wall clock.
+PULSE_SERVER="$server" "$monitor_onsets" $((cycles * 2 + 2)) 300 >"$work/onsets" 2>"$work/onsets.err" &
+onsets_pid=$!
+i=0
+until grep -q recording "$work/onsets.err" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || fail "the monitor recorder did not start: $(cat "$work/onsets.err")"
+    sleep 0.1
+done
+presses=""
 for cycle in $(seq "$cycles"); do
-    # The key's time: halfway through the tmux call that sends it.
-    before=$(now_ms)
+    before=$(date +%s%N)
     keys F5
-    presses="$presses $(((before + $(now_ms)) / 2))"
+    presses="$presses $(((before + $(date +%s%N)) / 2000000))"
     sleep 1
     keys F8
     sleep 0.7
 done
+wait "$onsets_pid" || fail "the monitor recorder failed: $(cat "$work/onsets.err")"
 kill "$parec_pid"
 wait "$parec_pid" 2>/dev/null
 parec_pid=""
 
-onsets=$("$match" onsets "$work/rec.raw" 300)
-[ "$(echo "$onsets" | wc -l)" -eq $((cycles + 1)) ] ||
-    fail "expected $((cycles + 1)) starts of sound, found: $onsets"
-echo "$onsets" >"$work/onsets"
-delays=$(echo "$presses" | tr ' ' '\n' | paste -d' ' - "$work/onsets" |
-    awk '{ printf "%.1f\n", $2 * 1000 / 44100 - $1 }')
-echo "start delays (ms, on an unknown common offset):" $delays
-spread=$(echo "$delays" | tail -n +2 | awk 'NR == 1 { lo = $1; hi = $1 }
+[ "$(wc -l <"$work/onsets")" -eq "$cycles" ] ||
+    fail "expected $cycles starts of sound, found: $(cat "$work/onsets")"
+delays=$(echo "$presses" | tr ' ' '\n' | tail -n +2 | paste -d' ' - "$work/onsets" |
+    awk '{ printf "%.1f\n", $2 - $1 }')
+echo "start delays (ms):" $delays
+spread=$(echo "$delays" | awk 'NR == 1 { lo = $1; hi = $1 }
     { if ($1 < lo) lo = $1; if ($1 > hi) hi = $1 } END { printf "%.1f", hi - lo }')
 echo "spread over the $cycles cycles: $spread ms"
-awk "BEGIN { exit !($spread <= 10) }" || fail "the start delay spread is $spread ms"
+awk "BEGIN { exit !($spread <= 5) }" || fail "the start delay spread is $spread ms"
 
 result=$("$match" match "$work/rec.raw" "$work/render.wav" 19) ||
     fail "recording against render: $result"
