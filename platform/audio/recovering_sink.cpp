@@ -60,6 +60,7 @@ void RecoveringSink::resume(size_t stale_frames) {
     if (!paused_) return;
     paused_ = false;
     playing().resume(stale_frames);
+    wake_.notify_all();
 }
 
 void RecoveringSink::start_silent(FrameFifo& source, int rate_hz) {
@@ -84,7 +85,12 @@ void RecoveringSink::watch(FrameFifo& source, int rate_hz) {
     Clock::time_point retry_at = Clock::now() + timing_.retry;
     uint32_t starts_seen = silent_.sound_starts();
     std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, timing_.check, [this] { return stopping_; })) {
+    for (;;) {
+        // A paused device is checked seldom; resume() wakes this thread for the usual checks.
+        const bool paused_device = on_device_.load() && paused_;
+        wake_.wait_for(lock, paused_device ? timing_.paused_check : timing_.check,
+                       [&] { return stopping_ || (paused_device && !paused_); });
+        if (stopping_) break;
         if (on_device_.load()) {
             if (!device_->lost()) continue;
             device_->stop();

@@ -12,15 +12,16 @@
 
 namespace audio {
 
-// A device sink that outlives its device. A watch thread checks the device while it runs; when
-// the device is lost, play goes on through a silent sink paced by the clock (the loss reported
-// once through take_lost_report()), and the device is started again every retry period and when a
-// play begins (sound after silence reaches the silent sink) until it runs. The FIFO keeps one
-// consumer throughout: each sink is stopped before the other starts.
+// A device sink that outlives its device. A watch thread checks the device while it runs (seldom
+// while it is paused); when the device is lost, play goes on through a silent sink paced by the
+// clock (the loss reported once through take_lost_report()), and the device is started again
+// every retry period and when a play begins (sound after silence reaches the silent sink) until
+// it runs. The FIFO keeps one consumer throughout: each sink is stopped before the other starts.
 class RecoveringSink final : public Sink {
   public:
     struct Timing {
         std::chrono::milliseconds check{50};
+        std::chrono::milliseconds paused_check{1000};  // while the device is paused
         std::chrono::milliseconds retry{2000};
     };
 

@@ -57,7 +57,8 @@ class FakeDevice final : public Sink {
     State& state_;
 };
 
-constexpr RecoveringSink::Timing kFast{std::chrono::milliseconds(2), std::chrono::milliseconds(40)};
+constexpr RecoveringSink::Timing kFast{std::chrono::milliseconds(2), std::chrono::milliseconds(40),
+                                       std::chrono::milliseconds(20)};
 
 TEST(RecoveringSinkTest, ALostDevicePlaysOnSilentlyIsReportedOnceAndComesBack) {
     FakeDevice::State device;
