@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
     }
     MonitorRecorder recorder(kLoudThreshold);
     if (recorder.Open(kRateHz, kFragmentMs) != MonitorRecorder::Opened::kRecording) {
-        std::fprintf(stderr, "no monitor to record: %s\n", recorder.error().c_str());
+        std::fprintf(stderr, "no monitor to record: %s\n", recorder.Error().c_str());
         return 1;
     }
     using Steady = OnsetLog::Clock;
     // The server's first data can come a second or two after the stream opens.
-    if (!recorder.log().WaitForAudio(std::chrono::seconds(10))) {
+    if (!recorder.Log().WaitForAudio(std::chrono::seconds(10))) {
         std::fprintf(stderr, "no data from the monitor\n");
         return 1;
     }
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::chrono::system_clock::now().time_since_epoch() - Steady::now().time_since_epoch();
     recorder.Close();
     const uint64_t quiet_frames = static_cast<uint64_t>(kRateHz) * quiet_ms / kMsPerSecond;
-    for (const OnsetLog::Onset& onset : recorder.log().Onsets(quiet_frames)) {
+    for (const OnsetLog::Onset& onset : recorder.Log().Onsets(quiet_frames)) {
         const auto wall = onset.arrival.time_since_epoch() + wall_offset;
         std::printf("%.1f\n", std::chrono::duration<double, std::milli>(wall).count());
     }

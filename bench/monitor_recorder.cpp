@@ -95,7 +95,8 @@ bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
         connection_.fail("cannot create the record stream");
         return false;
     }
-    pa_stream_set_state_callback(stream_, &audio::PulseConnection::SignalStreamState, &connection_);
+    pa_stream_set_state_callback(stream_, &audio::PulseConnection::signal_stream_state,
+                                 &connection_);
     pa_stream_set_read_callback(stream_, &MonitorRecorder::OnRead, this);
     pa_buffer_attr attr{};
     attr.maxlength = UINT32_MAX;
@@ -113,7 +114,7 @@ bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
     }
     if (!connection_.wait_locked([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
                                  [this] {
-                                     return audio::PulseConnection::StreamFailed(stream_) ||
+                                     return audio::PulseConnection::stream_failed(stream_) ||
                                             connection_.failed();
                                  })) {
         connection_.fail("cannot open the record stream");

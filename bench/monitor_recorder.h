@@ -29,13 +29,13 @@ class MonitorRecorder {
     // Ends the stream and the connection; the main loop's thread has ended when it returns.
     void Close();
 
-    const std::string& error() const { return connection_.error(); }
-    const std::string& source() const { return source_; }
+    const std::string& Error() const { return connection_.error(); }
+    const std::string& Source() const { return source_; }
     // The fragment size the server granted, in frames.
-    uint32_t fragment_frames() const { return fragment_frames_; }
+    uint32_t FragmentFrames() const { return fragment_frames_; }
 
     // The recording so far.
-    const OnsetLog& log() const { return log_; }
+    const OnsetLog& Log() const { return log_; }
     // The stream's latency as the server reports it, fresh from the server; false when it
     // cannot tell. A monitor's can be negative: the monitored sink's latency is counted off.
     bool ReportedLatency(double* ms);

@@ -141,7 +141,7 @@ class BenchSession : public CardClockControl {
         std::unique_ptr<MonitorRecorder> recorder =
             std::strcmp(sink_->name(), "pulse") == 0 ? OpenRecorder() : nullptr;
         MeasureLatency();
-        if (recorder) MeasureAtMonitor(recorder->log(), recorder->fragment_frames());
+        if (recorder) MeasureAtMonitor(recorder->Log(), recorder->FragmentFrames());
         recorder.reset();
         MeasureIdle();
         MeasurePlay();
@@ -219,18 +219,18 @@ class BenchSession : public CardClockControl {
                 return nullptr;
             case MonitorRecorder::Opened::kFailed:
                 std::printf("note latency at the monitor: skipped, %s\n",
-                            recorder->error().c_str());
+                            recorder->Error().c_str());
                 return nullptr;
         }
-        if (!recorder->log().WaitForAudio(kMonitorStartTimeout)) {
+        if (!recorder->Log().WaitForAudio(kMonitorStartTimeout)) {
             std::printf("note latency at the monitor: skipped, no audio from %s\n",
-                        recorder->source().c_str());
+                        recorder->Source().c_str());
             return nullptr;
         }
         double reported_ms = 0;
         if (recorder->ReportedLatency(&reported_ms)) {
             std::printf("monitor recorder on %s: fragment %.1f ms, reported latency %.1f ms\n",
-                        recorder->source().c_str(), FramesMs(recorder->fragment_frames()),
+                        recorder->Source().c_str(), FramesMs(recorder->FragmentFrames()),
                         reported_ms);
         }
         return recorder;

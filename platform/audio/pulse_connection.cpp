@@ -13,7 +13,7 @@ bool ContextFailed(pa_context* context) {
 }
 }  // namespace
 
-bool PulseConnection::StreamFailed(pa_stream* stream) {
+bool PulseConnection::stream_failed(pa_stream* stream) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
 }
@@ -103,7 +103,7 @@ void PulseConnection::on_context_state(pa_context* context, void* user_data) {
     pa_threaded_mainloop_signal(self->loop_, 0);
 }
 
-void PulseConnection::SignalStreamState(pa_stream* /*stream*/, void* user_data) {
+void PulseConnection::signal_stream_state(pa_stream* /*stream*/, void* user_data) {
     pa_threaded_mainloop_signal(static_cast<PulseConnection*>(user_data)->loop_, 0);
 }
 

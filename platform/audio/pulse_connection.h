@@ -39,9 +39,9 @@ class PulseConnection {
     template <typename Ready, typename Failed>
     bool wait_locked(Ready ready, Failed failed);
     // True once the stream has failed or ended.
-    static bool StreamFailed(pa_stream* stream);
+    static bool stream_failed(pa_stream* stream);
     // For the stream's state callback (user data: this connection): wakes a waiting thread.
-    static void SignalStreamState(pa_stream* stream, void* user_data);
+    static void signal_stream_state(pa_stream* stream, void* user_data);
 
     // Says why: `what`, and libpulse's last error once connected.
     void fail(const char* what);

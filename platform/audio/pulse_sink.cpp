@@ -61,7 +61,7 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
     }
     const bool ready = connection_.wait_locked(
         [this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
-        [this] { return PulseConnection::StreamFailed(stream_) || connection_.failed(); });
+        [this] { return PulseConnection::stream_failed(stream_) || connection_.failed(); });
     if (!ready) {
         connection_.fail("cannot open the stream");
         return false;
@@ -121,7 +121,7 @@ void PulseSink::resume(size_t stale_frames) {
 
 void PulseSink::on_stream_state(pa_stream* stream, void* user_data) {
     auto* self = static_cast<PulseSink*>(user_data);
-    if (PulseConnection::StreamFailed(stream)) self->stream_failed_.store(true);
+    if (PulseConnection::stream_failed(stream)) self->stream_failed_.store(true);
     pa_threaded_mainloop_signal(self->connection_.loop(), 0);
 }
 
