@@ -15,8 +15,6 @@
 
 namespace {
 constexpr int kRateHz = 44100;
-constexpr int kFragmentMs = 1;
-constexpr int kLoudThreshold = 256;  // of 32767: -42 dBFS
 constexpr int kMsPerSecond = 1000;
 }  // namespace
 
@@ -27,8 +25,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: monitor_onsets SECONDS QUIET_MS\n");
         return 2;
     }
-    MonitorRecorder recorder(kLoudThreshold);
-    if (recorder.Open(kRateHz, kFragmentMs) != MonitorRecorder::Opened::kRecording) {
+    MonitorRecorder recorder(kMonitorLoudThreshold);
+    if (recorder.Open(kRateHz, kMonitorFragmentMs) != MonitorRecorder::Opened::kRecording) {
         std::fprintf(stderr, "no monitor to record: %s\n", recorder.Error().c_str());
         return 1;
     }

@@ -12,6 +12,10 @@
 struct pa_stream;
 struct pa_operation;
 
+// What the benchmarks record with: fragments of 1 ms, loud above -42 dBFS (256 of 32767).
+constexpr int kMonitorFragmentMs = 1;
+constexpr int kMonitorLoudThreshold = 256;
+
 class MonitorRecorder {
   public:
     enum class Opened { kRecording, kNoMonitor, kFailed };

@@ -56,10 +56,8 @@ constexpr double kTargetCpuPercent = 2;
 constexpr int kIdleSeconds = 10;
 constexpr int kSettleMs = 300;
 constexpr double kTargetIdleCpuPercent = 0.2;
-// The monitor recorder: fragments of 1 ms, loud above -42 dBFS, notes given up after 1 s; the
-// silence before a note has reached the monitor once 2 ms of it have arrived.
-constexpr int kMonitorFragmentMs = 1;
-constexpr int kLoudThreshold = 256;
+// At the monitor: notes given up after 1 s; the silence before a note has reached the monitor
+// once 2 ms of it have arrived.
 constexpr auto kMonitorTimeout = std::chrono::seconds(1);
 constexpr auto kMonitorStartTimeout = std::chrono::seconds(5);
 constexpr int kQuietMs = 2;
@@ -210,7 +208,7 @@ class BenchSession : public CardClockControl {
     // A recorder on the server's monitor once it delivers audio, after a line on it; otherwise
     // nothing, after a line saying why the monitor lines are skipped.
     std::unique_ptr<MonitorRecorder> OpenRecorder() {
-        auto recorder = std::make_unique<MonitorRecorder>(kLoudThreshold);
+        auto recorder = std::make_unique<MonitorRecorder>(kMonitorLoudThreshold);
         switch (recorder->Open(card_.output_rate_hz(), kMonitorFragmentMs)) {
             case MonitorRecorder::Opened::kRecording:
                 break;

@@ -97,9 +97,8 @@ void PulseSink::stop() {
 bool PulseSink::pause() {
     if (!running_.load()) return false;
     pa_threaded_mainloop_lock(connection_.loop());
-    // The silence the server still holds is dropped: the next sound starts the buffer afresh,
-    // the same time after its resume() on every play. Left there, it grew from one pause to the
-    // next by the server's reckoning, and every play started later than the one before.
+    // The silence the server still holds is dropped: resume() fills the buffer afresh, so the
+    // first sound after idle plays at once instead of after up to a buffer of old silence.
     paused_ = true;
     Send(pa_stream_cork(stream_, 1, nullptr, nullptr));
     Send(pa_stream_flush(stream_, nullptr, nullptr));

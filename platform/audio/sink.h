@@ -88,8 +88,8 @@ class Sink {
     // A sink that feeds on demand, before its pull: has the producer fill `source` up to
     // `frames` when it holds fewer.
     void produce(const FrameFifo& source, size_t frames) const {
-        const Produce& produce = pull_target_->produce_;
-        if (source.size() < frames && produce) produce(frames);
+        const Produce& render = pull_target_->produce_;
+        if (source.size() < frames && render) render(frames);
     }
 
   private:

@@ -27,9 +27,7 @@ TEST(SpinLock, RealTimeWaiterLetsANormalHolderOnItsCoreRelease) {
 
     // This thread watches from the other core, and rescues a starved holder by taking the
     // waiter back to normal scheduling.
-    cpu_set_t own;
-    pthread_getaffinity_np(pthread_self(), sizeof own, &own);
-    PinTo((*cores)[1]);
+    const pc::testing::PinnedHere watching((*cores)[1]);
 
     SpinLock lock;
     std::atomic<bool> held{false};
@@ -60,7 +58,6 @@ TEST(SpinLock, RealTimeWaiterLetsANormalHolderOnItsCoreRelease) {
     }
     waiter.join();
     holder.join();
-    pthread_setaffinity_np(pthread_self(), sizeof own, &own);
     EXPECT_TRUE(in_time);
 }
 

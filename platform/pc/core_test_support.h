@@ -36,6 +36,21 @@ inline bool RunFifoAt(int priority) {
     return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
 }
 
+// Keeps the calling thread on `cpu` for its lifetime, then gives it back the cores it had.
+class PinnedHere {
+  public:
+    explicit PinnedHere(int cpu) {
+        pthread_getaffinity_np(pthread_self(), sizeof own_, &own_);
+        PinTo(cpu);
+    }
+    ~PinnedHere() { pthread_setaffinity_np(pthread_self(), sizeof own_, &own_); }
+    PinnedHere(const PinnedHere&) = delete;
+    PinnedHere& operator=(const PinnedHere&) = delete;
+
+  private:
+    cpu_set_t own_;
+};
+
 // True when this process may run a thread at real-time priority (tried on a thread of its own).
 inline bool MayRunRealTime() {
     bool may = false;

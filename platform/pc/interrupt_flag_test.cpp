@@ -89,9 +89,7 @@ TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
     if (!testing::MayRunRealTime()) GTEST_SKIP() << "real-time scheduling not allowed";
 
     // This thread watches from the other core.
-    cpu_set_t own;
-    pthread_getaffinity_np(pthread_self(), sizeof own, &own);
-    PinTo((*cores)[1]);
+    const testing::PinnedHere watching((*cores)[1]);
     InterruptFlag flag;
     std::atomic<bool> held{false};
     std::atomic<bool> busy{false};
@@ -129,7 +127,6 @@ TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
     waiter.join();
     medium.join();
     holder.join();
-    pthread_setaffinity_np(pthread_self(), sizeof own, &own);
     EXPECT_LT(waited, std::chrono::milliseconds(150));
 }
 
