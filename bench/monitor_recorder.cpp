@@ -4,6 +4,8 @@
 #include <pulse/pulseaudio.h>
 #include <signal.h>
 
+#include "platform/audio/realtime_thread.h"
+
 namespace {
 
 constexpr int kMsPerSecond = 1000;
@@ -145,6 +147,10 @@ bool MonitorRecorder::ReportedLatency(double* ms) {
 void MonitorRecorder::OnRead(pa_stream* stream, size_t /*bytes*/, void* user_data) {
     auto* self = static_cast<MonitorRecorder*>(user_data);
     const OnsetLog::Clock::time_point arrival = OnsetLog::Clock::now();
+    if (!self->raised_) {
+        audio::RaiseToRealTime();
+        self->raised_ = true;
+    }
     const void* data = nullptr;
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0) {

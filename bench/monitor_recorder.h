@@ -1,7 +1,8 @@
 #pragma once
 // A record stream on the monitor of the sound server's default sink, for measuring when sound
 // comes out of the server: each chunk the server delivers goes into an OnsetLog, stamped with
-// the steady clock on arrival.
+// the steady clock on arrival. The main loop's thread runs at real-time priority when the
+// process may, so that a busy machine delays the arrivals no more than it delays the sound.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,5 +56,6 @@ class MonitorRecorder {
     pa_stream* stream_ = nullptr;
     std::string source_;
     uint32_t fragment_frames_ = 0;
-    OnsetLog log_;  // added to on the main loop's thread
+    OnsetLog log_;         // added to on the main loop's thread
+    bool raised_ = false;  // the main loop's thread was offered real-time priority
 };

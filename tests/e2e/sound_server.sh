@@ -27,10 +27,7 @@ if [ "$(id -u)" -eq 0 ]; then
     # PulseAudio refuses to run as root outside system mode: the server runs as nobody.
     chmod 711 "$work"
     chown nobody "$runtime"
-    # Real-time scheduling, as a desktop's server gets it from RealtimeKit: on a busy machine a
-    # server at normal priority runs its own null sink late.
     as_server="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-    command -v chrt >/dev/null 2>&1 && as_server="chrt -f 5 $as_server"
 fi
 server=unix:$runtime/native
 cat >"$runtime/server.pa" <<PA
@@ -60,6 +57,19 @@ start_server() {
         [ $i -lt 100 ] || fail "the PulseAudio server did not start"
         sleep 0.1
     done
+    raise_server
+}
+# The priorities a desktop's server gets from RealtimeKit: its sink's thread at SCHED_FIFO 5, its
+# main thread at nice -11. The server cannot take them itself without RealtimeKit or an
+# RLIMIT_RTPRIO (it drops a real-time policy it is started with): root gives them here.
+# On a busy machine a server at normal priority runs its own null sink late.
+raise_server() {
+    [ "$(id -u)" -eq 0 ] && command -v chrt >/dev/null 2>&1 || return 0
+    renice -n -11 -p "$server_pid" >/dev/null 2>&1
+    for task in /proc/"$server_pid"/task/*; do
+        [ "$(cat "$task/comm" 2>/dev/null)" = null-sink ] && chrt -f -p 5 "${task##*/}" 2>/dev/null
+    done
+    return 0
 }
 # Records the monitor into $1 from now on. The null sink sleeps for as long as the latency its
 # streams ask for (some seconds while none asks) and serves a new stream only when it wakes: a
