@@ -4,8 +4,6 @@
 #include <pulse/pulseaudio.h>
 #include <signal.h>
 
-#include "platform/audio/realtime_thread.h"
-
 namespace {
 
 constexpr int kMsPerSecond = 1000;
@@ -114,11 +112,7 @@ bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
         connection_.fail("cannot open the record stream");
         return false;
     }
-    if (!connection_.wait_locked([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
-                                 [this] {
-                                     return audio::PulseConnection::stream_failed(stream_) ||
-                                            connection_.failed();
-                                 })) {
+    if (!connection_.wait_stream_ready(stream_)) {
         connection_.fail("cannot open the record stream");
         return false;
     }
@@ -147,10 +141,7 @@ bool MonitorRecorder::ReportedLatency(double* ms) {
 void MonitorRecorder::OnRead(pa_stream* stream, size_t /*bytes*/, void* user_data) {
     auto* self = static_cast<MonitorRecorder*>(user_data);
     const OnsetLog::Clock::time_point arrival = OnsetLog::Clock::now();
-    if (!self->raised_) {
-        audio::RaiseToRealTime();
-        self->raised_ = true;
-    }
+    self->connection_.raise_loop_thread();
     const void* data = nullptr;
     size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0) {

@@ -56,6 +56,5 @@ class MonitorRecorder {
     pa_stream* stream_ = nullptr;
     std::string source_;
     uint32_t fragment_frames_ = 0;
-    OnsetLog log_;         // added to on the main loop's thread
-    bool raised_ = false;  // the main loop's thread was offered real-time priority
+    OnsetLog log_;  // added to on the main loop's thread
 };

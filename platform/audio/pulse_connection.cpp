@@ -4,6 +4,8 @@
 #include <pulse/pulseaudio.h>
 #include <signal.h>
 
+#include "platform/audio/realtime_thread.h"
+
 namespace audio {
 
 namespace {
@@ -11,11 +13,33 @@ bool ContextFailed(pa_context* context) {
     const pa_context_state_t state = pa_context_get_state(context);
     return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
 }
+
+// With the main loop locked: waits until `ready` holds, or false once `failed` does.
+template <typename Ready, typename Failed>
+bool WaitLocked(pa_threaded_mainloop* loop, Ready ready, Failed failed) {
+    while (!ready()) {
+        if (failed()) return false;
+        pa_threaded_mainloop_wait(loop);
+    }
+    return true;
+}
 }  // namespace
 
 bool PulseConnection::stream_failed(pa_stream* stream) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
+bool PulseConnection::wait_stream_ready(pa_stream* stream) {
+    return WaitLocked(
+        loop_, [stream] { return pa_stream_get_state(stream) == PA_STREAM_READY; },
+        [this, stream] { return stream_failed(stream) || failed(); });
+}
+
+void PulseConnection::raise_loop_thread() {
+    if (raised_) return;
+    RaiseToRealTime();
+    raised_ = true;
 }
 
 void PulseConnection::fail(const char* what) {
@@ -26,14 +50,11 @@ void PulseConnection::fail(const char* what) {
     }
 }
 
-void PulseConnection::wait_once() {
-    pa_threaded_mainloop_wait(loop_);
-}
-
 bool PulseConnection::open(const char* client_name) {
     close();
     error_.clear();
     failed_.store(false);
+    raised_ = false;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) {
         fail("no main loop");
@@ -64,9 +85,9 @@ bool PulseConnection::open(const char* client_name) {
         return false;
     }
     pa_threaded_mainloop_lock(loop_);
-    const bool ready =
-        wait_locked([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; },
-                    [this] { return ContextFailed(context_); });
+    const bool ready = WaitLocked(
+        loop_, [this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; },
+        [this] { return ContextFailed(context_); });
     if (!ready) fail("cannot connect");
     pa_threaded_mainloop_unlock(loop_);
     if (!ready) close();

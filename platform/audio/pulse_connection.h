@@ -35,11 +35,14 @@ class PulseConnection {
     // The connection failed or ended since open() (the server went away).
     bool failed() const { return failed_.load(); }
 
-    // With the main loop locked: waits until `ready` holds, or false once `failed` does.
-    template <typename Ready, typename Failed>
-    bool wait_locked(Ready ready, Failed failed);
+    // With the main loop locked: waits until `stream` is ready; false once it or the
+    // connection has failed.
+    bool wait_stream_ready(pa_stream* stream);
     // True once the stream has failed or ended.
     static bool stream_failed(pa_stream* stream);
+    // On the main loop's thread, from a stream's callback: moves the thread to real-time
+    // priority when the process may, the first time only.
+    void raise_loop_thread();
     // For the stream's state callback (user data: this connection): wakes a waiting thread.
     static void signal_stream_state(pa_stream* stream, void* user_data);
 
@@ -49,21 +52,12 @@ class PulseConnection {
 
   private:
     static void on_context_state(pa_context* context, void* user_data);
-    void wait_once();
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     std::atomic<bool> failed_{false};
+    bool raised_ = false;  // the main loop's thread asked for real-time priority (its own flag)
     std::string error_;
 };
-
-template <typename Ready, typename Failed>
-bool PulseConnection::wait_locked(Ready ready, Failed failed) {
-    while (!ready()) {
-        if (failed()) return false;
-        wait_once();
-    }
-    return true;
-}
 
 }  // namespace audio

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/audio/realtime_thread.h"
-
 namespace audio {
 
 namespace {
@@ -26,7 +24,6 @@ PulseSink::~PulseSink() {
 
 bool PulseSink::open() {
     stop();
-    raised_ = false;
     return connection_.open(kClientName);
 }
 
@@ -59,10 +56,7 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
         connection_.fail("cannot open the stream");
         return false;
     }
-    const bool ready = connection_.wait_locked(
-        [this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; },
-        [this] { return PulseConnection::stream_failed(stream_) || connection_.failed(); });
-    if (!ready) {
+    if (!connection_.wait_stream_ready(stream_)) {
         connection_.fail("cannot open the stream");
         return false;
     }
@@ -129,10 +123,7 @@ void PulseSink::on_write(pa_stream* stream, size_t bytes, void* user_data) {
     if (self->paused_) return;
     // The main loop's thread only copies frames and waits for the server: it runs at real-time
     // priority when the process may, from its first request on.
-    if (!self->raised_) {
-        audio::RaiseToRealTime();
-        self->raised_ = true;
-    }
+    self->connection_.raise_loop_thread();
     // The first request fills the server's buffer: silence makes up what the FIFO cannot, or
     // the stream would wait for a start that never comes.
     self->write_from(stream, bytes, !self->started_);

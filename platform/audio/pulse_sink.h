@@ -66,7 +66,6 @@ class PulseSink final : public Sink {
     std::atomic<bool> stream_failed_{false};
     bool started_ = false;  // the first request has been met (main loop thread only)
     bool paused_ = false;   // corked: requests wait for resume() (main loop locked)
-    bool raised_ = false;   // the main loop's thread asked for real-time priority
     std::atomic<size_t> period_frames_{0};
     std::atomic<uint64_t> underruns_{0};
 };

@@ -80,6 +80,12 @@ using Clock = std::chrono::steady_clock;
 using testing::PinTo;
 using testing::RunFifoAt;
 
+// Keeps the calling thread's core busy for `time`.
+void BusyFor(Clock::duration time) {
+    for (const Clock::time_point end = Clock::now() + time; Clock::now() < end;) {
+    }
+}
+
 // A normal thread with interrupts off, on one core with a real-time thread that keeps the core
 // busy, is lent the priority of a higher real-time thread that waits to run a handler (the
 // card's clock behind the UI thread on a loaded machine), and runs on to its sti.
@@ -98,8 +104,7 @@ TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
         PinTo((*cores)[0]);
         flag.cli();
         held.store(true);
-        for (const auto end = Clock::now() + std::chrono::milliseconds(20); Clock::now() < end;) {
-        }
+        BusyFor(std::chrono::milliseconds(20));
         flag.sti();
     });
     while (!held.load()) std::this_thread::yield();
@@ -108,8 +113,7 @@ TEST(InterruptFlag, AWaitingRealTimeThreadLendsItsPriorityToTheHolder) {
         RunFifoAt(2);
         PinTo((*cores)[0]);
         busy.store(true);
-        for (const auto end = Clock::now() + std::chrono::milliseconds(300); Clock::now() < end;) {
-        }
+        BusyFor(std::chrono::milliseconds(300));
     });
     while (!busy.load()) std::this_thread::yield();
     const Clock::time_point t0 = Clock::now();
