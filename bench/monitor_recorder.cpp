@@ -108,11 +108,8 @@ bool MonitorRecorder::ConnectStream(int rate_hz, int fragment_ms) {
         kFrameBytes;
     // The server then runs the source (and the sink it monitors) with a latency of about one
     // fragment.
-    if (pa_stream_connect_record(stream_, source_.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
-        connection_.fail("cannot open the record stream");
-        return false;
-    }
-    if (!connection_.wait_stream_ready(stream_)) {
+    if (pa_stream_connect_record(stream_, source_.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0 ||
+        !connection_.wait_stream_ready(stream_)) {
         connection_.fail("cannot open the record stream");
         return false;
     }

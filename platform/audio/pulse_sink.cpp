@@ -52,11 +52,8 @@ bool PulseSink::connect_stream(FrameFifo& source, int rate_hz) {
     attr.fragsize = UINT32_MAX;
     // The buffer is the whole latency: the server runs its sink with a short latency too.
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        connection_.fail("cannot open the stream");
-        return false;
-    }
-    if (!connection_.wait_stream_ready(stream_)) {
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
+        !connection_.wait_stream_ready(stream_)) {
         connection_.fail("cannot open the stream");
         return false;
     }
